@@ -1,0 +1,151 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "controls/control_array.h"
+#include "controls/controls.h"
+#include "state/game_state.h"
+
+namespace krokvall {
+
+// Every control of the game's window, by the names the game uses. Label(i) lies inside Frame(i)
+// and the help texts lblHjälp inside Frame(0); everything else lies directly on the window.
+// Element 0 of lblSiffra, Shape1 and Line6 is a hidden template for the board.
+struct Form1Controls {
+  std::string caption;
+  ctl::Color backColor;
+
+  ctl::ControlArray<ctl::Frame> Frame;
+  ctl::ControlArray<ctl::Label> Label;
+  ctl::ControlArray<ctl::Label> lblHjälp;
+  ctl::ControlArray<ctl::Label> lblSiffra;
+  ctl::ControlArray<ctl::Shape> Shape1;
+  ctl::ControlArray<ctl::Line> Line6;
+  ctl::ControlArray<ctl::Shape> shpPil;
+  ctl::Line Line1;  // the horizontal aiming line
+  ctl::Line Line2;  // the vertical aiming line
+  ctl::Line Line3;
+  ctl::Line Line4;
+  ctl::ScrollBar HScroll1;
+  ctl::Timer Timer1;
+
+  ctl::MenuItem mnuMeny;
+  ctl::ControlArray<ctl::MenuItem> mnuNytt;
+  ctl::MenuItem mnuTomt;
+  ctl::MenuItem mnuAvsluta;
+  ctl::MenuItem mnuInställningar;
+  ctl::MenuItem mnuNivå;
+  ctl::MenuItem mnuHelp;
+  ctl::MenuItem mnuHur;
+
+  // Ends of the drawing order of the elements drawn directly on the window.
+  std::int64_t frontZ = 0;
+  std::int64_t backZ = 0;
+
+  friend bool operator==(const Form1Controls&, const Form1Controls&) = default;
+};
+
+// The window's controls in their state before any code runs.
+Form1Controls InitialControls();
+
+inline constexpr int kClientWidth = 433;   // pixels
+inline constexpr int kClientHeight = 307;  // pixels, below the menu bar
+
+// An element drawn directly on the window, in the drawing order.
+using Drawn = std::variant<const ctl::Label*, const ctl::Shape*, const ctl::Line*>;
+
+// The area that a drawn element may cover, in client pixels.
+ctl::Rect Bounds(const Drawn& element);
+
+// What the events since the last TakeChanges changed, for the Qt layer to show.
+struct Changes {
+  std::vector<ctl::Rect> dirtyAreas;  // where drawn elements appeared, moved or went
+  bool boardChanged = false;  // a normally drawn element or the window's colour changed
+  bool formChanged = false;   // the window's caption or background colour
+  std::vector<int> frames;    // Frame indices
+  std::vector<int> labels;    // Label indices
+  std::vector<int> helpLabels;  // lblHjälp indices
+  bool scrollBarChanged = false;
+  bool timerChanged = false;
+  bool menusChanged = false;
+  bool closed = false;
+
+  bool Empty() const;
+};
+
+// The game's one window: its controls, its game state and the handlers of its events. The Qt
+// layer forwards each window event to one handler here, then shows what TakeChanges reports.
+class Form1 : public Form1Controls {
+ public:
+  // Shows a message box and returns when it has been answered.
+  using MessageBoxHost = std::function<void(const ctl::MessageBox&)>;
+
+  explicit Form1(MessageBoxHost showMessage = {});
+
+  GameState state;
+
+  // Window events, one call each. Coordinates are client-area pixels.
+  void FormLoad();
+  void FormClick();
+  void FormDblClick();
+  void FormMouseMove(float x, float y);
+  void FormUnload();  // the close button, or "&Avsluta"
+  void Timer1Tick();
+  void HScroll1Change();
+  void MnuNyttClick(int index);
+  void MnuNivåClick();
+  void MnuHurClick();
+  void MnuAvslutaClick();
+
+  // Pointer input anywhere, routed as the window routes it: over a shown frame, a shown label or
+  // the shown scroll bar that control keeps the input, and outside the client area nobody gets it;
+  // elsewhere the window's own event runs.
+  bool WindowTakesMouseAt(float x, float y) const;
+  void PointerMove(float x, float y);
+  void PointerClick(float x, float y);
+  void PointerDoubleClick(float x, float y);
+  // The user moved the scroll bar to `value`; its change event runs if the value changed.
+  void ScrollBarMoved(int value);
+
+  // The second half of every tick: distance and ring code, then AimAngle and ScoreAim.
+  void EvaluateAim();
+
+  // Sets the line to start at (X, Y) and end at distance `dist` from there in the direction
+  // `Angle` (degrees, counter-clockwise from the right).
+  void LineAngle(ctl::Line& obj, double Angle, double dist, double X, double Y);
+
+  bool IsClosed() const { return closed_; }
+
+  // The drawn elements from back to front, visible or not.
+  std::vector<Drawn> DrawingOrder() const;
+
+  // Reports what changed since the previous call, and starts afresh.
+  Changes TakeChanges();
+
+ private:
+  void SetupBoard();
+  void PlaceNumbers();
+  void MoveLine1();
+  void MoveLine2();
+  void AimAngle();
+  void ScoreAim();
+  void ThrowDart();
+  void MsgBox(const std::string& prompt, const std::string& title);
+
+  template <typename Control>
+  Control& LoadElement(ctl::ControlArray<Control>& array, int index);
+  template <typename Control>
+  void BringToFront(Control& control);
+  template <typename Control>
+  void SendToBack(Control& control);
+
+  MessageBoxHost showMessage_;
+  bool closed_ = false;
+  Form1Controls shown_;  // the controls as the last TakeChanges reported them
+};
+
+}  // namespace krokvall
