@@ -73,7 +73,9 @@ void Form1::FormMouseMove(float x, float y) {
   state.lastMouseY = y;
 }
 
-void Form1::HScroll1Change() { Timer1.interval = HScroll1.value; }
+void Form1::HScroll1Change() {
+  Timer1.interval = HScroll1.value;
+}
 
 void Form1::MnuNivåClick() {
   mnuNivå.checked = !mnuNivå.checked;

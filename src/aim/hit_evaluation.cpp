@@ -22,11 +22,10 @@ struct SectorRange {
 // The angles by which the aim point is scored. The angles between the ranges are gaps that
 // score nothing; sector 9 reaches to 155, so there is no gap between sectors 9 and 10.
 constexpr std::array<SectorRange, 21> kSectorRanges{{
-    {0, 9, 1},      {10, 27, 2},    {29, 45, 3},    {47, 63, 4},    {65, 81, 5},
-    {83, 99, 6},    {101, 117, 7},  {119, 135, 8},  {137, 155, 9},  {156, 171, 10},
-    {173, 189, 11}, {191, 207, 12}, {209, 225, 13}, {227, 243, 14}, {245, 261, 15},
-    {263, 279, 16}, {281, 297, 17}, {299, 315, 18}, {317, 333, 19}, {335, 351, 20},
-    {353, 360, 1},
+    {0, 9, 1},      {10, 27, 2},    {29, 45, 3},    {47, 63, 4},    {65, 81, 5},    {83, 99, 6},
+    {101, 117, 7},  {119, 135, 8},  {137, 155, 9},  {156, 171, 10}, {173, 189, 11}, {191, 207, 12},
+    {209, 225, 13}, {227, 243, 14}, {245, 261, 15}, {263, 279, 16}, {281, 297, 17}, {299, 315, 18},
+    {317, 333, 19}, {335, 351, 20}, {353, 360, 1},
 }};
 
 // The sector of each whole angle 0..360, or 0 for a gap angle.
@@ -49,12 +48,18 @@ double DistanceFromCentre(float x, float y) {
 
 // The ring code by the bands of the board, each including its lower bound.
 double RingFactor(double d) {
-  if (d >= 125) return 0;
-  if (d >= 115) return 2;
-  if (d >= 75) return 1;
-  if (d >= 67) return 3;
-  if (d >= 12) return 1;
-  if (d >= 6) return 25;
+  if (d >= 125)
+    return 0;
+  if (d >= 115)
+    return 2;
+  if (d >= 75)
+    return 1;
+  if (d >= 67)
+    return 3;
+  if (d >= 12)
+    return 1;
+  if (d >= 6)
+    return 25;
   return 50;
 }
 
@@ -98,11 +103,16 @@ void Form1::ScoreAim() {
   // and 125 pixels the sector's number stands unmultiplied.
   state.distance = DistanceFromCentre(Line2.x1, Line1.y1);
   const double d = state.distance;
-  if (d > 125) state.score = 0;
-  if (d > 115 && d < 125) state.score = state.score * 2;
-  if (d > 67 && d < 75) state.score = state.score * 3;
-  if (d > 6 && d < 12) state.score = 25;
-  if (d >= 0 && d < 6) state.score = 50;
+  if (d > 125)
+    state.score = 0;
+  if (d > 115 && d < 125)
+    state.score = state.score * 2;
+  if (d > 67 && d < 75)
+    state.score = state.score * 3;
+  if (d > 6 && d < 12)
+    state.score = 25;
+  if (d >= 0 && d < 6)
+    state.score = 50;
 
   // Bust: in 301 and 501 a throw may not take the points left below 0.
   if (state.gameMode != 0 && ctl::CaptionNumber(Label(1).caption) - state.score < 0) {

@@ -16,7 +16,8 @@ using ctl::FillStyle;
 namespace {
 
 // The board number of each sector in sector order, sector 1 at 0 degrees: two digits a sector.
-constexpr std::string_view kNumberText = "06 13 04 18 01 20 05 12 09 14 11 08 16 07 19 03 17 02 15 10";
+constexpr std::string_view kNumberText =
+    "06 13 04 18 01 20 05 12 09 14 11 08 16 07 19 03 17 02 15 10";
 
 constexpr double kNumberDistance = 138;  // from the centre to the middle of a number
 constexpr double kWireLength = 125;      // the edge of the board
@@ -52,8 +53,8 @@ void Form1::SetupBoard() {
 
   // The double ring and the single field behind everything, the triple ring and the inner single
   // field in front of the numbers.
-  for (const Disc& disc : {Disc{1, 115, kSingle}, Disc{2, 125, kRing}, Disc{3, 75, kRing},
-                           Disc{4, 67, kSingle}}) {
+  for (const Disc& disc :
+       {Disc{1, 115, kSingle}, Disc{2, 125, kRing}, Disc{3, 75, kRing}, Disc{4, 67, kSingle}}) {
     ctl::Shape& shape = LoadElement(Shape1, disc.index);
     if (disc.index <= 2) {
       SendToBack(shape);
@@ -98,12 +99,12 @@ void Form1::PlaceNumbers() {
     number.visible = true;
     // The template's size is read anew for each label, so each number is centred on its point.
     const double t = (i - 1) * 18;
-    number.place.left = static_cast<float>(
-        (board::kCentreX + kNumberDistance * std::cos(board::Radians(t))) -
-        lblSiffra(0).place.width / 2.0);
-    number.place.top = static_cast<float>(
-        (board::kCentreY - kNumberDistance * std::sin(board::Radians(t))) -
-        lblSiffra(0).place.height / 2.0);
+    number.place.left =
+        static_cast<float>((board::kCentreX + kNumberDistance * std::cos(board::Radians(t))) -
+                           lblSiffra(0).place.width / 2.0);
+    number.place.top =
+        static_cast<float>((board::kCentreY - kNumberDistance * std::sin(board::Radians(t))) -
+                           lblSiffra(0).place.height / 2.0);
   }
 }
 

@@ -12,6 +12,8 @@ inline constexpr double kCentreY = 150;
 // its numbers and the scored angles all agree on it.
 inline constexpr double kPi = 3.14159265358979;
 
-inline constexpr double Radians(double degrees) { return degrees * kPi / 180; }
+inline constexpr double Radians(double degrees) {
+  return degrees * kPi / 180;
+}
 
 }  // namespace krokvall::board

@@ -76,8 +76,8 @@ struct Label {
   bool visible = true;
   Color foreColor = Color::Rgb(0, 0, 0);
   Font font;
-  bool autoSize = false;  // the width and height follow the caption; left and top stay
-  bool wordWrap = false;  // the text breaks at spaces to fit the width
+  bool autoSize = false;    // the width and height follow the caption; left and top stay
+  bool wordWrap = false;    // the text breaks at spaces to fit the width
   std::int64_t zOrder = 0;  // place in the drawing order: larger is further to the front
 
   friend bool operator==(const Label&, const Label&) = default;

@@ -17,9 +17,13 @@ constexpr double kLastNumber = 20;
 }  // namespace
 
 // A double click is a click and then a double click: two throws, or a throw and a collection.
-void Form1::FormClick() { ThrowDart(); }
+void Form1::FormClick() {
+  ThrowDart();
+}
 
-void Form1::FormDblClick() { ThrowDart(); }
+void Form1::FormDblClick() {
+  ThrowDart();
+}
 
 void Form1::ThrowDart() {
   // Game over: 301 and 501 end when no points are left.
@@ -80,8 +84,7 @@ void Form1::ThrowDart() {
   Frame(5).visible = true;
 
   // A finish off a double still ends the game; the player is only told.
-  if (state.gameMode != 0 && CaptionNumber(Label(1).caption) == 0 &&
-      state.ringFactor != kDouble) {
+  if (state.gameMode != 0 && CaptionNumber(Label(1).caption) == 0 && state.ringFactor != kDouble) {
     MsgBox("Gå ut\rpå en\r'dubbel'", "Nä!");
   }
 }

@@ -17,16 +17,16 @@ struct GameState {
   double stepY = 0;     // pixels Line1 moves in y per tick: +1 or -1 once set
   float lastMouseX = 0;
   float lastMouseY = 0;
-  std::uint8_t dartsOnBoard = 0;        // dart markers shown in the current visit, 0..3
+  std::uint8_t dartsOnBoard = 0;          // dart markers shown in the current visit, 0..3
   std::array<double, 21> boardNumbers{};  // board number of sector 1..20; [0] stays 0
-  double wireCount = 0;                 // sector wires created so far
+  double wireCount = 0;                   // sector wires created so far
   double sectorIndex = 0;  // sector of the aim point; also the board set-up's loop counter
   float endX = 0;          // end point that LineAngle computed last
   float endY = 0;
-  double distance = 0;     // whole pixels from the board centre to the aim point
-  double angle = 0;        // whole degrees, counter-clockwise from the right, 0..360
-  double score = 0;        // points a dart at the aim point would score now
-  double ringFactor = 0;   // ring code of the aim point: 0, 1, 2, 3, 25 or 50
+  double distance = 0;    // whole pixels from the board centre to the aim point
+  double angle = 0;       // whole degrees, counter-clockwise from the right, 0..360
+  double score = 0;       // points a dart at the aim point would score now
+  double ringFactor = 0;  // ring code of the aim point: 0, 1, 2, 3, 25 or 50
 
   friend bool operator==(const GameState&, const GameState&) = default;
 };

@@ -17,7 +17,9 @@ namespace {
 const Color kDarkGreen = Color::Rgb(48, 80, 48);
 const Color kWire = Color::Rgb(112, 96, 80);
 
-Font SansSerif(double points, bool bold = false) { return {"MS Sans Serif", points, bold}; }
+Font SansSerif(double points, bool bold = false) {
+  return {"MS Sans Serif", points, bold};
+}
 
 ctl::Frame MakeFrame(std::string caption, Rect place) {
   return {.caption = std::move(caption), .place = place, .visible = false, .font = SansSerif(12)};
@@ -49,9 +51,12 @@ Form1Controls InitialControls() {
   c.backColor = Color::ButtonFace();
 
   c.Frame = {
-      {0, MakeFrame("Hjälp", {37, 9, 349, 285})},  {1, MakeFrame("Kvar", {337, 8, 65, 50})},
-      {2, MakeFrame("Träffa", {338, 9, 65, 50})},  {3, MakeFrame("Status", {328, 71, 88, 75})},
-      {4, MakeFrame("Antal kast", {327, 155, 88, 48})}, {5, MakeFrame("Utfall", {327, 207, 88, 48})},
+      {0, MakeFrame("Hjälp", {37, 9, 349, 285})},
+      {1, MakeFrame("Kvar", {337, 8, 65, 50})},
+      {2, MakeFrame("Träffa", {338, 9, 65, 50})},
+      {3, MakeFrame("Status", {328, 71, 88, 75})},
+      {4, MakeFrame("Antal kast", {327, 155, 88, 48})},
+      {5, MakeFrame("Utfall", {327, 207, 88, 48})},
   };
   c.Frame(0).backColor = Color::Rgb(160, 192, 160);
   c.Frame(0).foreColor = kDarkGreen;
@@ -78,32 +83,59 @@ Form1Controls InitialControls() {
 
   // The elements drawn directly on the window, in the drawing order they start in.
   std::int64_t z = 0;
-  c.lblSiffra = {{0, {.caption = "00",
-                      .place = {25, 292, 19, 16},
-                      .visible = false,
-                      .foreColor = kDarkGreen,
-                      .font = SansSerif(9.75, true),
-                      .zOrder = ++z}}};
-  c.Shape1 = {{0, {.place = {116, 180, 81, 33},
+  c.lblSiffra = {{0,
+                  {.caption = "00",
+                   .place = {25, 292, 19, 16},
                    .visible = false,
-                   .fillColor = Color::ButtonFace(),
-                   .borderColor = kWire,
-                   .fillStyle = FillStyle::Transparent,
+                   .foreColor = kDarkGreen,
+                   .font = SansSerif(9.75, true),
                    .zOrder = ++z}}};
-  c.Line6 = {{0, {.x1 = 135, .y1 = 150, .x2 = 215, .y2 = 182, .visible = false, .borderColor = kWire,
-                  .zOrder = ++z}}};
+  c.Shape1 = {{0,
+               {.place = {116, 180, 81, 33},
+                .visible = false,
+                .fillColor = Color::ButtonFace(),
+                .borderColor = kWire,
+                .fillStyle = FillStyle::Transparent,
+                .zOrder = ++z}}};
+  c.Line6 = {{0,
+              {.x1 = 135,
+               .y1 = 150,
+               .x2 = 215,
+               .y2 = 182,
+               .visible = false,
+               .borderColor = kWire,
+               .zOrder = ++z}}};
   c.shpPil = {{0, DartMarker(311, 93)}, {1, DartMarker(311, 115)}, {2, DartMarker(312, 136)}};
   for (int i = 0; i <= 2; ++i) {
     c.shpPil(i).zOrder = ++z;
   }
-  c.Line1 = {.x1 = 0, .y1 = -1, .x2 = 305, .y2 = -1, .borderColor = Color::ButtonShadow(),
-             .drawMode = DrawMode::Invert, .zOrder = ++z};
-  c.Line2 = {.x1 = -1, .y1 = 0, .x2 = -1, .y2 = 319, .borderColor = Color::ButtonShadow(),
-             .drawMode = DrawMode::Invert, .zOrder = ++z};
-  c.Line3 = {.x1 = 310, .y1 = 0, .x2 = 310, .y2 = 320, .borderColor = Color::Rgb(208, 240, 208),
+  c.Line1 = {.x1 = 0,
+             .y1 = -1,
+             .x2 = 305,
+             .y2 = -1,
+             .borderColor = Color::ButtonShadow(),
+             .drawMode = DrawMode::Invert,
              .zOrder = ++z};
-  c.Line4 = {.x1 = 307, .y1 = 0, .x2 = 307, .y2 = 323, .borderColor = Color::Rgb(80, 112, 80),
-             .borderWidth = 2, .zOrder = ++z};
+  c.Line2 = {.x1 = -1,
+             .y1 = 0,
+             .x2 = -1,
+             .y2 = 319,
+             .borderColor = Color::ButtonShadow(),
+             .drawMode = DrawMode::Invert,
+             .zOrder = ++z};
+  c.Line3 = {.x1 = 310,
+             .y1 = 0,
+             .x2 = 310,
+             .y2 = 320,
+             .borderColor = Color::Rgb(208, 240, 208),
+             .zOrder = ++z};
+  c.Line4 = {.x1 = 307,
+             .y1 = 0,
+             .x2 = 307,
+             .y2 = 323,
+             .borderColor = Color::Rgb(80, 112, 80),
+             .borderWidth = 2,
+             .zOrder = ++z};
   c.frontZ = z;
   c.backZ = 1;
 
@@ -130,11 +162,17 @@ Form1Controls InitialControls() {
 Form1::Form1(MessageBoxHost showMessage)
     : Form1Controls(InitialControls()), showMessage_(std::move(showMessage)), shown_(*this) {}
 
-void Form1::FormLoad() { SetupBoard(); }
+void Form1::FormLoad() {
+  SetupBoard();
+}
 
-void Form1::FormUnload() { closed_ = true; }
+void Form1::FormUnload() {
+  closed_ = true;
+}
 
-void Form1::MnuAvslutaClick() { FormUnload(); }
+void Form1::MnuAvslutaClick() {
+  FormUnload();
+}
 
 void Form1::MnuHurClick() {
   mnuHur.checked = !mnuHur.checked;
@@ -256,9 +294,8 @@ std::vector<Drawn> Form1::DrawingOrder() const {
 }
 
 bool Changes::Empty() const {
-  return dirtyAreas.empty() && !boardChanged && !formChanged && frames.empty() &&
-         labels.empty() && helpLabels.empty() && !scrollBarChanged && !timerChanged &&
-         !menusChanged && !closed;
+  return dirtyAreas.empty() && !boardChanged && !formChanged && frames.empty() && labels.empty() &&
+         helpLabels.empty() && !scrollBarChanged && !timerChanged && !menusChanged && !closed;
 }
 
 namespace {

@@ -64,11 +64,11 @@ ctl::Rect Bounds(const Drawn& element);
 // What the events since the last TakeChanges changed, for the Qt layer to show.
 struct Changes {
   std::vector<ctl::Rect> dirtyAreas;  // where drawn elements appeared, moved or went
-  bool boardChanged = false;  // a normally drawn element or the window's colour changed
-  bool formChanged = false;   // the window's caption or background colour
-  std::vector<int> frames;    // Frame indices
-  std::vector<int> labels;    // Label indices
-  std::vector<int> helpLabels;  // lblHjälp indices
+  bool boardChanged = false;          // a normally drawn element or the window's colour changed
+  bool formChanged = false;           // the window's caption or background colour
+  std::vector<int> frames;            // Frame indices
+  std::vector<int> labels;            // Label indices
+  std::vector<int> helpLabels;        // lblHjälp indices
   bool scrollBarChanged = false;
   bool timerChanged = false;
   bool menusChanged = false;

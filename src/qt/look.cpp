@@ -1,0 +1,120 @@
+#include "qt/look.h"
+
+#include <QPainterPath>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+
+namespace krokvall::qt {
+
+namespace {
+
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+
+void PaintLabel(QPainter& painter, const ctl::Label& label, const QPalette& palette) {
+  painter.setFont(ToQFont(label.font));
+  painter.setPen(ToQColor(label.foreColor, palette));
+  const int flags = Qt::AlignHCenter | Qt::AlignTop | (label.wordWrap ? Qt::TextWordWrap : 0);
+  painter.drawText(ToQRectF(label.place), flags, ToQString(label.caption));
+}
+
+// A circle inscribed in the shape's place.
+QRectF CircleRect(const ctl::Shape& shape) {
+  const float d = std::min(shape.place.width, shape.place.height);
+  return {shape.place.left + (shape.place.width - d) / 2,
+          shape.place.top + (shape.place.height - d) / 2, d, d};
+}
+
+void PaintShape(QPainter& painter, const ctl::Shape& shape, const QPalette& palette) {
+  const QRectF circle = CircleRect(shape);
+  if (shape.drawMode == ctl::DrawMode::Invert) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setCompositionMode(QPainter::CompositionMode_Difference);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(circle);
+    return;
+  }
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter.setPen(QPen(ToQColor(shape.borderColor, palette), 1));
+  if (shape.fillStyle == ctl::FillStyle::Solid) {
+    painter.setBrush(ToQColor(shape.fillColor, palette));
+  } else {
+    painter.setBrush(Qt::NoBrush);
+  }
+  // The outline lies inside the place, its outer edge on the place's edge.
+  painter.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+// A line of width w covers the w pixels that start at its coordinates.
+void PaintLine(QPainter& painter, const ctl::Line& line, const QPalette& palette) {
+  const auto width = static_cast<qreal>(line.borderWidth);
+  if (line.drawMode == ctl::DrawMode::Invert) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setCompositionMode(QPainter::CompositionMode_Difference);
+    const qreal left = std::min(line.x1, line.x2);
+    const qreal top = std::min(line.y1, line.y2);
+    if (line.y1 == line.y2) {
+      painter.fillRect(QRectF(left, top, std::abs(line.x2 - line.x1), width), Qt::white);
+    } else if (line.x1 == line.x2) {
+      painter.fillRect(QRectF(left, top, width, std::abs(line.y2 - line.y1)), Qt::white);
+    } else {
+      painter.setPen(QPen(Qt::white, width, Qt::SolidLine, Qt::FlatCap));
+      painter.drawLine(QLineF(line.x1, line.y1, line.x2, line.y2));
+    }
+    return;
+  }
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter.setPen(QPen(ToQColor(line.borderColor, palette), width, Qt::SolidLine, Qt::FlatCap));
+  const qreal offset = width / 2;
+  painter.drawLine(QLineF(line.x1 + offset, line.y1 + offset, line.x2 + offset, line.y2 + offset));
+}
+
+}  // namespace
+
+QColor ToQColor(ctl::Color color, const QPalette& palette) {
+  if (color == ctl::Color::ButtonFace()) {
+    return palette.color(QPalette::Button);
+  }
+  if (color == ctl::Color::ButtonShadow()) {
+    return palette.color(QPalette::Dark);
+  }
+  return {color.Red(), color.Green(), color.Blue()};
+}
+
+QFont ToQFont(const ctl::Font& font) {
+  QFont qfont(ToQString(font.name));
+  qfont.setPixelSize(static_cast<int>(std::lround(font.points * kPixelsPerPoint)));
+  qfont.setBold(font.bold);
+  return qfont;
+}
+
+void InstallFontSubstitutes() {
+  QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+}
+
+QRect DirtyRect(const ctl::Rect& r) {
+  return ToQRectF(r).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+void PaintDrawn(QPainter& painter, const Drawn& element, const QPalette& palette) {
+  std::visit(
+      [&](const auto* control) {
+        if (!control->visible) {
+          return;
+        }
+        using Control = std::remove_cvref_t<decltype(*control)>;
+        if constexpr (std::is_same_v<Control, ctl::Label>) {
+          PaintLabel(painter, *control, palette);
+        } else if constexpr (std::is_same_v<Control, ctl::Shape>) {
+          PaintShape(painter, *control, palette);
+        } else {
+          PaintLine(painter, *control, palette);
+        }
+      },
+      element);
+}
+
+}  // namespace krokvall::qt

@@ -1,0 +1,41 @@
+#pragma once
+
+// How the game's control values look in Qt: colours, fonts, geometry and painting of the elements
+// drawn directly on the window.
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QPalette>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+
+#include "window/form1.h"
+
+namespace krokvall::qt {
+
+QColor ToQColor(ctl::Color color, const QPalette& palette);
+
+// Point sizes are taken at 96 dots per inch, since the whole layout is in pixels: 9.75 pt is
+// 13 px, 12 pt 16 px, 13.5 pt 18 px and 18 pt 24 px.
+QFont ToQFont(const ctl::Font& font);
+
+// Lets the game's font name resolve to the freely licensed stand-in that fits its boxes.
+void InstallFontSubstitutes();
+
+inline QString ToQString(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+inline QRectF ToQRectF(const ctl::Rect& r) {
+  return {r.left, r.top, r.width, r.height};
+}
+
+// Whole pixels that cover `r` and the pixels that antialiasing may touch around it.
+QRect DirtyRect(const ctl::Rect& r);
+
+// Paints one drawn element, in its own colours or inverting what lies beneath it.
+void PaintDrawn(QPainter& painter, const Drawn& element, const QPalette& palette);
+
+}  // namespace krokvall::qt

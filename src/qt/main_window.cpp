@@ -1,0 +1,322 @@
+#include "qt/main_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "qt/frame_box.h"
+#include "qt/look.h"
+
+namespace krokvall::qt {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A display frame, the least time between two paints and, at short intervals, between two
+// wake-ups of the timer.
+std::chrono::nanoseconds FramePeriod(const QScreen* screen) {
+  const qreal rate = screen != nullptr && screen->refreshRate() > 1 ? screen->refreshRate() : 60;
+  return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / rate));
+}
+
+int ToMilliseconds(std::chrono::nanoseconds duration) {
+  // Rounded up, so that a wake-up never comes before its tick is due.
+  return static_cast<int>(std::max<std::int64_t>(0, (duration.count() + 999'999) / 1'000'000));
+}
+
+// Frames, labels and the scroll bar keep the mouse over their own area: nothing they do not use
+// reaches the window beneath them.
+void KeepMouse(QWidget* widget) {
+  widget->setAttribute(Qt::WA_NoMousePropagation);
+}
+
+}  // namespace
+
+MainWindow::MainWindow() : form_([this](const ctl::MessageBox& message) { ShowMessage(message); }) {
+  clock_.start();
+  InstallFontSubstitutes();
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowIcon(QIcon(":/krokvall.xpm"));
+
+  canvas_ = new Canvas(form_, this);
+  setCentralWidget(canvas_);
+  BuildWidgets();
+  BuildMenus();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(canvas_, &Canvas::PointerMoved, this, [this](QPointF p) {
+    Handle([&] { form_.PointerMove(static_cast<float>(p.x()), static_cast<float>(p.y())); });
+  });
+  connect(canvas_, &Canvas::Clicked, this, [this](QPointF p) {
+    Handle([&] { form_.PointerClick(static_cast<float>(p.x()), static_cast<float>(p.y())); });
+  });
+  connect(canvas_, &Canvas::DoubleClicked, this, [this](QPointF p) {
+    Handle([&] { form_.PointerDoubleClick(static_cast<float>(p.x()), static_cast<float>(p.y())); });
+  });
+
+  wakeTimer_.setTimerType(Qt::PreciseTimer);
+  wakeTimer_.setSingleShot(true);
+  connect(&wakeTimer_, &QTimer::timeout, this, &MainWindow::Wake);
+  paintTimer_.setTimerType(Qt::PreciseTimer);
+  paintTimer_.setSingleShot(true);
+  connect(&paintTimer_, &QTimer::timeout, this, &MainWindow::FlushPaint);
+
+  // The window's load event, before it is first shown.
+  ApplyAll();
+  form_.FormLoad();
+  ShowChanges();
+
+  adjustSize();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+void MainWindow::BuildWidgets() {
+  form_.Frame.ForEach([&](int index, const ctl::Frame&) {
+    auto* frame = new FrameBox(canvas_);
+    frame->setObjectName(QStringLiteral("Frame(%1)").arg(index));
+    frames_[index] = frame;
+  });
+  form_.Label.ForEach([&](int index, const ctl::Label&) {
+    auto* label = new QLabel(frames_.at(index));
+    label->setObjectName(QStringLiteral("Label(%1)").arg(index));
+    label->setTextFormat(Qt::PlainText);
+    KeepMouse(label);
+    labels_[index] = label;
+  });
+  form_.lblHjälp.ForEach([&](int index, const ctl::Label&) {
+    auto* label = new QLabel(frames_.at(0));
+    label->setObjectName(QStringLiteral("lblHjälp(%1)").arg(index));
+    label->setTextFormat(Qt::PlainText);
+    KeepMouse(label);
+    helpLabels_[index] = label;
+  });
+
+  scrollBar_ = new QScrollBar(Qt::Horizontal, canvas_);
+  scrollBar_->setObjectName("HScroll1");
+  // The value changes when the thumb is released, not while it is dragged.
+  scrollBar_->setTracking(false);
+  KeepMouse(scrollBar_);
+  connect(scrollBar_, &QScrollBar::valueChanged, this,
+          [this](int value) { Handle([&] { form_.ScrollBarMoved(value); }); });
+
+  // The help panel lies above every other frame and the scroll bar.
+  frames_.at(0)->raise();
+}
+
+void MainWindow::BuildMenus() {
+  const auto addAction = [this](QMenu* menu, const ctl::MenuItem& item, auto handler) {
+    QAction* action = menu->addAction(ToQString(item.caption));
+    connect(action, &QAction::triggered, this, [this, handler] { Handle([&] { handler(); }); });
+    menuActions_[&item] = action;
+  };
+
+  QMenu* meny = menuBar()->addMenu(ToQString(form_.mnuMeny.caption));
+  menuActions_[&form_.mnuMeny] = meny->menuAction();
+  form_.mnuNytt.ForEach([&](int index, const ctl::MenuItem& item) {
+    addAction(meny, item, [this, index] { form_.MnuNyttClick(index); });
+  });
+  menuActions_[&form_.mnuTomt] = meny->addSeparator();
+  addAction(meny, form_.mnuAvsluta, [this] { form_.MnuAvslutaClick(); });
+
+  QMenu* settings = menuBar()->addMenu(ToQString(form_.mnuInställningar.caption));
+  menuActions_[&form_.mnuInställningar] = settings->menuAction();
+  addAction(settings, form_.mnuNivå, [this] { form_.MnuNivåClick(); });
+
+  QMenu* help = menuBar()->addMenu(ToQString(form_.mnuHelp.caption));
+  menuActions_[&form_.mnuHelp] = help->menuAction();
+  addAction(help, form_.mnuHur, [this] { form_.MnuHurClick(); });
+}
+
+void MainWindow::ApplyFrame(int index) {
+  const ctl::Frame& model = form_.Frame(index);
+  QGroupBox* frame = frames_.at(index);
+  frame->setTitle(ToQString(model.caption));
+  frame->setGeometry(ToQRectF(model.place).toRect());
+  QPalette palette = frame->palette();
+  palette.setColor(QPalette::Window, ToQColor(model.backColor, palette));
+  palette.setColor(QPalette::WindowText, ToQColor(model.foreColor, palette));
+  frame->setPalette(palette);
+  frame->setFont(ToQFont(model.font));
+  frame->setVisible(model.visible);
+}
+
+void MainWindow::ApplyLabel(QLabel* widget, const ctl::Label& label) {
+  widget->setText(ToQString(label.caption));
+  widget->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  widget->setWordWrap(label.wordWrap);
+  widget->setFont(ToQFont(label.font));
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, ToQColor(label.foreColor, palette));
+  widget->setPalette(palette);
+  if (label.autoSize) {
+    widget->move(ToQRectF(label.place).topLeft().toPoint());
+    widget->adjustSize();
+  } else {
+    widget->setGeometry(ToQRectF(label.place).toRect());
+  }
+  widget->setVisible(label.visible);
+}
+
+// Qt's scroll bar runs from its smaller to its larger value; one whose left end holds the larger
+// value is shown inverted.
+void MainWindow::ApplyScrollBar() {
+  const ctl::ScrollBar& model = form_.HScroll1;
+  const QSignalBlocker blocker(scrollBar_);
+  scrollBar_->setGeometry(ToQRectF(model.place).toRect());
+  scrollBar_->setRange(std::min(model.min, model.max), std::max(model.min, model.max));
+  scrollBar_->setInvertedAppearance(model.min > model.max);
+  scrollBar_->setInvertedControls(model.min > model.max);
+  scrollBar_->setSingleStep(model.smallChange);
+  scrollBar_->setPageStep(model.largeChange);
+  scrollBar_->setValue(model.value);
+  scrollBar_->setVisible(model.visible);
+}
+
+void MainWindow::ApplyMenus() {
+  for (const auto& [item, action] : menuActions_) {
+    if (!item->IsSeparator()) {
+      action->setText(ToQString(item->caption));
+    }
+    // Only a checked item shows the room for a check mark.
+    action->setCheckable(item->checked);
+    action->setChecked(item->checked);
+    action->setEnabled(item->enabled);
+    action->setVisible(item->visible);
+  }
+}
+
+void MainWindow::ApplyAll() {
+  setWindowTitle(ToQString(form_.caption));
+  form_.Frame.ForEach([&](int index, const ctl::Frame&) { ApplyFrame(index); });
+  form_.Label.ForEach(
+      [&](int index, const ctl::Label& label) { ApplyLabel(labels_.at(index), label); });
+  form_.lblHjälp.ForEach(
+      [&](int index, const ctl::Label& label) { ApplyLabel(helpLabels_.at(index), label); });
+  ApplyScrollBar();
+  ApplyMenus();
+}
+
+template <typename Event>
+void MainWindow::Handle(Event&& event) {
+  RunDueTicks();
+  event();
+  ShowChanges();
+}
+
+void MainWindow::RunDueTicks() {
+  if (!form_.Timer1.enabled) {
+    return;
+  }
+  for (int due = schedule_.TakeDue(Now()); due > 0; --due) {
+    form_.Timer1Tick();
+    ++ticks_;
+  }
+}
+
+void MainWindow::ShowChanges() {
+  const Changes changes = form_.TakeChanges();
+  if (changes.formChanged) {
+    setWindowTitle(ToQString(form_.caption));
+  }
+  for (int index : changes.frames) {
+    ApplyFrame(index);
+  }
+  for (int index : changes.labels) {
+    ApplyLabel(labels_.at(index), form_.Label(index));
+  }
+  for (int index : changes.helpLabels) {
+    ApplyLabel(helpLabels_.at(index), form_.lblHjälp(index));
+  }
+  if (changes.scrollBarChanged) {
+    ApplyScrollBar();
+  }
+  if (changes.menusChanged) {
+    ApplyMenus();
+  }
+  if (changes.timerChanged) {
+    if (form_.Timer1.enabled) {
+      schedule_.Start(Now(), form_.Timer1.interval);
+    } else {
+      schedule_.Stop();
+    }
+    ArmWake();
+  }
+  if (changes.boardChanged) {
+    canvas_->InvalidateBoard();
+  }
+  QRegion dirty;
+  for (const ctl::Rect& area : changes.dirtyAreas) {
+    dirty += DirtyRect(area);
+  }
+  RequestPaint(dirty);
+  if (changes.closed) {
+    close();
+  }
+}
+
+// The game waits here until the box is answered. Meanwhile the timer goes on moving the
+// crosshair, and the box keeps every other input away from the window.
+void MainWindow::ShowMessage(const ctl::MessageBox& message) {
+  ShowChanges();
+  QMessageBox box(QMessageBox::NoIcon, ToQString(message.title),
+                  ToQString(message.prompt).replace(QChar('\r'), QChar('\n')), QMessageBox::Ok,
+                  this);
+  box.exec();
+}
+
+void MainWindow::Wake() {
+  lastWake_ = Now();
+  RunDueTicks();
+  ShowChanges();
+  ArmWake();
+}
+
+void MainWindow::ArmWake() {
+  if (!form_.Timer1.enabled || !schedule_.Running()) {
+    wakeTimer_.stop();
+    return;
+  }
+  const auto at = std::max(schedule_.NextDue(), lastWake_ + FramePeriod(screen()));
+  wakeTimer_.start(ToMilliseconds(at - Now()));
+}
+
+void MainWindow::RequestPaint(const QRegion& region) {
+  if (region.isEmpty()) {
+    return;
+  }
+  pendingPaint_ += region;
+  if (!paintTimer_.isActive()) {
+    paintTimer_.start(ToMilliseconds(lastPaint_ + FramePeriod(screen()) - Now()));
+  }
+}
+
+void MainWindow::FlushPaint() {
+  lastPaint_ = Now();
+  canvas_->update(pendingPaint_);
+  pendingPaint_ = QRegion();
+}
+
+std::chrono::nanoseconds MainWindow::Now() const {
+  return std::chrono::nanoseconds(clock_.nsecsElapsed());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!form_.IsClosed()) {
+    form_.FormUnload();
+  }
+  wakeTimer_.stop();
+  paintTimer_.stop();
+  event->accept();
+}
+
+}  // namespace krokvall::qt

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QRegion>
+#include <QScrollBar>
+#include <QTimer>
+#include <chrono>
+#include <cstdint>
+#include <map>
+
+#include "controls/tick_schedule.h"
+#include "qt/canvas.h"
+#include "window/form1.h"
+
+namespace krokvall::qt {
+
+// The game's window in Qt. It holds the game (Form1), realises its controls as widgets, forwards
+// every window event to one handler of the game and then shows what the game reports changed.
+//
+// Timer1 is realised by a schedule on a steady clock: each wake-up runs, one after another, the
+// ticks that fell due, and so does every input event before it reaches the game, so a click
+// always meets the crosshair where the timer has put it by then. While the interval is shorter
+// than a display frame the window wakes once a frame, and it repaints at most once a frame.
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  MainWindow();
+
+  const Form1& Game() const { return form_; }
+  Canvas* ClientArea() const { return canvas_; }
+  QGroupBox* FrameWidget(int index) const { return frames_.at(index); }
+  QLabel* LabelWidget(int index) const { return labels_.at(index); }
+  QScrollBar* ScrollBarWidget() const { return scrollBar_; }
+
+  std::uint64_t Ticks() const { return ticks_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // Runs one window event of the game: first the ticks that are due, then the event.
+  template <typename Event>
+  void Handle(Event&& event);
+  void RunDueTicks();
+  void ShowChanges();
+  void ShowMessage(const ctl::MessageBox& message);
+  void Wake();
+  void ArmWake();
+  void RequestPaint(const QRegion& region);
+  void FlushPaint();
+  std::chrono::nanoseconds Now() const;
+
+  void BuildWidgets();
+  void BuildMenus();
+  void ApplyFrame(int index);
+  void ApplyLabel(QLabel* widget, const ctl::Label& label);
+  void ApplyScrollBar();
+  void ApplyMenus();
+  void ApplyAll();
+
+  Form1 form_;
+  Canvas* canvas_ = nullptr;
+  std::map<int, QGroupBox*> frames_;
+  std::map<int, QLabel*> labels_;
+  std::map<int, QLabel*> helpLabels_;
+  QScrollBar* scrollBar_ = nullptr;
+  std::map<const ctl::MenuItem*, QAction*> menuActions_;
+
+  QElapsedTimer clock_;
+  ctl::TickSchedule schedule_;
+  QTimer wakeTimer_;
+  QTimer paintTimer_;
+  std::chrono::nanoseconds lastWake_{};
+  std::chrono::nanoseconds lastPaint_{-std::chrono::seconds(1)};
+  QRegion pendingPaint_;
+  std::uint64_t ticks_ = 0;
+};
+
+}  // namespace krokvall::qt
