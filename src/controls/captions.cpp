@@ -21,8 +21,11 @@ double CaptionNumber(std::string_view caption) {
 std::string NumberCaption(double number) {
   // Adding 0.0 turns a negative zero into "0".
   const double value = number + 0.0;
-  std::array<char, 32> buffer{};
-  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  // Fixed notation: the shortest form would write 100000 as "1e+05", which is no plain decimal
+  // text and does not read back. The buffer holds the longest fixed form of any double.
+  std::array<char, 512> buffer{};
+  const auto [end, error] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
   if (error != std::errc{}) {
     throw std::invalid_argument("number has no caption");
   }

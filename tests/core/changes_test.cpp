@@ -1,0 +1,110 @@
+// What the window reports as changed after its events, so that only that is shown again: the
+// areas where drawn elements were and are, whether the board beneath the inverted elements
+// changed, and which frames, labels, menus and other controls changed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "form_fixture.h"
+#include "window/form1.h"
+
+namespace krokvall {
+namespace {
+
+class ReportedChanges : public LoadedForm {
+ protected:
+  ReportedChanges() { form.TakeChanges(); }
+
+  static bool Covers(const Changes& changes, float x, float y) {
+    return std::any_of(changes.dirtyAreas.begin(), changes.dirtyAreas.end(),
+                       [&](const ctl::Rect& area) { return area.Contains(x, y); });
+  }
+};
+
+TEST(ChangesOfTheLoad, reportTheBoardTheColoursAndTheSidePanel) {
+  Form1 form;
+  EXPECT_TRUE(form.TakeChanges().Empty());
+
+  form.FormLoad();
+  const Changes changes = form.TakeChanges();
+
+  EXPECT_TRUE(changes.formChanged);
+  EXPECT_TRUE(changes.boardChanged);
+  EXPECT_EQ(changes.frames, (std::vector{1, 2, 3, 4, 5}));
+  EXPECT_EQ(changes.labels, (std::vector{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(changes.helpLabels.empty());
+  EXPECT_FALSE(changes.timerChanged);
+  EXPECT_TRUE(form.TakeChanges().Empty());
+}
+
+TEST_F(ReportedChanges, tickRepaintsTheLinesWhereTheyWereAndWhereTheyAreButNotTheBoard) {
+  form.Timer1Tick();
+  const Changes changes = form.TakeChanges();
+
+  EXPECT_FALSE(changes.boardChanged);
+  EXPECT_TRUE(Covers(changes, 100, -1));  // Line1 before
+  EXPECT_TRUE(Covers(changes, 100, 0));   // Line1 now
+  EXPECT_TRUE(Covers(changes, -1, 100));  // Line2 before
+  EXPECT_TRUE(Covers(changes, 0, 100));   // Line2 now
+  EXPECT_TRUE(changes.frames.empty());
+  EXPECT_TRUE(changes.labels.empty());
+  EXPECT_FALSE(changes.menusChanged);
+  EXPECT_TRUE(form.TakeChanges().Empty());
+}
+
+TEST_F(ReportedChanges, throwRepaintsTheMarkerAndTheReadOuts) {
+  AimAt(150, 100);
+  form.TakeChanges();
+
+  form.FormClick();
+  const Changes changes = form.TakeChanges();
+
+  EXPECT_FALSE(changes.boardChanged);
+  EXPECT_TRUE(Covers(changes, 150, 100));
+  EXPECT_EQ(changes.frames, (std::vector{4, 5}));
+  EXPECT_EQ(changes.labels, (std::vector{4, 5}));
+}
+
+TEST_F(ReportedChanges, collectingRepaintsWhereTheMarkersLay) {
+  const std::vector<std::pair<float, float>> darts = {{150, 100}, {60, 200}, {250, 250}};
+  for (const auto& [x, y] : darts) {
+    AimAt(x, y);
+    form.FormClick();
+  }
+  form.TakeChanges();
+
+  form.FormClick();
+  const Changes changes = form.TakeChanges();
+
+  for (const auto& [x, y] : darts) {
+    EXPECT_TRUE(Covers(changes, x, y)) << x << ", " << y;
+  }
+  EXPECT_EQ(changes.frames, (std::vector{3}));
+  EXPECT_EQ(changes.labels, (std::vector{5}));
+}
+
+TEST_F(ReportedChanges, menuItemsReportTheirControls) {
+  form.MnuHurClick();
+  Changes changes = form.TakeChanges();
+  EXPECT_EQ(changes.frames, (std::vector{0}));
+  EXPECT_TRUE(changes.menusChanged);
+  EXPECT_FALSE(changes.boardChanged);
+
+  form.MnuNivåClick();
+  changes = form.TakeChanges();
+  EXPECT_TRUE(changes.scrollBarChanged);
+  EXPECT_TRUE(changes.timerChanged);
+  EXPECT_TRUE(changes.menusChanged);
+
+  form.ScrollBarMoved(7);
+  changes = form.TakeChanges();
+  EXPECT_TRUE(changes.timerChanged);
+
+  form.MnuAvslutaClick();
+  EXPECT_TRUE(form.TakeChanges().closed);
+}
+
+}  // namespace
+}  // namespace krokvall

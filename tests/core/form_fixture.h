@@ -1,0 +1,124 @@
+#pragma once
+
+// What the core tests share: readable failure output for the control values they compare, the
+// window after its load with its message boxes recorded, and names for the drawn elements.
+
+#include <gtest/gtest.h>
+
+#include <ios>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "controls/controls.h"
+#include "window/form1.h"
+
+namespace krokvall::ctl {
+
+inline void PrintTo(const Color& color, std::ostream* os) {
+  if (color.IsSystem()) {
+    *os << "system colour 0x" << std::hex << color.value << std::dec;
+  } else {
+    *os << "RGB(" << color.Red() << ", " << color.Green() << ", " << color.Blue() << ")";
+  }
+}
+
+inline void PrintTo(const Rect& rect, std::ostream* os) {
+  *os << "{" << rect.left << ", " << rect.top << ", " << rect.width << " x " << rect.height << "}";
+}
+
+inline void PrintTo(const Font& font, std::ostream* os) {
+  *os << font.name << " " << font.points << " pt" << (font.bold ? " bold" : "");
+}
+
+// The prompt's line breaks (a lone carriage return) are shown as " / ".
+inline void PrintTo(const MessageBox& box, std::ostream* os) {
+  *os << box.title << ": ";
+  for (const char c : box.prompt) {
+    if (c == '\r') {
+      *os << " / ";
+    } else {
+      *os << c;
+    }
+  }
+}
+
+}  // namespace krokvall::ctl
+
+namespace krokvall {
+
+// The two messages of the rules of 301 and 501, as the message box receives them.
+inline const ctl::MessageBox kStartMessage{"Börja med\ren 'dubbel'", "Nä!"};
+inline const ctl::MessageBox kFinishMessage{"Gå ut\rpå en\r'dubbel'", "Nä!"};
+
+inline constexpr ctl::Color kDarkGreen = ctl::Color::Rgb(48, 80, 48);
+inline constexpr ctl::Color kLightGreen = ctl::Color::Rgb(160, 192, 160);
+inline constexpr ctl::Color kWireColour = ctl::Color::Rgb(112, 96, 80);
+
+// The window after its load event, with every message box it shows recorded and answered at once.
+class LoadedForm : public ::testing::Test {
+ protected:
+  LoadedForm() { form.FormLoad(); }
+
+  // Puts the crossing of the aiming lines at (x, y) and evaluates it, as the end of a tick does.
+  void AimAt(float x, float y) {
+    form.Line2.x1 = form.Line2.x2 = x;
+    form.Line1.y1 = form.Line1.y2 = y;
+    form.EvaluateAim();
+  }
+
+  std::vector<ctl::MessageBox> messages;
+  Form1 form{[this](const ctl::MessageBox& box) { messages.push_back(box); }};
+};
+
+// Names each case of a table by its `name`.
+struct RowName {
+  template <typename Row>
+  std::string operator()(const ::testing::TestParamInfo<Row>& row) const {
+    return row.param.name;
+  }
+};
+
+// The name of a drawn element as the game writes it: "Shape1(2)", "Line1".
+inline std::string NameOf(const Form1& form, const Drawn& element) {
+  std::string name = "?";
+  const auto search = [&](const std::string& arrayName, const auto& array) {
+    array.ForEach([&](int index, const auto& control) {
+      if (Drawn(&control) == element) {
+        name = arrayName + "(" + std::to_string(index) + ")";
+      }
+    });
+  };
+  search("lblSiffra", form.lblSiffra);
+  search("Shape1", form.Shape1);
+  search("Line6", form.Line6);
+  search("shpPil", form.shpPil);
+  for (const auto& [lineName, line] :
+       {std::pair{"Line1", &form.Line1}, std::pair{"Line2", &form.Line2},
+        std::pair{"Line3", &form.Line3}, std::pair{"Line4", &form.Line4}}) {
+    if (Drawn(line) == element) {
+      name = lineName;
+    }
+  }
+  return name;
+}
+
+// The drawn elements from back to front, by name.
+inline std::vector<std::string> DrawingOrderNames(const Form1& form) {
+  std::vector<std::string> names;
+  for (const Drawn& element : form.DrawingOrder()) {
+    names.push_back(NameOf(form, element));
+  }
+  return names;
+}
+
+// The indices of a control array, in order.
+template <typename Control>
+std::vector<int> IndicesOf(const ctl::ControlArray<Control>& array) {
+  std::vector<int> indices;
+  array.ForEach([&](int index, const Control&) { indices.push_back(index); });
+  return indices;
+}
+
+}  // namespace krokvall
