@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: built with CPack from a finished build, installed into an
+# empty root with dpkg, its files checked, the installed game started from its menu entry's
+# command under an X server of its own and quit through its menu, and the package removed again,
+# leaving nothing behind.
+#
+#   package_test.sh BUILD_DIR APP_ID ICON_SIZE...
+set -euo pipefail
+
+build=$1
+app_id=$2
+shift 2
+icon_sizes=("$@")
+
+caption="Krokvall av Lindeborr"
+work=$(mktemp -d "${TMPDIR:-/tmp}/krokvall-package.XXXXXX")
+xvfb_pid=""
+game_pid=""
+
+cleanup() {
+  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "package_test: $*" >&2
+  exit 1
+}
+
+for tool in cpack dpkg dpkg-deb dpkg-shlibdeps appstreamcli Xvfb xdotool xprop; do
+  command -v "$tool" >/dev/null ||
+    fail "$tool is missing (Debian packages: dpkg-dev, appstream, xvfb, xdotool, x11-utils)"
+done
+
+# dpkg keeps its log with the root it works on, not in the host's /var/log; it works on a root
+# of its own without being root, given fakeroot.
+dpkg=(dpkg --log="$work/dpkg-history.log")
+if ((EUID != 0)); then
+  command -v fakeroot >/dev/null || fail "fakeroot is missing (Debian package fakeroot)"
+  dpkg=(fakeroot "${dpkg[@]}" --force-not-root)
+fi
+
+echo "== building the package"
+cpack --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+debs=("$work"/cpack/krokvall_*.deb)
+[[ ${#debs[@]} -eq 1 && -f "${debs[0]}" ]] || fail "cpack made no single krokvall_*.deb"
+deb=${debs[0]}
+basename "$deb"
+
+depends=$(dpkg-deb --field "$deb" Depends)
+echo "Depends: $depends"
+# Found by dpkg-shlibdeps from the binary's libraries, and the X11 plugin that Qt loads itself.
+depends_names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+  grep -qxF "$package" <<<"$depends_names" || fail "Depends lacks $package"
+done
+
+expected_files=(
+  "/usr/bin/krokvall"
+  "/usr/share/applications/krokvall.desktop"
+  "/usr/share/metainfo/$app_id.metainfo.xml"
+)
+for size in "${icon_sizes[@]}"; do
+  expected_files+=("/usr/share/icons/hicolor/${size}x${size}/apps/krokvall.png")
+done
+
+echo "== installing it into an empty root"
+root="$work/root"
+admin="$root/var/lib/dpkg"
+mkdir -p "$admin/info" "$admin/updates"
+: >"$admin/status"
+: >"$admin/available"
+# --force-depends: the empty root has none of the libraries; the game runs on the host's.
+"${dpkg[@]}" --root="$root" --force-depends --install "$deb" >"$work/dpkg.log" 2>&1 ||
+  { cat "$work/dpkg.log" >&2; fail "dpkg could not install the package"; }
+
+# The package holds exactly these files.
+mapfile -t listed < <("${dpkg[@]}" --root="$root" --listfiles krokvall |
+  while read -r path; do [[ -f "$root$path" ]] && echo "$path"; done | sort)
+mapfile -t wanted < <(printf '%s\n' "${expected_files[@]}" | sort)
+if [[ "${listed[*]}" != "${wanted[*]}" ]]; then
+  printf 'installed: %s\n' "${listed[@]}" >&2
+  fail "the package does not hold exactly: ${wanted[*]}"
+fi
+
+[[ -x "$root/usr/bin/krokvall" ]] || fail "/usr/bin/krokvall is not executable"
+for size in "${icon_sizes[@]}"; do
+  icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/krokvall.png"
+  # A PNG's width and height are the two big-endian words after its signature and chunk header.
+  read -r width height < <(od -An -tu1 -j16 -N8 "$icon" |
+    awk '{ print $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }')
+  [[ "$width x $height" == "$size x $size" ]] ||
+    fail "the ${size}x${size} icon is $width x $height"
+done
+
+# The software centre finds the menu entry that the metainfo names, and the icon.
+appstreamcli validate-tree --no-net "$root/usr" || fail "the installed tree does not validate"
+
+desktop="$root/usr/share/applications/krokvall.desktop"
+grep -qx "Icon=krokvall" "$desktop" || fail "the menu entry does not name the icon krokvall"
+command=$(sed -n 's/^Exec=//p' "$desktop")
+program=$(PATH="$root/usr/bin" command -v "${command%% *}") ||
+  fail "the menu entry's command \"$command\" is not installed in /usr/bin"
+
+echo "== starting $program as the menu entry does, on an X server of its own"
+# Xvfb picks a free display and writes its number to file descriptor 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [[ -s "$work/display" ]] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+  sleep 0.1
+done
+[[ -s "$work/display" ]] || fail "Xvfb did not tell its display"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
+unset WAYLAND_DISPLAY
+mkdir -m 0700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+export QT_QPA_PLATFORM=xcb
+
+"$program" >"$work/game.log" 2>&1 &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --name "^$caption\$" | head -n 1) ||
+  { cat "$work/game.log" >&2; fail "no window \"$caption\" appeared"; }
+echo "window $window"
+# The window list shows the window's own 32 x 32 icon.
+xprop -id "$window" _NET_WM_ICON | grep -q "Icon (32 x 32)" ||
+  fail "the window offers the window list no 32 x 32 icon"
+
+echo "== quitting through Meny, Avsluta (Alt+M, A)"
+xdotool windowfocus --sync "$window" key alt+m a
+status=0
+timeout 15 tail --pid="$game_pid" -f /dev/null || fail "the game is still running after Avsluta"
+wait "$game_pid" || status=$?
+game_pid=""
+((status == 0)) || { cat "$work/game.log" >&2; fail "the game exited with status $status"; }
+
+echo "== removing the package"
+"${dpkg[@]}" --root="$root" --remove krokvall >"$work/dpkg.log" 2>&1 ||
+  { cat "$work/dpkg.log" >&2; fail "dpkg could not remove the package"; }
+"${dpkg[@]}" --root="$root" --status krokvall 2>/dev/null | grep -qx "Status: install ok installed" &&
+  fail "dpkg still counts krokvall as installed"
+# Nothing is left but dpkg's own records, not even an empty folder.
+left=$(cd "$root" && find . -mindepth 1 ! -path ./var ! -path ./var/lib ! -path "./var/lib/dpkg*")
+[[ -z "$left" ]] || fail "removing the package left: $left"
+
+echo "package_test: the package installs, starts, quits and removes cleanly"
