@@ -1,0 +1,480 @@
+"""A private desktop for the end-to-end tests of Krokvall.
+
+Each test script gets its own X server (Xvfb, on a display number that Xvfb picks itself), its
+own session bus with the accessibility bus on it, and starts the built game as a user would.
+The script then acts as a user: it clicks and types with xdotool, looks at the screen through
+screenshots taken with ImageMagick's `import`, and reads the side panel as a screen reader does,
+over AT-SPI with pyatspi.
+
+Positions are pixels. "Client" positions are pixels of the game's client area, the 433 x 307
+pixels under the menu bar; "screen" positions are pixels of the X screen.
+"""
+
+import contextlib
+import ctypes
+import os
+import signal
+import subprocess
+import sys
+import time
+
+CAPTION = "Krokvall av Lindeborr"
+CLIENT_WIDTH = 433
+CLIENT_HEIGHT = 307
+BOARD_CENTRE = (150, 150)
+
+# The travel limits of the aiming lines: the aim point never leaves 0..305 on either axis.
+AIM_LIMIT = 305
+
+_PRIVATE_BUS = "KROKVALL_E2E_PRIVATE_BUS"
+
+
+def run_on_a_private_session_bus():
+    """Runs this script again inside its own session bus, unless it runs in one already."""
+    if os.environ.get(_PRIVATE_BUS) == "1":
+        return
+    os.environ[_PRIVATE_BUS] = "1"
+    os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, *sys.argv])
+
+
+def _die_with_this_script():
+    """Makes a child process end when this script ends, even if it is killed."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL("libc.so.6", use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def wait_for(condition, what, timeout=10.0, interval=0.05):
+    """Waits until condition() returns something true, and returns it."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"waited {timeout} s for {what}")
+        time.sleep(interval)
+
+
+def settle(seconds=0.3):
+    """Gives the game a moment to answer an input before the test looks again."""
+    time.sleep(seconds)
+
+
+# --- The X server ---------------------------------------------------------------------------
+
+
+class Desktop:
+    """An Xvfb display of its own, optionally with the accessibility bus, for one test script."""
+
+    def __init__(self, accessibility=False):
+        self._stack = contextlib.ExitStack()
+        self.accessibility = accessibility
+        self.display = None
+        self.env = dict(os.environ)
+        # Where named screenshots are kept; none are kept without it.
+        self.shots = os.environ.get("KROKVALL_E2E_SHOTS")
+        if self.shots:
+            os.makedirs(self.shots, exist_ok=True)
+
+    def __enter__(self):
+        try:
+            self._start_x_server()
+            if self.accessibility:
+                self._start_accessibility_bus()
+        except BaseException:
+            self._stack.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self._stack.close()
+        return False
+
+    def _start_x_server(self):
+        read_end, write_end = os.pipe()
+        server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=_die_with_this_script)
+        os.close(write_end)
+        self._stack.callback(_end, server)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = f":{number}"
+        self.env["DISPLAY"] = self.display
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.pop("XAUTHORITY", None)
+        os.environ["DISPLAY"] = self.display  # for pyatspi and libX11 in this process
+
+    def _start_accessibility_bus(self):
+        launcher = subprocess.Popen(
+            ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=self.env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=_die_with_this_script)
+        self._stack.callback(_end, launcher)
+        self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        self.env["QT_ACCESSIBILITY"] = "1"
+
+    def start_game(self, binary):
+        """Starts the game as a user would and waits for its window."""
+        game = Game(self, binary)
+        self._stack.callback(game.end)
+        return game
+
+    def xdotool(self, *args):
+        result = subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True,
+                                capture_output=True, text=True)
+        return result.stdout
+
+    def windows_named(self, name):
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
+                                env=self.env, capture_output=True, text=True)
+        return [int(w) for w in result.stdout.split()]
+
+    def screenshot(self, name=None):
+        """The whole screen now, as `import -window root` sees it; saved as PNG if named."""
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                              env=self.env, check=True, capture_output=True).stdout
+        image = Image.from_ppm(data)
+        if name and self.shots:
+            subprocess.run(["convert", "ppm:-", os.path.join(self.shots, f"{name}.png")],
+                           input=data, check=True)
+        return image
+
+    def send_close_request(self, window):
+        """Asks the window to close as a window manager's close button does: WM_DELETE_WINDOW."""
+        _send_wm_delete_window(self.display, window)
+
+
+def _end(process, timeout=5):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+# --- The game --------------------------------------------------------------------------------
+
+
+class Game:
+    """The running game: its process, its window, and the user's mouse and keys on it."""
+
+    def __init__(self, desktop, binary):
+        self.desktop = desktop
+        self.process = subprocess.Popen([binary], env=desktop.env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL,
+                                        preexec_fn=_die_with_this_script)
+        self.window = wait_for(lambda: next(iter(desktop.windows_named(CAPTION)), None),
+                               f'a window captioned "{CAPTION}"')
+        shell = dict(line.split("=", 1) for line in desktop.xdotool(
+            "getwindowgeometry", "--shell", self.window).split())
+        self.left, self.top = int(shell["X"]), int(shell["Y"])
+        self.width, self.height = int(shell["WIDTH"]), int(shell["HEIGHT"])
+        # The client area fills the window below the menu bar.
+        self.client_left = self.left
+        self.client_top = self.top + self.height - CLIENT_HEIGHT
+        self._reader = ScreenReader(self) if desktop.accessibility else None
+
+    @property
+    def reader(self):
+        if self._reader is None:
+            raise RuntimeError("this desktop runs without the accessibility bus")
+        return self._reader
+
+    def running(self):
+        return self.process.poll() is None
+
+    def exit_code(self, timeout=10):
+        return self.process.wait(timeout)
+
+    def end(self):
+        _end(self.process)
+
+    def screen_point(self, client_x, client_y):
+        return self.client_left + client_x, self.client_top + client_y
+
+    def move_to(self, client_x, client_y):
+        x, y = self.screen_point(client_x, client_y)
+        self.desktop.xdotool("mousemove", x, y)
+
+    def click_at(self, client_x, client_y, repeat=1, delay_ms=100):
+        """Moves the mouse there (once, without a path) and clicks the left button."""
+        self.move_to(client_x, client_y)
+        self.desktop.xdotool("click", "--repeat", repeat, "--delay", delay_ms, 1)
+
+    def click_on_screen(self, x, y):
+        self.desktop.xdotool("mousemove", x, y)
+        self.desktop.xdotool("click", 1)
+
+    def focus(self):
+        self.desktop.xdotool("windowfocus", "--sync", self.window)
+
+    def keys(self, *keys):
+        self.desktop.xdotool("key", "--delay", 150, *keys)
+
+    def client_image(self, name=None):
+        return self.desktop.screenshot(name).crop(self.client_left, self.client_top,
+                                                  CLIENT_WIDTH, CLIENT_HEIGHT)
+
+    def message_boxes(self):
+        return self.desktop.windows_named("Nä!")
+
+
+# --- Screenshots -----------------------------------------------------------------------------
+
+
+class Image:
+    """RGB pixels, row by row."""
+
+    def __init__(self, width, height, pixels):
+        self.width, self.height, self.pixels = width, height, pixels
+
+    @staticmethod
+    def from_ppm(data):
+        fields = []
+        at = 0
+        while len(fields) < 4:
+            while data[at:at + 1].isspace():
+                at += 1
+            start = at
+            while not data[at:at + 1].isspace():
+                at += 1
+            fields.append(data[start:at])
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise ValueError("expected an 8-bit binary PPM")
+        width, height = int(fields[1]), int(fields[2])
+        return Image(width, height, data[at + 1:at + 1 + 3 * width * height])
+
+    def crop(self, left, top, width, height):
+        rows = []
+        for y in range(top, top + height):
+            start = 3 * (y * self.width + left)
+            rows.append(self.pixels[start:start + 3 * width])
+        return Image(width, height, b"".join(rows))
+
+    def pixel(self, x, y):
+        at = 3 * (y * self.width + x)
+        return tuple(self.pixels[at:at + 3])
+
+
+def inverted(colour):
+    return tuple(255 - c for c in colour)
+
+
+class Crosshair:
+    """What the inverted drawing shows on a client image, compared with the bare board.
+
+    The aiming lines and the dart markers invert the pixels beneath them, so wherever the image
+    shows the exact inverse of the bare board, one (or three) of them lies there; where two of
+    them overlap, the board shows through again.
+    """
+
+    def __init__(self, bare, image):
+        self.inverted = set()
+        for y in range(CLIENT_HEIGHT):
+            for x in range(AIM_LIMIT + 4):
+                if image.pixel(x, y) == inverted(bare.pixel(x, y)) != bare.pixel(x, y):
+                    self.inverted.add((x, y))
+        self.line_y = self._line(lambda x, y: (x, y), CLIENT_HEIGHT, AIM_LIMIT)
+        self.line_x = self._line(lambda y, x: (x, y), AIM_LIMIT + 1, CLIENT_HEIGHT)
+
+    def _line(self, point, count, length):
+        """The row (or column) that is inverted along most of its length, if any."""
+        best, best_count = None, 0
+        for at in range(count):
+            covered = sum(1 for along in range(length) if point(along, at) in self.inverted)
+            if covered > best_count:
+                best, best_count = at, covered
+        return best if best_count > 0.8 * length else None
+
+    @property
+    def aim(self):
+        """The crossing of the two lines, or None when they are not both seen."""
+        if self.line_x is None or self.line_y is None:
+            return None
+        return self.line_x, self.line_y
+
+    def markers(self):
+        """The centres of the inverted 8-pixel discs off the two lines, from left to right."""
+        spots = {(x, y) for (x, y) in self.inverted if x != self.line_x and y != self.line_y}
+        clusters = []
+        for spot in sorted(spots):
+            near = [c for c in clusters
+                    if any(abs(spot[0] - x) <= 2 and abs(spot[1] - y) <= 2 for x, y in c)]
+            merged = {spot}.union(*near)
+            clusters = [c for c in clusters if c not in near] + [merged]
+        centres = []
+        for cluster in clusters:
+            if len(cluster) < 12:  # stray pixels, not a marker
+                continue
+            xs = [x for x, _ in cluster]
+            ys = [y for _, y in cluster]
+            centres.append(((min(xs) + max(xs) + 1) / 2, (min(ys) + max(ys) + 1) / 2))
+        return sorted(centres)
+
+
+def ring_at(point):
+    """What a dart at this client point hits, by its distance from the board centre.
+
+    Returns "miss", "double", "triple", "single" or "bull" (either bull), or None within two
+    pixels of a ring's edge, where a test should not guess.
+    """
+    dx, dy = point[0] - BOARD_CENTRE[0], point[1] - BOARD_CENTRE[1]
+    distance = (dx * dx + dy * dy) ** 0.5
+    bands = [(0, 12, "bull"), (12, 67, "single"), (67, 75, "triple"), (75, 115, "single"),
+             (115, 125, "double"), (125, 1000, "miss")]
+    for low, high, ring in bands:
+        if low + 2 <= distance <= high - 2 or (low == 0 and distance <= high - 2):
+            return ring
+    return None
+
+
+# --- The screen reader -----------------------------------------------------------------------
+
+
+class ScreenReader:
+    """The game's window as AT-SPI presents it: frames (panels) holding their labels."""
+
+    def __init__(self, game):
+        import pyatspi  # only the scripts that read the panel need it
+
+        self._pyatspi = pyatspi
+        self.game = game
+        self.app = wait_for(self._find_application, "the game on the accessibility bus")
+        self.window = wait_for(lambda: self._child(self.app, "frame", CAPTION),
+                               "the game's window on the accessibility bus")
+
+    def _find_application(self):
+        desktop = self._pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.get_process_id() == self.game.process.pid:
+                return app
+        return None
+
+    @staticmethod
+    def _children(node):
+        node.clearCache()
+        return [node.getChildAtIndex(i) for i in range(node.childCount)]
+
+    def _child(self, node, role, name):
+        for child in self._children(node):
+            if child.getRoleName() == role and child.name == name:
+                return child
+        return None
+
+    def _descendants(self, node):
+        for child in self._children(node):
+            yield child
+            yield from self._descendants(child)
+
+    def _showing(self, node):
+        return node.getState().contains(self._pyatspi.STATE_SHOWING)
+
+    def frame(self, caption):
+        """A frame of the side panel by its caption: (shown, text of its read-out).
+
+        Qt names a label that has no text after the frame that holds it, as a screen reader
+        would announce it; such a read-out is reported as the empty text.
+        """
+        for node in self._descendants(self.window):
+            if node.getRoleName() == "panel" and node.name == caption:
+                labels = [c for c in self._children(node) if c.getRoleName() == "label"]
+                text = labels[0].name if labels else None
+                return self._showing(node), "" if text == caption else text
+        raise AssertionError(f'no frame "{caption}" on the accessibility bus')
+
+    def panel(self):
+        """Every frame of the side panel: caption -> its read-out's text if shown, else None."""
+        result = {}
+        for caption in ("Kvar", "Träffa", "Status", "Antal kast", "Utfall"):
+            shown, text = self.frame(caption)
+            result[caption] = text if shown else None
+        return result
+
+    def menu_item(self, *path):
+        """Clicks through the menu bar by captions (without the access-key marks)."""
+        node = self.window
+        for name in path:
+            item = wait_for(lambda n=node, nm=name: self._showing_item(n, nm),
+                            f'the menu item "{name}" on the screen')
+            extents = item.queryComponent().getExtents(self._pyatspi.DESKTOP_COORDS)
+            self.game.click_on_screen(extents.x + extents.width // 2,
+                                      extents.y + extents.height // 2)
+            node = item
+
+    def _showing_item(self, node, name):
+        for child in self._descendants(node):
+            if (child.getRoleName() == "menu item" and child.name == name
+                    and self._showing(child)):
+                return child
+        return None
+
+    def read_out_centre(self, caption):
+        """The screen point at the middle of the read-out inside the shown frame."""
+        for node in self._descendants(self.window):
+            if node.getRoleName() == "panel" and node.name == caption and self._showing(node):
+                for label in self._children(node):
+                    if label.getRoleName() == "label":
+                        extents = label.queryComponent().getExtents(self._pyatspi.DESKTOP_COORDS)
+                        return extents.x + extents.width // 2, extents.y + extents.height // 2
+        raise AssertionError(f'no shown frame "{caption}" with a read-out')
+
+    def message_box(self):
+        """The open message box: (title, lines of its text, captions of its buttons), or None."""
+        for child in self._children(self.app):
+            if child.name == "Nä!" and self._showing(child):
+                texts = [n.name for n in self._descendants(child)
+                         if n.getRoleName() == "label" and n.name and self._showing(n)]
+                buttons = [n.name for n in self._descendants(child)
+                           if n.getRoleName() == "push button" and self._showing(n)]
+                lines = [line for text in texts for line in text.splitlines()]
+                return child.name, lines, buttons
+        return None
+
+
+# --- WM_DELETE_WINDOW through libX11 ---------------------------------------------------------
+
+
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xclient", _XClientMessageEvent),
+                ("pad", ctypes.c_long * 24)]
+
+
+def _send_wm_delete_window(display_name, window):
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_XEvent)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    if not display:
+        raise RuntimeError(f"cannot open display {display_name}")
+    try:
+        event = _XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", False)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", False)
+        event.xclient.data[1] = 0  # CurrentTime
+        x11.XSendEvent(display, window, False, 0, ctypes.byref(event))
+        x11.XFlush(display)
+    finally:
+        x11.XCloseDisplay(display)

@@ -1,0 +1,157 @@
+// Where a click goes: on the board it throws a dart; over a frame, a label or the scroll bar that
+// control keeps it, so nothing is thrown and the crosshair is not steered.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "open_window.h"
+
+namespace krokvall::qt::window_tests {
+namespace {
+
+QPoint CentreOf(const QWidget* widget, const MainWindow& window) {
+  return widget->mapTo(window.ClientArea(), widget->rect().center());
+}
+
+QPoint CentreOfHelpText(int index, const MainWindow& window) {
+  return CentreOf(window.findChild<QLabel*>(QStringLiteral("lblHjälp(%1)").arg(index)), window);
+}
+
+enum class Shown { SidePanel, HelpPanel, SpeedBar };
+
+struct Target {
+  std::string name;
+  Shown shown;
+  std::function<QPoint(const MainWindow&)> point;  // client pixels
+
+  friend void PrintTo(const Target& row, std::ostream* out) { *out << row.name; }
+};
+
+// Below the side panel's frames and right of the speed bar: the window's own area.
+constexpr QPoint kBottomRight{428, 302};
+
+class AClickOn : public OpenWindow, public ::testing::WithParamInterface<Target> {
+ protected:
+  // A round-the-clock game (it asks no questions) with one dart thrown, so that "Antal kast" and
+  // "Utfall" are shown, and the mouse last seen at the bottom right of the window.
+  void SetUp() override {
+    OpenWindow::SetUp();
+    ChooseRoundTheClock();
+    ClickAt(kOnTheBoard);
+    ASSERT_EQ(ThrowCount(), "1") << "a click on the board throws";
+    ASSERT_TRUE(window.FrameWidget(4)->isVisible());
+    ASSERT_TRUE(window.FrameWidget(5)->isVisible());
+    QTest::mouseMove(window.windowHandle(), InWindow(kBottomRight));
+    ASSERT_EQ(Game().state.lastMouseX, kBottomRight.x());
+  }
+};
+
+TEST_P(AClickOn, ThrowsNothingAndAMoveThereDoesNotSteer) {
+  const Target& target = GetParam();
+  if (target.shown == Shown::HelpPanel) {
+    Choose("&Hjälp", "&Hur gör man...?");
+  } else if (target.shown == Shown::SpeedBar) {
+    Choose("&Inställningar", "&SpelNivå");
+  }
+  const QPoint at = target.point(window);
+  ASSERT_TRUE(window.ClientArea()->rect().contains(at));
+
+  // Up and to the left of the last move: were it the window's, both steps would turn to -1.
+  QTest::mouseMove(window.windowHandle(), InWindow(at));
+  ClickAt(at);
+  DoubleClickAt(at);
+
+  EXPECT_EQ(ThrowCount(), "1");
+  EXPECT_EQ(Game().state.dartsOnBoard, 1);
+  EXPECT_FALSE(Game().shpPil(1).visible);
+  EXPECT_EQ(Game().state.lastMouseX, kBottomRight.x()) << "the window saw no move";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , AClickOn,
+    ::testing::Values(
+        Target{"TheBoardNumber20", Shown::SidePanel, [](auto&) { return QPoint(150, 12); }},
+        Target{"TheBoardNumber11", Shown::SidePanel, [](auto&) { return QPoint(12, 150); }},
+        Target{"TheBoardNumber3", Shown::SidePanel, [](auto&) { return QPoint(150, 288); }},
+        Target{"TheReadOutTraffa", Shown::SidePanel,
+               [](const MainWindow& w) { return CentreOf(w.LabelWidget(2), w); }},
+        Target{"TheReadOutAntalKast", Shown::SidePanel,
+               [](const MainWindow& w) { return CentreOf(w.LabelWidget(4), w); }},
+        Target{"TheReadOutUtfall", Shown::SidePanel,
+               [](const MainWindow& w) { return CentreOf(w.LabelWidget(5), w); }},
+        Target{"TheFrameAntalKastBesideItsReadOut", Shown::SidePanel,
+               [](const MainWindow& w) {
+                 return w.FrameWidget(4)->geometry().topLeft() + QPoint(84, 12);
+               }},
+        Target{"AHelpText", Shown::HelpPanel,
+               [](const MainWindow& w) { return CentreOfHelpText(3, w); }},
+        Target{"TheHelpPanelOverTheBoard", Shown::HelpPanel,
+               [](auto&) { return QPoint(150, 104); }},
+        Target{"TheSpeedBar", Shown::SpeedBar,
+               [](const MainWindow& w) { return CentreOf(w.ScrollBarWidget(), w); }}),
+    [](const auto& row) { return row.param.name; });
+
+using AClickOnTheBoard = OpenWindow;
+
+TEST_F(AClickOnTheBoard, ThrowsOnlyWithTheLeftButton) {
+  ChooseRoundTheClock();
+  ClickAt(kOnTheBoard, Qt::RightButton);
+  ClickAt(kOnTheBoard, Qt::MiddleButton);
+  EXPECT_EQ(ThrowCount(), "0");
+
+  ClickAt(kOnTheBoard);
+  EXPECT_EQ(ThrowCount(), "1");
+  EXPECT_TRUE(Game().shpPil(0).visible);
+}
+
+struct DoubleClick {
+  int dartsBefore;
+  std::string throwsAfter;
+  int dartsAfter;
+  bool statusShown;  // "Hämta pilarna"
+
+  friend void PrintTo(const DoubleClick& row, std::ostream* out) {
+    *out << row.dartsBefore << " darts on the board";
+  }
+};
+
+class ADoubleClickOnTheBoard : public OpenWindow,
+                               public ::testing::WithParamInterface<DoubleClick> {};
+
+// A double click is a click and then a double click: exactly two turns of the visit cycle.
+TEST_P(ADoubleClickOnTheBoard, IsTwoTurnsOfTheVisit) {
+  const DoubleClick& c = GetParam();
+  ChooseRoundTheClock();
+  for (int dart = 0; dart < c.dartsBefore; ++dart) {
+    ClickAt(kOnTheBoard);
+  }
+  const std::string before = ThrowCount();
+
+  DoubleClickAt(kOnTheBoard);
+
+  EXPECT_EQ(ThrowCount(), c.throwsAfter) << "was " << before;
+  EXPECT_EQ(Game().state.dartsOnBoard, c.dartsAfter);
+  EXPECT_EQ(window.FrameWidget(3)->isVisible(), c.statusShown);
+  for (int n = 0; n <= 2; ++n) {
+    EXPECT_EQ(Game().shpPil(n).visible, n < c.dartsAfter) << "shpPil(" << n << ")";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ADoubleClickOnTheBoard,
+                         ::testing::Values(
+                             // two darts thrown
+                             DoubleClick{0, "2", 2, false},
+                             // the second dart, then the third with "Hämta pilarna"
+                             DoubleClick{1, "3", 3, true},
+                             // the third dart, then the darts collected
+                             DoubleClick{2, "3", 0, false},
+                             // the darts collected, then the first dart of the next visit
+                             DoubleClick{3, "4", 1, false}),
+                         [](const auto& row) {
+                           return "With" + std::to_string(row.param.dartsBefore) +
+                                  "DartsOnTheBoard";
+                         });
+
+}  // namespace
+}  // namespace krokvall::qt::window_tests
