@@ -12,6 +12,7 @@ packages=(
   python3 python3-pyatspi at-spi2-core dbus dbus-x11
   fonts-liberation2
   desktop-file-utils appstream weston qt6-wayland x11-utils fakeroot
+  openbox wmctrl valgrind clang libclang-rt-14-dev
 )
 
 missing=()

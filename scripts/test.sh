@@ -9,6 +9,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 ./scripts/deps.sh
 # The build type is named, not inherited from whatever play.sh left in the cache.
 configure_and_build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKROKVALL_WERROR=ON
+# The game's core and its tests once more, under AddressSanitizer and UndefinedBehaviorSanitizer.
+"${as_user[@]}" ./scripts/sanitize.sh
 
 ctest=(ctest --test-dir build --output-on-failure)
 if [[ -z "${DISPLAY:-}" ]]; then

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""Soak of the real game window: at the 1 ms interval it receives random clicks, double clicks,
+mouse moves and menu choices for a while, with every "Nä!" box answered with Enter. Afterwards
+the game must be alive and answering (the help item still toggles the help panel), its resident
+memory must have grown by less than 1 MB since the warm-up, and "&Avsluta" must end it with exit
+code 0.
+
+    soak.py KROKVALL [--seconds N] [--warmup N] [--seed N]
+
+The ctest entry runs a short form; `soak.py build/src/qt/krokvall --seconds 300 --warmup 30` is
+the long one.
+"""
+
+import argparse
+import random
+import time
+
+import xsession as xs
+
+GROWTH_LIMIT_KIB = 1024
+
+
+def random_point(rng, margin):
+    """A point of the client area, or up to `margin` pixels round it."""
+    return (rng.uniform(-margin, xs.CLIENT_WIDTH + margin),
+            rng.uniform(-margin, xs.CLIENT_HEIGHT + margin))
+
+
+def clickable_point(rng):
+    """A point of the client area off the speed bar, which would change the interval."""
+    bar_x, bar_y, bar_width, bar_height = xs.SPEED_BAR
+    while True:
+        x = rng.randrange(xs.CLIENT_WIDTH)
+        y = rng.randrange(xs.CLIENT_HEIGHT)
+        if not (bar_x - 2 <= x < bar_x + bar_width + 2 and bar_y - 2 <= y < bar_y + bar_height + 2):
+            return x, y
+
+
+class Storm:
+    def __init__(self, game, rng):
+        self.game = game
+        self.rng = rng
+        self.counts = dict.fromkeys(("moves", "clicks", "double clicks", "menu choices", "boxes"), 0)
+
+    def step(self):
+        game, rng = self.game, self.rng
+        pick = rng.random()
+        if pick < 0.40:
+            moves = []
+            for _ in range(rng.randint(1, 6)):
+                sx, sy = game.client_point(*random_point(rng, 40))
+                moves += ["mousemove", int(sx), int(sy), "sleep", 0.003]
+            game.display.xdotool(*moves)
+            self.counts["moves"] += len(moves) // 4
+        elif pick < 0.70:
+            game.click(*clickable_point(rng))
+            self.counts["clicks"] += 1
+        elif pick < 0.82:
+            game.click(*clickable_point(rng), repeat=2)
+            self.counts["double clicks"] += 1
+        elif pick < 0.95:
+            game.activate(game.window)
+            choice = rng.randrange(5)
+            if choice < 3:
+                game.choose_game(choice)
+            elif choice == 3:
+                game.menu("alt+i", "s")  # the speed bar, shown or hidden; the interval stays
+            else:
+                game.menu("alt+h", "h")  # the help panel
+            self.counts["menu choices"] += 1
+        else:
+            time.sleep(rng.uniform(0.01, 0.1))
+        self.counts["boxes"] += game.answer_boxes()
+
+    def run_until(self, deadline):
+        while time.monotonic() < deadline:
+            self.step()
+            if not self.game.alive():
+                raise xs.Failure("the game ended during the soak: " + self.game.process.stderr.read())
+
+    def settle(self):
+        """Answers what is open and lets the window catch up."""
+        self.game.keys("Escape")
+        time.sleep(0.3)
+        while self.game.answer_boxes():
+            time.sleep(0.3)
+
+
+def soak(display, program, argv):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--seconds", type=float, default=25)
+    parser.add_argument("--warmup", type=float, default=8)
+    parser.add_argument("--seed", type=int, default=None)
+    options = parser.parse_args(argv)
+    seed = options.seed if options.seed is not None else random.randrange(1 << 32)
+    print(f"soak: {options.seconds:g} s, warm-up {options.warmup:g} s, seed {seed}", flush=True)
+    rng = random.Random(seed)
+
+    game = xs.Game(display, program)
+    try:
+        xs.set_fastest_speed(game)
+        game.choose_game(rng.randrange(3))
+        storm = Storm(game, rng)
+        start = time.monotonic()
+        storm.run_until(start + options.warmup)
+        storm.settle()
+        warm_rss = game.rss_kib()
+        storm.run_until(start + options.seconds)
+        storm.settle()
+        end_rss = game.rss_kib()
+        print("soak: sent " + ", ".join(f"{n} {what}" for what, n in storm.counts.items()) +
+              f"; resident memory {warm_rss} KiB after the warm-up, {end_rss} KiB at the end")
+
+        if not game.alive():
+            raise xs.Failure("the game ended during the soak")
+        if not display.windows(xs.TITLE):
+            raise xs.Failure("the game's window is gone")
+        game.activate(game.window)
+        shown = xs.help_shown(game)
+        for _ in range(2):
+            game.menu("alt+h", "h")
+            shown = not shown
+            xs.wait_until(lambda want=shown: xs.help_shown(game) == want, 5,
+                          "the help item to " + ("show" if shown else "hide") + " the help panel")
+        if end_rss - warm_rss >= GROWTH_LIMIT_KIB:
+            raise xs.Failure(f"resident memory grew by {end_rss - warm_rss} KiB after the warm-up")
+
+        game.menu("alt+m", "a")
+        code = game.wait_exit(10, '"&Avsluta"')
+        if code != 0:
+            raise xs.Failure(f"the game ended with exit code {code}")
+    finally:
+        game.stop()
+
+
+if __name__ == "__main__":
+    xs.main(soak)

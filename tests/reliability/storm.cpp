@@ -1,0 +1,476 @@
+#include "storm.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+#include <sstream>
+#include <string_view>
+
+namespace krokvall::storm {
+
+namespace {
+
+// How often each kind of event comes, out of the sum of the weights. Ticks and mouse moves are
+// what a running game mostly receives; a new game, quitting and closing are rare enough that a
+// game lasts some hundred throws and 301 can be played out.
+struct Weight {
+  Kind kind;
+  std::uint32_t weight;
+};
+constexpr std::array<Weight, 12> kWeights{{
+    {Kind::Ticks, 4600},
+    {Kind::PointerMove, 2600},
+    {Kind::PointerClick, 900},
+    {Kind::PointerDoubleClick, 450},
+    {Kind::FormClick, 400},
+    {Kind::FormDblClick, 200},
+    {Kind::Level, 200},
+    {Kind::Help, 200},
+    {Kind::ScrollBar, 400},
+    {Kind::NewGame, 30},
+    {Kind::Quit, 2},
+    {Kind::CloseButton, 2},
+}};
+
+constexpr std::uint32_t TotalWeight() {
+  std::uint32_t total = 0;
+  for (const Weight& w : kWeights) {
+    total += w.weight;
+  }
+  return total;
+}
+
+Kind PickKind(Choices& choices) {
+  std::uint32_t pick = choices.Below(TotalWeight());
+  for (const Weight& w : kWeights) {
+    if (pick < w.weight) {
+      return w.kind;
+    }
+    pick -= w.weight;
+  }
+  return Kind::Ticks;
+}
+
+// A pointer coordinate from `low` to `high` pixels, often fractional; now and then far off.
+float Coordinate(Choices& choices, int low, int high) {
+  if (choices.Below(64) == 0) {
+    return static_cast<float>(choices.Below(2'000'000)) - 1'000'000.0f;
+  }
+  const auto whole = static_cast<float>(
+      static_cast<int>(choices.Below(static_cast<std::uint32_t>(high - low))) + low);
+  switch (choices.Below(4)) {
+    case 0:
+      return whole;
+    case 1:
+      return whole + 0.5f;
+    case 2:
+      return whole + 0.25f * static_cast<float>(choices.Below(4));
+    default:
+      return whole + static_cast<float>(choices.Below(1u << 20)) / static_cast<float>(1u << 20);
+  }
+}
+
+std::string_view KindName(Kind kind) {
+  switch (kind) {
+    case Kind::Ticks:
+      return "Ticks";
+    case Kind::PointerMove:
+      return "PointerMove";
+    case Kind::PointerClick:
+      return "PointerClick";
+    case Kind::PointerDoubleClick:
+      return "PointerDoubleClick";
+    case Kind::FormClick:
+      return "FormClick";
+    case Kind::FormDblClick:
+      return "FormDblClick";
+    case Kind::NewGame:
+      return "MnuNyttClick";
+    case Kind::Level:
+      return "MnuNivåClick";
+    case Kind::Help:
+      return "MnuHurClick";
+    case Kind::Quit:
+      return "MnuAvslutaClick";
+    case Kind::CloseButton:
+      return "FormUnload";
+    case Kind::ScrollBar:
+      return "ScrollBarMoved";
+  }
+  return "?";
+}
+
+bool OpensMessageBox(Kind kind) {
+  return kind == Kind::PointerClick || kind == Kind::PointerDoubleClick ||
+         kind == Kind::FormClick || kind == Kind::FormDblClick;
+}
+
+// A whole number as the game writes it: "0", or digits without a leading zero, with a minus
+// sign when negative.
+std::optional<long long> WholeNumber(const std::string& caption) {
+  std::string_view digits = caption;
+  const bool negative = !digits.empty() && digits.front() == '-';
+  if (negative) {
+    digits.remove_prefix(1);
+  }
+  if (digits.empty() || digits.size() > 15 || (digits.front() == '0' && digits.size() > 1) ||
+      (negative && digits == "0") ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  long long value = 0;
+  for (const char c : digits) {
+    value = value * 10 + (c - '0');
+  }
+  return negative ? -value : value;
+}
+
+// The points a dart can score: a single 0..20, a double, a triple, the outer bull or the bull.
+bool IsScore(double score) {
+  if (!(score >= 0 && score <= 60) || score != std::floor(score)) {
+    return false;
+  }
+  const int points = static_cast<int>(score);
+  return points <= 20 || (points <= 40 && points % 2 == 0) || points % 3 == 0 || points == 25 ||
+         points == 50;
+}
+
+bool IsRingFactor(double ring) {
+  return ring == 0 || ring == 1 || ring == 2 || ring == 3 || ring == 25 || ring == 50;
+}
+
+bool IsStep(double step, bool ticked) {
+  return step == 1 || step == -1 || (!ticked && step == 0);
+}
+
+std::string Number(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+}  // namespace
+
+std::uint32_t ByteChoices::Below(std::uint32_t n) {
+  std::uint32_t raw = 0;
+  const std::size_t bytes = n <= 0x100 ? 1 : n <= 0x10000 ? 2 : 4;
+  for (std::size_t i = 0; i < bytes; ++i) {
+    if (next_ == size_) {
+      exhausted_ = true;
+      return 0;
+    }
+    raw = raw << 8 | data_[next_++];
+  }
+  return raw % n;
+}
+
+std::string Describe(const Event& event) {
+  std::ostringstream out;
+  out << KindName(event.kind);
+  switch (event.kind) {
+    case Kind::Ticks:
+      out << " x" << event.value;
+      break;
+    case Kind::PointerMove:
+    case Kind::PointerClick:
+    case Kind::PointerDoubleClick:
+      out << "(" << event.x << ", " << event.y << ")";
+      break;
+    case Kind::NewGame:
+    case Kind::ScrollBar:
+      out << "(" << event.value << ")";
+      break;
+    default:
+      break;
+  }
+  if (OpensMessageBox(event.kind)) {
+    out << "; a message box it opens is answered after " << event.boxTicks << " ticks";
+  }
+  return out.str();
+}
+
+Event NextEvent(Choices& choices) {
+  Event event;
+  event.kind = PickKind(choices);
+  switch (event.kind) {
+    case Kind::Ticks:
+      // Mostly a few ticks, as between two input events; now and then enough to cross the board.
+      event.value =
+          1 + static_cast<int>(choices.Below(8) == 0 ? choices.Below(400) : choices.Below(8));
+      break;
+    case Kind::PointerMove:
+    case Kind::PointerClick:
+    case Kind::PointerDoubleClick:
+      // The client area and a margin round it.
+      event.x = Coordinate(choices, -60, kClientWidth + 60);
+      event.y = Coordinate(choices, -60, kClientHeight + 60);
+      break;
+    case Kind::NewGame:
+      event.value = static_cast<int>(choices.Below(3));
+      break;
+    case Kind::ScrollBar:
+      event.value = 1 + static_cast<int>(choices.Below(50));
+      break;
+    default:
+      break;
+  }
+  if (OpensMessageBox(event.kind)) {
+    event.boxTicks = choices.Below(3) == 0 ? 0 : static_cast<int>(choices.Below(40));
+  }
+  return event;
+}
+
+std::optional<std::string> BrokenInvariant(const Form1& form, Moment moment) {
+  const GameState& state = form.state;
+
+  int shown = 0;
+  for (int n = 0; n <= 2; ++n) {
+    shown += form.shpPil(n).visible ? 1 : 0;
+  }
+  if (state.dartsOnBoard > 3 || state.dartsOnBoard != shown) {
+    return "dartsOnBoard is " + std::to_string(state.dartsOnBoard) + " with " +
+           std::to_string(shown) + " dart markers shown";
+  }
+
+  for (const int index : {1, 2, 4, 5}) {
+    const std::string& caption = form.Label(index).caption;
+    if (index == 5 && caption.empty()) {
+      continue;
+    }
+    if (!WholeNumber(caption)) {
+      return "Label(" + std::to_string(index) + ") holds \"" + caption + "\", not a whole number";
+    }
+  }
+  const long long toHit = *WholeNumber(form.Label(2).caption);
+  if (toHit < 0 || toHit > 20) {
+    return "Label(2), the number to hit, is " + std::to_string(toHit);
+  }
+  if (*WholeNumber(form.Label(4).caption) < 0) {
+    return "Label(4), the throw count, is negative";
+  }
+  if (const std::string& last = form.Label(5).caption;
+      !last.empty() && !IsScore(static_cast<double>(*WholeNumber(last)))) {
+    return "Label(5), the last throw, is " + last + ", which no dart scores";
+  }
+
+  if (form.mnuHur.checked != form.Frame(0).visible) {
+    return "the check mark of mnuHur and the help panel Frame(0) disagree";
+  }
+  if (form.mnuNivå.checked != form.HScroll1.visible) {
+    return "the check mark of mnuNivå and the speed bar HScroll1 disagree";
+  }
+  if (form.HScroll1.value < 1 || form.HScroll1.value > 50 ||
+      form.Timer1.interval != form.HScroll1.value) {
+    return "the speed bar stands at " + std::to_string(form.HScroll1.value) +
+           " and the timer's interval is " + std::to_string(form.Timer1.interval);
+  }
+
+  const ctl::Line& line1 = form.Line1;
+  const ctl::Line& line2 = form.Line2;
+  if (line1.y1 != line1.y2 || line2.x1 != line2.x2 || line1.x1 != 0 || line1.x2 != 305 ||
+      line2.y1 != 0 || line2.y2 != 319) {
+    return "the aiming lines are no longer horizontal and vertical: Line1 (" + Number(line1.x1) +
+           ", " + Number(line1.y1) + ")-(" + Number(line1.x2) + ", " + Number(line1.y2) +
+           "), Line2 (" + Number(line2.x1) + ", " + Number(line2.y1) + ")-(" + Number(line2.x2) +
+           ", " + Number(line2.y2) + ")";
+  }
+  if (moment.ticked && !(line1.y1 >= 0 && line1.y1 <= 305 && line2.x1 >= 0 && line2.x1 <= 305)) {
+    return "the aim point (" + Number(line2.x1) + ", " + Number(line1.y1) + ") lies outside 0..305";
+  }
+  if (moment.justTicked) {
+    const std::vector<Drawn> order = form.DrawingOrder();
+    if (order.size() < 2 || order[order.size() - 2] != Drawn(&line1) ||
+        order.back() != Drawn(&line2) || !line1.visible || !line2.visible) {
+      return "after a tick the aiming lines are not shown in front of everything drawn";
+    }
+  }
+  if (!IsStep(state.stepX, moment.ticked) || !IsStep(state.stepY, moment.ticked)) {
+    return "the steps of the crosshair are " + Number(state.stepX) + " and " + Number(state.stepY);
+  }
+
+  if (moment.gameChosen) {
+    const bool kvar = form.Frame(1).visible;
+    const bool traffa = form.Frame(2).visible;
+    if (kvar == traffa) {
+      return kvar ? "both \"Kvar\" and \"Träffa\" are shown"
+                  : "neither \"Kvar\" nor \"Träffa\" is shown";
+    }
+    const std::string& hidden = kvar ? form.Label(2).caption : form.Label(1).caption;
+    if (hidden != "0") {
+      return "the read-out of the hidden one of \"Kvar\" and \"Träffa\" holds " + hidden;
+    }
+  }
+  if (state.gameMode != 0 && state.gameMode != 1 && state.gameMode != 2) {
+    return "gameMode is " + Number(state.gameMode);
+  }
+  if (!IsRingFactor(state.ringFactor)) {
+    return "ringFactor is " + Number(state.ringFactor);
+  }
+  if (!IsScore(state.score)) {
+    return "score is " + Number(state.score) + ", which no dart scores";
+  }
+  return std::nullopt;
+}
+
+Session::Session() {
+  OpenWindow();
+}
+
+void Session::OpenWindow() {
+  // The window as the program makes it: created, then its load event.
+  form_ = std::make_unique<Form1>([this](const ctl::MessageBox& box) { Answer(box); });
+  form_->FormLoad();
+  form_->TakeChanges();
+  gameChosen_ = false;
+  ticked_ = false;
+  timerStarted_ = false;
+  gameOver_ = false;
+}
+
+std::optional<std::string> Session::Apply(const Event& event) {
+  failure_.reset();
+  ++tally_.events;
+  try {
+    Run(event);
+    if (!failure_) {
+      Check(event.kind == Kind::Ticks, "after the event");
+    }
+    // The Qt layer takes the changes after every event, and closes the window when told.
+    const bool closing = event.kind == Kind::Quit || event.kind == Kind::CloseButton;
+    const Changes changes = form_->TakeChanges();
+    if (!failure_ && (changes.closed != closing || form_->IsClosed() != closing)) {
+      Fail(closing ? "the window did not close" : "the window closed by itself");
+    }
+    if (closing) {
+      OpenWindow();
+      ++tally_.windows;
+    }
+  } catch (const std::exception& error) {
+    Fail(std::string("the game threw: ") + error.what());
+  }
+  return failure_;
+}
+
+void Session::Run(const Event& event) {
+  Form1& form = *form_;
+  boxTicks_ = event.boxTicks;
+  const auto throwAt = [&](float x, float y) {
+    if (form.WindowTakesMouseAt(x, y)) {
+      ++tally_.clicks;
+    }
+  };
+  switch (event.kind) {
+    case Kind::Ticks:
+      for (int i = 0; i < event.value && !failure_; ++i) {
+        Tick();
+      }
+      break;
+    case Kind::PointerMove:
+      form.PointerMove(event.x, event.y);
+      break;
+    case Kind::PointerClick:
+      throwAt(event.x, event.y);
+      form.PointerClick(event.x, event.y);
+      break;
+    case Kind::PointerDoubleClick:
+      // The window reports a double click as a click and then a double click.
+      throwAt(event.x, event.y);
+      form.PointerClick(event.x, event.y);
+      if (!failure_) {
+        throwAt(event.x, event.y);
+        form.PointerDoubleClick(event.x, event.y);
+      }
+      break;
+    case Kind::FormClick:
+      ++tally_.clicks;
+      form.FormClick();
+      break;
+    case Kind::FormDblClick:
+      ++tally_.clicks;
+      form.FormDblClick();
+      break;
+    case Kind::NewGame:
+      form.MnuNyttClick(event.value);
+      gameChosen_ = true;
+      timerStarted_ = true;
+      gameOver_ = false;
+      break;
+    case Kind::Level:
+      form.MnuNivåClick();
+      timerStarted_ = true;
+      break;
+    case Kind::Help:
+      form.MnuHurClick();
+      break;
+    case Kind::Quit:
+      form.MnuAvslutaClick();
+      break;
+    case Kind::CloseButton:
+      form.FormUnload();
+      break;
+    case Kind::ScrollBar:
+      form.ScrollBarMoved(event.value);
+      break;
+  }
+  if (form.state.gameMode != 0 && !gameOver_) {
+    const auto left = WholeNumber(form.Label(1).caption);
+    if (left && *left <= 0) {
+      gameOver_ = true;
+      ++tally_.gamesOver;
+    }
+  }
+}
+
+// The drawing order, the one costly check, is looked at after the last tick of a row only: no
+// event but a tick comes between two ticks of a row.
+void Session::Tick() {
+  form_->Timer1Tick();
+  ++tally_.ticks;
+  ticked_ = true;
+  Check(false, "after a tick");
+}
+
+// The message-box host: the box is answered when this returns.
+void Session::Answer(const ctl::MessageBox& box) {
+  ++openBoxes_;
+  if (openBoxes_ > 1) {
+    Fail("a message box opened while another one was open");
+  }
+  if (box.title != "Nä!") {
+    Fail("a message box titled \"" + box.title + "\"");
+  } else if (box.prompt == "Börja med\ren 'dubbel'") {
+    ++tally_.startMessages;
+  } else if (box.prompt == "Gå ut\rpå en\r'dubbel'") {
+    ++tally_.finishMessages;
+  } else {
+    Fail("a message box saying \"" + box.prompt + "\"");
+  }
+  Check(false, "while a message box was open");
+  for (int i = 0; i < boxTicks_ && !failure_; ++i) {
+    Tick();
+  }
+  if (boxTicks_ > 0 && !failure_) {
+    Check(true, "after the ticks while a message box was open");
+  }
+  --openBoxes_;
+}
+
+void Session::Check(bool justTicked, const char* where) {
+  if (form_->Timer1.enabled != timerStarted_) {
+    Fail(std::string(where) + ": the timer is " + (form_->Timer1.enabled ? "on" : "off"));
+    return;
+  }
+  const Moment moment{.ticked = ticked_, .justTicked = justTicked, .gameChosen = gameChosen_};
+  if (auto broken = BrokenInvariant(*form_, moment)) {
+    Fail(std::string(where) + ": " + *broken);
+  }
+}
+
+void Session::Fail(const std::string& what) {
+  if (!failure_) {
+    failure_ = what;
+  }
+}
+
+}  // namespace krokvall::storm
