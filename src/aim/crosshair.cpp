@@ -29,33 +29,23 @@ void StopAtHigh(float& coordinate, double& step) {
 }  // namespace
 
 void Form1::Timer1Tick() {
-  MoveLine1();
-  MoveLine2();
+  MoveAimingLine(Line1, Line1.y1, Line1.y2, state.stepY);
+  MoveAimingLine(Line2, Line2.x1, Line2.x2, state.stepX);
   EvaluateAim();
 }
 
-void Form1::MoveLine1() {
-  Line1.visible = false;
-  Line1.y1 = static_cast<float>(Line1.y1 + state.stepY);
-  Line1.y2 = static_cast<float>(Line1.y2 + state.stepY);
-  StopAtLow(Line1.y1, state.stepY);
-  StopAtLow(Line1.y2, state.stepY);
-  StopAtHigh(Line1.y1, state.stepY);
-  StopAtHigh(Line1.y2, state.stepY);
-  Line1.visible = true;
-  BringToFront(Line1);
-}
-
-void Form1::MoveLine2() {
-  Line2.visible = false;
-  Line2.x1 = static_cast<float>(Line2.x1 + state.stepX);
-  Line2.x2 = static_cast<float>(Line2.x2 + state.stepX);
-  StopAtLow(Line2.x1, state.stepX);
-  StopAtLow(Line2.x2, state.stepX);
-  StopAtHigh(Line2.x1, state.stepX);
-  StopAtHigh(Line2.x2, state.stepX);
-  Line2.visible = true;
-  BringToFront(Line2);
+// Both end points take the same step; each is stopped at the limits on its own. A position past
+// a limit exists only while the line is hidden.
+void Form1::MoveAimingLine(ctl::Line& line, float& end1, float& end2, double& step) {
+  line.visible = false;
+  end1 = static_cast<float>(end1 + step);
+  end2 = static_cast<float>(end2 + step);
+  StopAtLow(end1, step);
+  StopAtLow(end2, step);
+  StopAtHigh(end1, step);
+  StopAtHigh(end2, step);
+  line.visible = true;
+  BringToFront(line);
 }
 
 void Form1::FormMouseMove(float x, float y) {

@@ -129,8 +129,7 @@ class Form1 : public Form1Controls {
  private:
   void SetupBoard();
   void PlaceNumbers();
-  void MoveLine1();
-  void MoveLine2();
+  void MoveAimingLine(ctl::Line& line, float& end1, float& end2, double& step);
   void AimAngle();
   void ScoreAim();
   void ThrowDart();
