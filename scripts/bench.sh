@@ -44,8 +44,11 @@ echo "== The game's core"
 
 echo
 echo "== The window under Xvfb (xcb)"
-# Xvfb picks a free display and writes its number to fd 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Xvfb picks a free display and writes its number to fd 3 once it accepts clients. Like a
+# desktop's X server, it stays as it is between clients (-noreset): a server that resets when
+# its last client leaves adds some 20 ms to every start of the game.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+  3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [[ -s "$work/display" ]] && break

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "qt/look.h"
 
@@ -23,6 +24,11 @@ bool IsInverted(const Drawn& element) {
       element);
 }
 
+// Qt's raster engine hands a fill of 96 or more scan lines to its thread pool, and waking those
+// threads costs far more than the few pixels of an aiming line. A paint therefore goes band by
+// band, each band at most this many rows and clipped to a plain rectangle.
+constexpr int kBandRows = 64;
+
 // The elements up to the first shown inverted one: what the cache holds.
 std::size_t BoardEnd(const std::vector<Drawn>& order) {
   std::size_t end = 0;
@@ -30,6 +36,17 @@ std::size_t BoardEnd(const std::vector<Drawn>& order) {
     ++end;
   }
   return end;
+}
+
+// How many of the first `end` elements are shown. Hidden elements paint nothing, so a hidden dart
+// marker brought to the front (as every throw does) leaves the cached board as it is; any other
+// change to the shown board elements is reported by the game and invalidates the cache.
+std::size_t ShownCount(const std::vector<Drawn>& order, std::size_t end) {
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    shown += std::visit([](const auto* control) { return control->visible ? 1u : 0u; }, order[i]);
+  }
+  return shown;
 }
 
 }  // namespace
@@ -50,21 +67,34 @@ void Canvas::PaintBoard(const std::vector<Drawn>& order, std::size_t boardEnd) {
     PaintDrawn(painter, order[i], palette());
   }
   boardValid_ = true;
-  boardEnd_ = boardEnd;
+  boardShown_ = ShownCount(order, boardEnd);
 }
 
 void Canvas::paintEvent(QPaintEvent* event) {
   const std::vector<Drawn> order = form_.DrawingOrder();
   const std::size_t boardEnd = BoardEnd(order);
-  if (!boardValid_ || boardEnd != boardEnd_ || board_.devicePixelRatio() != devicePixelRatioF()) {
+  if (!boardValid_ || ShownCount(order, boardEnd) != boardShown_ ||
+      board_.devicePixelRatio() != devicePixelRatioF()) {
     PaintBoard(order, boardEnd);
   }
 
+  // Band by band, each clipped to a plain rectangle: see kBandRows.
   QPainter painter(this);
-  painter.setClipRegion(event->region());
-  painter.drawPixmap(0, 0, board_);
-  for (std::size_t i = boardEnd; i < order.size(); ++i) {
-    PaintDrawn(painter, order[i], palette());
+  const qreal ratio = board_.devicePixelRatio();
+  for (const QRect& rect : event->region()) {
+    for (int top = rect.top(); top <= rect.bottom(); top += kBandRows) {
+      const QRect band(rect.left(), top, rect.width(),
+                       std::min(kBandRows, rect.bottom() + 1 - top));
+      painter.setClipRect(band);
+      painter.setRenderHint(QPainter::Antialiasing, false);
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      painter.drawPixmap(
+          QRectF(band), board_,
+          QRectF(band.x() * ratio, band.y() * ratio, band.width() * ratio, band.height() * ratio));
+      for (std::size_t i = boardEnd; i < order.size(); ++i) {
+        PaintDrawn(painter, order[i], palette());
+      }
+    }
   }
 
   ++paints_;

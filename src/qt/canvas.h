@@ -45,7 +45,7 @@ class Canvas : public QWidget {
   const Form1& form_;
   QPixmap board_;
   bool boardValid_ = false;
-  std::size_t boardEnd_ = 0;
+  std::size_t boardShown_ = 0;     // shown elements in the cache
   bool pressed_ = false;           // the left button went down over the client area
   bool afterDoubleClick_ = false;  // the next release ends a double click, not a click
   std::uint64_t paints_ = 0;

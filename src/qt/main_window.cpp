@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <utility>
 
 #include "qt/frame_box.h"
 #include "qt/look.h"
@@ -76,7 +77,9 @@ MainWindow::MainWindow() : form_([this](const ctl::MessageBox& message) { ShowMe
 
   adjustSize();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
+    // Places the window inside its frame (move() would place the frame's corner there), so
+    // that the window, and a frame of even margins around it, are centred.
+    setGeometry(QRect(screen->availableGeometry().center() - rect().center(), size()));
   }
 }
 
@@ -209,8 +212,10 @@ void MainWindow::ApplyAll() {
 template <typename Event>
 void MainWindow::Handle(Event&& event) {
   RunDueTicks();
-  event();
   ShowChanges();
+  event();
+  // What the player did is painted at once, not at the next frame: a click shows its dart now.
+  ShowChanges(PaintWhen::Now);
 }
 
 void MainWindow::RunDueTicks() {
@@ -223,7 +228,7 @@ void MainWindow::RunDueTicks() {
   }
 }
 
-void MainWindow::ShowChanges() {
+void MainWindow::ShowChanges(PaintWhen when) {
   const Changes changes = form_.TakeChanges();
   if (changes.formChanged) {
     setWindowTitle(ToQString(form_.caption));
@@ -258,7 +263,7 @@ void MainWindow::ShowChanges() {
   for (const ctl::Rect& area : changes.dirtyAreas) {
     dirty += DirtyRect(area);
   }
-  RequestPaint(dirty);
+  RequestPaint(dirty, when);
   if (changes.closed) {
     close();
   }
@@ -267,7 +272,7 @@ void MainWindow::ShowChanges() {
 // The game waits here until the box is answered. Meanwhile the timer goes on moving the
 // crosshair, and the box keeps every other input away from the window.
 void MainWindow::ShowMessage(const ctl::MessageBox& message) {
-  ShowChanges();
+  ShowChanges(PaintWhen::Now);
   QMessageBox box(QMessageBox::NoIcon, ToQString(message.title),
                   ToQString(message.prompt).replace(QChar('\r'), QChar('\n')), QMessageBox::Ok,
                   this);
@@ -290,20 +295,26 @@ void MainWindow::ArmWake() {
   wakeTimer_.start(ToMilliseconds(at - Now()));
 }
 
-void MainWindow::RequestPaint(const QRegion& region) {
+void MainWindow::RequestPaint(const QRegion& region, PaintWhen when) {
   if (region.isEmpty()) {
     return;
   }
   pendingPaint_ += region;
-  if (!paintTimer_.isActive()) {
+  if (when == PaintWhen::Now) {
+    paintTimer_.stop();
+    FlushPaint();
+  } else if (!paintTimer_.isActive()) {
     paintTimer_.start(ToMilliseconds(lastPaint_ + FramePeriod(screen()) - Now()));
   }
 }
 
+// Paints at once rather than through update(): a tick that ran between update() and the paint
+// it asked for would be drawn only where the earlier changes lay, and the aiming lines would
+// vanish for a frame.
 void MainWindow::FlushPaint() {
   lastPaint_ = Now();
-  canvas_->update(pendingPaint_);
-  pendingPaint_ = QRegion();
+  const QRegion region = std::exchange(pendingPaint_, QRegion());
+  canvas_->repaint(region);
 }
 
 std::chrono::nanoseconds MainWindow::Now() const {

@@ -25,7 +25,8 @@ namespace krokvall::qt {
 // Timer1 is realised by a schedule on a steady clock: each wake-up runs, one after another, the
 // ticks that fell due, and so does every input event before it reaches the game, so a click
 // always meets the crosshair where the timer has put it by then. While the interval is shorter
-// than a display frame the window wakes once a frame, and it repaints at most once a frame.
+// than a display frame the window wakes once a frame. What the ticks change is repainted at most
+// once a frame; what an input event changes (a dart, a new game) is repainted at once.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -47,12 +48,14 @@ class MainWindow : public QMainWindow {
   // Runs one window event of the game: first the ticks that are due, then the event.
   template <typename Event>
   void Handle(Event&& event);
+  enum class PaintWhen { NextFrame, Now };
+
   void RunDueTicks();
-  void ShowChanges();
+  void ShowChanges(PaintWhen when = PaintWhen::NextFrame);
   void ShowMessage(const ctl::MessageBox& message);
   void Wake();
   void ArmWake();
-  void RequestPaint(const QRegion& region);
+  void RequestPaint(const QRegion& region, PaintWhen when);
   void FlushPaint();
   std::chrono::nanoseconds Now() const;
 

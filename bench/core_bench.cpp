@@ -1,0 +1,135 @@
+// The game's own work, without a window: one tick with its evaluation, one click of the player,
+// and building the board at load. Run through scripts/bench.sh, or on its own.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "window/form1.h"
+
+namespace krokvall {
+namespace {
+
+// A loaded window with a game of `mode` running (0 round the clock, 1 = 301, 2 = 501).
+Form1 RunningGame(int mode) {
+  Form1 form;
+  form.FormLoad();
+  form.MnuNyttClick(mode);
+  form.TakeChanges();
+  return form;
+}
+
+// Steers the crosshair so that over many ticks the aim point sweeps the whole board: the
+// horizontal line turns every 37 ticks and the vertical one every 101, on top of the bounces.
+class Sweep {
+ public:
+  void Steer(Form1& form) {
+    ++step_;
+    if (step_ % 37 == 0) {
+      y_ = y_ > 0 ? 0.0f : 300.0f;
+    }
+    if (step_ % 101 == 0) {
+      x_ = x_ > 0 ? 0.0f : 300.0f;
+    }
+    form.FormMouseMove(x_, y_);
+  }
+
+ private:
+  std::uint32_t step_ = 0;
+  float x_ = 300;
+  float y_ = 300;
+};
+
+// One tick as the timer runs it: both lines move, then the aim point is scored. In 301 and 501
+// the bust rule reads the points left from their read-out, so those games cost a little more.
+void BM_Tick(benchmark::State& st) {
+  Form1 form = RunningGame(static_cast<int>(st.range(0)));
+  Sweep sweep;
+  for (auto _ : st) {
+    sweep.Steer(form);
+    form.Timer1Tick();
+    benchmark::DoNotOptimize(form.state.score);
+  }
+  st.SetItemsProcessed(st.iterations());
+}
+BENCHMARK(BM_Tick)->ArgName("mode")->Arg(0)->Arg(1);
+
+// What the window does once per wake-up at short intervals: the ticks that fell due during a
+// display frame (17 at 1 ms), then one report of what changed.
+void BM_FrameOfTicksAndTakeChanges(benchmark::State& st) {
+  Form1 form = RunningGame(0);
+  Sweep sweep;
+  const auto ticks = st.range(0);
+  for (auto _ : st) {
+    for (std::int64_t i = 0; i < ticks; ++i) {
+      sweep.Steer(form);
+      form.Timer1Tick();
+    }
+    Changes changes = form.TakeChanges();
+    benchmark::DoNotOptimize(changes);
+  }
+}
+BENCHMARK(BM_FrameOfTicksAndTakeChanges)->ArgName("ticks")->Arg(1)->Arg(17);
+
+// A click of the player through the window's click event, with the ticks between clicks. Four
+// clicks make one visit: three throws and the click that collects the darts, so the figure per
+// click is the average over that cycle. Round the clock never ends, so every visit is alike.
+void BM_ThrowDart(benchmark::State& st) {
+  Form1 form = RunningGame(0);
+  Sweep sweep;
+  for (auto _ : st) {
+    for (int click = 0; click < 4; ++click) {
+      sweep.Steer(form);
+      form.Timer1Tick();
+      form.FormClick();
+    }
+    benchmark::DoNotOptimize(form.state.dartsOnBoard);
+  }
+  st.counters["ns_per_click"] =
+      benchmark::Counter(static_cast<double>(st.iterations()) * 4,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ThrowDart);
+
+// The same in 301, restarted whenever a game is over; refused starts show no message box here.
+void BM_ThrowDart301(benchmark::State& st) {
+  Form1 form = RunningGame(1);
+  Sweep sweep;
+  for (auto _ : st) {
+    for (int click = 0; click < 4; ++click) {
+      sweep.Steer(form);
+      form.Timer1Tick();
+      form.FormClick();
+    }
+    if (form.Label(1).caption == "0") {
+      form.MnuNyttClick(1);
+    }
+    benchmark::DoNotOptimize(form.state.dartsOnBoard);
+  }
+  st.counters["ns_per_click"] =
+      benchmark::Counter(static_cast<double>(st.iterations()) * 4,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ThrowDart301);
+
+// A fresh window and its load event, which builds the board's numbers, discs and wires.
+void BM_SetupBoard(benchmark::State& st) {
+  for (auto _ : st) {
+    Form1 form;
+    form.FormLoad();
+    benchmark::DoNotOptimize(form.state.wireCount);
+  }
+}
+BENCHMARK(BM_SetupBoard);
+
+// The fresh window alone, to tell its construction apart from the board.
+void BM_NewForm(benchmark::State& st) {
+  for (auto _ : st) {
+    Form1 form;
+    benchmark::DoNotOptimize(form.frontZ);
+  }
+}
+BENCHMARK(BM_NewForm);
+
+}  // namespace
+}  // namespace krokvall
