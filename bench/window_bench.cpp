@@ -226,10 +226,7 @@ class BaselineWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override {
     const std::vector<Drawn> order = form_.DrawingOrder();
-    std::size_t boardEnd = 0;
-    while (boardEnd < order.size() && !Inverted(order[boardEnd])) {
-      ++boardEnd;
-    }
+    const std::size_t boardEnd = qt::BoardEnd(order);
     if (board_.isNull() || boardEnd != boardEnd_) {
       board_ = QPixmap(kClientWidth, kClientHeight);
       board_.fill(qt::ToQColor(form_.backColor, palette()));
@@ -270,19 +267,6 @@ class BaselineWidget : public QWidget {
   }
 
  private:
-  static bool Inverted(const Drawn& element) {
-    return std::visit(
-        [](const auto* control) {
-          using Control = std::remove_cvref_t<decltype(*control)>;
-          if constexpr (std::is_same_v<Control, ctl::Label>) {
-            return false;
-          } else {
-            return control->visible && control->drawMode == ctl::DrawMode::Invert;
-          }
-        },
-        element);
-  }
-
   Form1 form_;
   int top_;
   QTimer timer_;

@@ -11,32 +11,10 @@ namespace krokvall::qt {
 
 namespace {
 
-bool IsInverted(const Drawn& element) {
-  return std::visit(
-      [](const auto* control) {
-        using Control = std::remove_cvref_t<decltype(*control)>;
-        if constexpr (std::is_same_v<Control, ctl::Label>) {
-          return false;
-        } else {
-          return control->visible && control->drawMode == ctl::DrawMode::Invert;
-        }
-      },
-      element);
-}
-
 // Qt's raster engine hands a fill of 96 or more scan lines to its thread pool, and waking those
 // threads costs far more than the few pixels of an aiming line. A paint therefore goes band by
 // band, each band at most this many rows and clipped to a plain rectangle.
 constexpr int kBandRows = 64;
-
-// The elements up to the first shown inverted one: what the cache holds.
-std::size_t BoardEnd(const std::vector<Drawn>& order) {
-  std::size_t end = 0;
-  while (end < order.size() && !IsInverted(order[end])) {
-    ++end;
-  }
-  return end;
-}
 
 // How many of the first `end` elements are shown. Hidden elements paint nothing, so a hidden dart
 // marker brought to the front (as every throw does) leaves the cached board as it is; any other

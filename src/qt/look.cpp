@@ -99,6 +99,23 @@ QRect DirtyRect(const ctl::Rect& r) {
   return ToQRectF(r).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
+std::size_t BoardEnd(const std::vector<Drawn>& order) {
+  const auto shownInverted = [](const Drawn& element) {
+    return std::visit(
+        [](const auto* control) {
+          using Control = std::remove_cvref_t<decltype(*control)>;
+          if constexpr (std::is_same_v<Control, ctl::Label>) {
+            return false;
+          } else {
+            return control->visible && control->drawMode == ctl::DrawMode::Invert;
+          }
+        },
+        element);
+  };
+  return static_cast<std::size_t>(std::find_if(order.begin(), order.end(), shownInverted) -
+                                  order.begin());
+}
+
 void PaintDrawn(QPainter& painter, const Drawn& element, const QPalette& palette) {
   std::visit(
       [&](const auto* control) {
