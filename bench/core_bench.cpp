@@ -73,9 +73,12 @@ BENCHMARK(BM_FrameOfTicksAndTakeChanges)->ArgName("ticks")->Arg(1)->Arg(17);
 
 // A click of the player through the window's click event, with the ticks between clicks. Four
 // clicks make one visit: three throws and the click that collects the darts, so the figure per
-// click is the average over that cycle. Round the clock never ends, so every visit is alike.
+// click is the average over that cycle. Round the clock (mode 0) never ends, so every visit is
+// alike; 301 (mode 1) is restarted whenever a game is over, and its refused starts show no
+// message box here.
 void BM_ThrowDart(benchmark::State& st) {
-  Form1 form = RunningGame(0);
+  const auto mode = static_cast<int>(st.range(0));
+  Form1 form = RunningGame(mode);
   Sweep sweep;
   for (auto _ : st) {
     for (int click = 0; click < 4; ++click) {
@@ -83,26 +86,8 @@ void BM_ThrowDart(benchmark::State& st) {
       form.Timer1Tick();
       form.FormClick();
     }
-    benchmark::DoNotOptimize(form.state.dartsOnBoard);
-  }
-  st.counters["ns_per_click"] =
-      benchmark::Counter(static_cast<double>(st.iterations()) * 4,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_ThrowDart);
-
-// The same in 301, restarted whenever a game is over; refused starts show no message box here.
-void BM_ThrowDart301(benchmark::State& st) {
-  Form1 form = RunningGame(1);
-  Sweep sweep;
-  for (auto _ : st) {
-    for (int click = 0; click < 4; ++click) {
-      sweep.Steer(form);
-      form.Timer1Tick();
-      form.FormClick();
-    }
-    if (form.Label(1).caption == "0") {
-      form.MnuNyttClick(1);
+    if (mode != 0 && form.Label(1).caption == "0") {
+      form.MnuNyttClick(mode);
     }
     benchmark::DoNotOptimize(form.state.dartsOnBoard);
   }
@@ -110,7 +95,7 @@ void BM_ThrowDart301(benchmark::State& st) {
       benchmark::Counter(static_cast<double>(st.iterations()) * 4,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ThrowDart301);
+BENCHMARK(BM_ThrowDart)->ArgName("mode")->Arg(0)->Arg(1);
 
 // A fresh window and its load event, which builds the board's numbers, discs and wires.
 void BM_SetupBoard(benchmark::State& st) {

@@ -88,8 +88,8 @@ core_names = {
     "BM_Tick/mode:1": ("core_tick_301_ns", None),
     "BM_FrameOfTicksAndTakeChanges/ticks:1": ("core_tick_and_take_changes_ns", None),
     "BM_FrameOfTicksAndTakeChanges/ticks:17": ("core_17_ticks_and_take_changes_ns", None),
-    "BM_ThrowDart": ("core_throw_dart_ns", "ns_per_click"),
-    "BM_ThrowDart301": ("core_throw_dart_301_ns", "ns_per_click"),
+    "BM_ThrowDart/mode:0": ("core_throw_dart_ns", "ns_per_click"),
+    "BM_ThrowDart/mode:1": ("core_throw_dart_301_ns", "ns_per_click"),
     "BM_SetupBoard": ("core_setup_board_ns", None),
     "BM_NewForm": ("core_new_form_ns", None),
 }
