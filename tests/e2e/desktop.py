@@ -4,7 +4,8 @@ Each test script gets its own X server (Xvfb, on a display number that Xvfb pick
 own session bus with the accessibility bus on it, and starts the built game as a user would.
 The script then acts as a user: it clicks and types with xdotool, looks at the screen through
 screenshots taken with ImageMagick's `import`, and reads the side panel as a screen reader does,
-over AT-SPI with pyatspi.
+over AT-SPI with pyatspi. The X server, xdotool and the screenshots are those of
+tests/x11session.py, which the reliability tests share.
 
 Positions are pixels. "Client" positions are pixels of the game's client area, the 433 x 307
 pixels under the menu bar; "screen" positions are pixels of the X screen.
@@ -13,14 +14,15 @@ pixels under the menu bar; "screen" positions are pixels of the X screen.
 import contextlib
 import ctypes
 import os
-import signal
 import subprocess
 import sys
 import time
 
-CAPTION = "Krokvall av Lindeborr"
-CLIENT_WIDTH = 433
-CLIENT_HEIGHT = 307
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from x11session import (  # noqa: E402  (the shared part of tests/, one folder up)
+    BOX_TITLE, CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Image, XServer, die_with_this_script,
+    end, wait_for)
+
 BOARD_CENTRE = (150, 150)
 
 # The travel limits of the aiming lines: the aim point never leaves 0..305 on either axis.
@@ -37,24 +39,6 @@ def run_on_a_private_session_bus():
     os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, *sys.argv])
 
 
-def _die_with_this_script():
-    """Makes a child process end when this script ends, even if it is killed."""
-    PR_SET_PDEATHSIG = 1
-    ctypes.CDLL("libc.so.6", use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
-
-
-def wait_for(condition, what, timeout=10.0, interval=0.05):
-    """Waits until condition() returns something true, and returns it."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"waited {timeout} s for {what}")
-        time.sleep(interval)
-
-
 def settle(seconds=0.3):
     """Gives the game a moment to answer an input before the test looks again."""
     time.sleep(seconds)
@@ -63,14 +47,13 @@ def settle(seconds=0.3):
 # --- The X server ---------------------------------------------------------------------------
 
 
-class Desktop:
+class Desktop(XServer):
     """An Xvfb display of its own, optionally with the accessibility bus, for one test script."""
 
     def __init__(self, accessibility=False):
+        super().__init__()
         self._stack = contextlib.ExitStack()
         self.accessibility = accessibility
-        self.display = None
-        self.env = dict(os.environ)
         # Where named screenshots are kept; none are kept without it.
         self.shots = os.environ.get("KROKVALL_E2E_SHOTS")
         if self.shots:
@@ -78,7 +61,9 @@ class Desktop:
 
     def __enter__(self):
         try:
-            self._start_x_server()
+            self.start()
+            self._stack.callback(self.stop)
+            os.environ["DISPLAY"] = self.display  # for pyatspi and libX11 in this process
             if self.accessibility:
                 self._start_accessibility_bus()
         except BaseException:
@@ -90,30 +75,11 @@ class Desktop:
         self._stack.close()
         return False
 
-    def _start_x_server(self):
-        read_end, write_end = os.pipe()
-        server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            preexec_fn=_die_with_this_script)
-        os.close(write_end)
-        self._stack.callback(_end, server)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.display = f":{number}"
-        self.env["DISPLAY"] = self.display
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.env.pop("XAUTHORITY", None)
-        os.environ["DISPLAY"] = self.display  # for pyatspi and libX11 in this process
-
     def _start_accessibility_bus(self):
         launcher = subprocess.Popen(
             ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=self.env,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=_die_with_this_script)
-        self._stack.callback(_end, launcher)
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_this_script)
+        self._stack.callback(end, launcher)
         self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         self.env["QT_ACCESSIBILITY"] = "1"
 
@@ -123,20 +89,9 @@ class Desktop:
         self._stack.callback(game.end)
         return game
 
-    def xdotool(self, *args):
-        result = subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True,
-                                capture_output=True, text=True)
-        return result.stdout
-
-    def windows_named(self, name):
-        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
-                                env=self.env, capture_output=True, text=True)
-        return [int(w) for w in result.stdout.split()]
-
     def screenshot(self, name=None):
         """The whole screen now, as `import -window root` sees it; saved as PNG if named."""
-        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
-                              env=self.env, check=True, capture_output=True).stdout
+        data = self.screenshot_ppm()
         image = Image.from_ppm(data)
         if name and self.shots:
             subprocess.run(["convert", "ppm:-", os.path.join(self.shots, f"{name}.png")],
@@ -146,16 +101,6 @@ class Desktop:
     def send_close_request(self, window):
         """Asks the window to close as a window manager's close button does: WM_DELETE_WINDOW."""
         _send_wm_delete_window(self.display, window)
-
-
-def _end(process, timeout=5):
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
 
 
 # --- The game --------------------------------------------------------------------------------
@@ -168,9 +113,9 @@ class Game:
         self.desktop = desktop
         self.process = subprocess.Popen([binary], env=desktop.env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL,
-                                        preexec_fn=_die_with_this_script)
-        self.window = wait_for(lambda: next(iter(desktop.windows_named(CAPTION)), None),
-                               f'a window captioned "{CAPTION}"')
+                                        preexec_fn=die_with_this_script)
+        self.window = wait_for(lambda: next(iter(desktop.windows(TITLE)), None),
+                               f'a window captioned "{TITLE}"')
         shell = dict(line.split("=", 1) for line in desktop.xdotool(
             "getwindowgeometry", "--shell", self.window).split())
         self.left, self.top = int(shell["X"]), int(shell["Y"])
@@ -193,7 +138,7 @@ class Game:
         return self.process.wait(timeout)
 
     def end(self):
-        _end(self.process)
+        end(self.process)
 
     def screen_point(self, client_x, client_y):
         return self.client_left + client_x, self.client_top + client_y
@@ -222,44 +167,10 @@ class Game:
                                                   CLIENT_WIDTH, CLIENT_HEIGHT)
 
     def message_boxes(self):
-        return self.desktop.windows_named("Nä!")
+        return self.desktop.windows(BOX_TITLE)
 
 
 # --- Screenshots -----------------------------------------------------------------------------
-
-
-class Image:
-    """RGB pixels, row by row."""
-
-    def __init__(self, width, height, pixels):
-        self.width, self.height, self.pixels = width, height, pixels
-
-    @staticmethod
-    def from_ppm(data):
-        fields = []
-        at = 0
-        while len(fields) < 4:
-            while data[at:at + 1].isspace():
-                at += 1
-            start = at
-            while not data[at:at + 1].isspace():
-                at += 1
-            fields.append(data[start:at])
-        if fields[0] != b"P6" or fields[3] != b"255":
-            raise ValueError("expected an 8-bit binary PPM")
-        width, height = int(fields[1]), int(fields[2])
-        return Image(width, height, data[at + 1:at + 1 + 3 * width * height])
-
-    def crop(self, left, top, width, height):
-        rows = []
-        for y in range(top, top + height):
-            start = 3 * (y * self.width + left)
-            rows.append(self.pixels[start:start + 3 * width])
-        return Image(width, height, b"".join(rows))
-
-    def pixel(self, x, y):
-        at = 3 * (y * self.width + x)
-        return tuple(self.pixels[at:at + 3])
 
 
 def inverted(colour):
@@ -346,7 +257,7 @@ class ScreenReader:
         self._pyatspi = pyatspi
         self.game = game
         self.app = wait_for(self._find_application, "the game on the accessibility bus")
-        self.window = wait_for(lambda: self._child(self.app, "frame", CAPTION),
+        self.window = wait_for(lambda: self._child(self.app, "frame", TITLE),
                                "the game's window on the accessibility bus")
 
     def _find_application(self):
@@ -428,7 +339,7 @@ class ScreenReader:
     def message_box(self):
         """The open message box: (title, lines of its text, captions of its buttons), or None."""
         for child in self._children(self.app):
-            if child.name == "Nä!" and self._showing(child):
+            if child.name == BOX_TITLE and self._showing(child):
                 texts = [n.name for n in self._descendants(child)
                          if n.getRoleName() == "label" and n.name and self._showing(n)]
                 buttons = [n.name for n in self._descendants(child)

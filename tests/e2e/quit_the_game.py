@@ -28,7 +28,7 @@ class EndingTheGame(unittest.TestCase):
         self.addCleanup(self.game.end)
 
     def test_the_window_opens_centred_with_its_caption_and_size(self):
-        self.assertEqual(DESKTOP.windows_named(desktop.CAPTION), [self.game.window])
+        self.assertEqual(DESKTOP.windows(desktop.TITLE), [self.game.window])
         self.assertEqual(self.game.width, desktop.CLIENT_WIDTH)
         self.assertGreater(self.game.height, desktop.CLIENT_HEIGHT, "a menu bar above")
         screen_width, screen_height = map(int, DESKTOP.xdotool("getdisplaygeometry").split())

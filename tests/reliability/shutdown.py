@@ -26,12 +26,14 @@ def start_game(display, program):
     game = xs.Game(display, program)
     xs.set_fastest_speed(game)
     game.choose_game(1)
-    xs.wait_until(lambda: xs.frame_shown(game, xs.KVAR), 5, '"Kvar" to show after 301 is chosen')
+    xs.wait_for(lambda: xs.frame_shown(game, xs.KVAR), '"Kvar" to show after 301 is chosen',
+                timeout=5)
     for x, y in BOARD_POINTS[:2]:
         game.click(x, y)
         time.sleep(0.3)
         game.answer_boxes()
-    xs.wait_until(lambda: xs.frame_shown(game, xs.ANTAL_KAST), 5, '"Antal kast" after two throws')
+    xs.wait_for(lambda: xs.frame_shown(game, xs.ANTAL_KAST), '"Antal kast" after two throws',
+                timeout=5)
     return game
 
 
@@ -52,7 +54,7 @@ def open_box(game):
             game.choose_game(1)
         game.click(*BOARD_POINTS[attempt % len(BOARD_POINTS)])
         try:
-            return xs.wait_until(game.boxes, 0.5, "a box")[0]
+            return xs.wait_for(game.boxes, "a box", timeout=0.5)[0]
         except xs.Failure:
             continue
     raise xs.Failure('no "Nä!" box after 60 throws')
@@ -70,7 +72,8 @@ def close_button(display, game):
 
 def close_minimised(display, game):
     display.xdotool("windowminimize", "--sync", game.window)
-    xs.wait_until(lambda: display.is_minimised(game.window), 5, "the window to be minimised")
+    xs.wait_for(lambda: display.is_minimised(game.window), "the window to be minimised",
+                timeout=5)
     display.close_request(game.window)
     expect_clean_exit(display, game, "the close button of the minimised window")
 
@@ -88,7 +91,7 @@ def close_during_box(display, game):
 
     game.activate(box)
     display.xdotool("key", "Return")
-    xs.wait_until(lambda: not game.boxes(), 5, "the box to go when answered with Enter")
+    xs.wait_for(lambda: not game.boxes(), "the box to go when answered with Enter", timeout=5)
     time.sleep(1)
     if not game.alive() or not display.windows(xs.TITLE):
         raise xs.Failure("the refused close request was carried out after the box was answered")
@@ -96,13 +99,13 @@ def close_during_box(display, game):
     # The game goes on: more throws, and another box, closed by its own close button.
     box = open_box(game)
     display.close_request(box)
-    xs.wait_until(lambda: not game.boxes(), 5, "the box to go at its close button")
+    xs.wait_for(lambda: not game.boxes(), "the box to go at its close button", timeout=5)
     time.sleep(0.5)
     if not game.alive() or not display.windows(xs.TITLE):
         raise xs.Failure("closing the box closed the game")
     game.activate(game.window)
     game.menu("alt+h", "h")
-    xs.wait_until(lambda: xs.help_shown(game), 5, "the help panel after the boxes")
+    xs.wait_for(lambda: xs.help_shown(game), "the help panel after the boxes", timeout=5)
 
     game.menu("alt+m", "a")
     expect_clean_exit(display, game, '"&Avsluta" after the boxes')

@@ -120,8 +120,9 @@ def soak(display, program, argv):
         for _ in range(2):
             game.menu("alt+h", "h")
             shown = not shown
-            xs.wait_until(lambda want=shown: xs.help_shown(game) == want, 5,
-                          "the help item to " + ("show" if shown else "hide") + " the help panel")
+            xs.wait_for(lambda want=shown: xs.help_shown(game) == want,
+                        "the help item to " + ("show" if shown else "hide") + " the help panel",
+                        timeout=5)
         if end_rss - warm_rss >= GROWTH_LIMIT_KIB:
             raise xs.Failure(f"resident memory grew by {end_rss - warm_rss} KiB after the warm-up")
 

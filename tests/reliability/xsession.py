@@ -1,5 +1,7 @@
 """A private X display for driving the real game window: Xvfb with the openbox window manager,
-the game started on it, and the xdotool, wmctrl and screenshot helpers the tests use.
+the game started on it, and the xdotool, wmctrl and screenshot helpers the tests use. The X
+server, xdotool and the screenshots are those of tests/x11session.py, which the end-to-end tests
+share.
 
 Only the Python standard library is used; the X tools are Debian packages (xvfb, openbox,
 xdotool, wmctrl, imagemagick for `import`).
@@ -11,17 +13,13 @@ import subprocess
 import sys
 import time
 
-TITLE = "Krokvall av Lindeborr"
-BOX_TITLE = "Nä!"
-CLIENT_WIDTH = 433  # pixels of the client area, below the menu bar
-CLIENT_HEIGHT = 307
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from x11session import (  # noqa: E402  (the shared part of tests/, one folder up)
+    BOX_TITLE, CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Failure, XServer, end, wait_for)
+
 SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
 
 TOOLS = ("Xvfb", "openbox", "xdotool", "wmctrl", "xprop", "xwininfo", "import")
-
-
-class Failure(Exception):
-    """A check of the test failed."""
 
 
 def require_tools():
@@ -32,80 +30,33 @@ def require_tools():
         sys.exit(SKIP)
 
 
-def wait_until(condition, timeout, what, interval=0.05):
-    """Polls `condition` until it returns something true, and returns that."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise Failure("timed out waiting for " + what)
-        time.sleep(interval)
-
-
-class Display:
+class Display(XServer):
     """Xvfb on a free display number, with openbox managing its windows."""
 
     def __init__(self, screen="1024x768x24"):
-        self.screen = screen
-        self.env = None
-        self._server = None
+        super().__init__(screen)
         self._wm = None
 
     def __enter__(self):
-        read_end, write_end = os.pipe()
-        self._server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp",
-             "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise Failure("Xvfb did not start")
-        self.env = dict(os.environ)
-        self.env["DISPLAY"] = ":" + number
-        self.env["QT_QPA_PLATFORM"] = "xcb"
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self._wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(self._wm_running, 10, "openbox to manage the display")
+        self.start()
+        try:
+            self._wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_for(self._wm_running, "openbox to manage the display", timeout=10)
+        except BaseException:
+            self.__exit__()
+            raise
         return self
 
     def __exit__(self, *exc):
-        for process in (self._wm, self._server):
-            if process is not None and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        end(self._wm)
+        self.stop()
         return False
 
     def _wm_running(self):
         result = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
                                 capture_output=True, text=True, check=False)
         return "window id" in result.stdout
-
-    def run(self, *args, timeout=10, check=True):
-        try:
-            result = subprocess.run(list(args), env=self.env, capture_output=True, text=True,
-                                    timeout=timeout, check=False)
-        except subprocess.TimeoutExpired as error:
-            raise Failure(" ".join(args) + f" did not finish in {timeout} s") from error
-        if check and result.returncode != 0:
-            raise Failure(" ".join(args) + " failed: " + result.stderr.strip())
-        return result.stdout
-
-    def xdotool(self, *args, check=True, timeout=10):
-        return self.run("xdotool", *[str(a) for a in args], check=check, timeout=timeout)
-
-    def windows(self, title):
-        """The ids of the mapped windows titled exactly `title`."""
-        out = self.xdotool("search", "--onlyvisible", "--name", "^" + title + "$", check=False)
-        return [int(line) for line in out.split()]
 
     def close_request(self, window):
         """What the title bar's close button does: asks the window manager to close the window,
@@ -118,25 +69,7 @@ class Display:
 
     def pixels(self, x, y, width, height):
         """The screen's pixels in the rectangle, row by row, as (red, green, blue)."""
-        data = subprocess.run(
-            ["import", "-silent", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}",
-             "+repage", "-depth", "8", "ppm:-"],
-            env=self.env, capture_output=True, timeout=20, check=True).stdout
-        # P6 header: magic, width, height, maximum, then the binary pixels.
-        fields = []
-        pos = 0
-        while len(fields) < 4:
-            while data[pos:pos + 1].isspace():
-                pos += 1
-            start = pos
-            while not data[pos:pos + 1].isspace():
-                pos += 1
-            fields.append(data[start:pos])
-        pos += 1
-        if fields[0] != b"P6" or int(fields[1]) != width or int(fields[2]) != height:
-            raise Failure("unexpected screenshot format")
-        body = data[pos:pos + 3 * width * height]
-        return [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
+        return self.screenshot((x, y, width, height)).colours()
 
 
 class Game:
@@ -146,7 +79,7 @@ class Game:
         self.display = display
         self.process = subprocess.Popen([program], env=display.env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.PIPE, text=True)
-        self.window = wait_until(lambda: self._main_window(), 20, "the game window")[0]
+        self.window = wait_for(self._main_window, "the game window", timeout=20)[0]
         self.activate(self.window)
         # Client area origin on the screen: the window is the menu bar above the client area.
         # (xwininfo, since xdotool's geometry is off by the frame under a window manager.)
@@ -259,7 +192,7 @@ def settled_region(game, area):
         last[0] = now
         return same
 
-    wait_until(same_as_last, 5, "the screen to settle", interval=0.1)
+    wait_for(same_as_last, "the screen to settle", timeout=5, interval=0.1)
     return last[0]
 
 
@@ -267,7 +200,7 @@ def set_fastest_speed(game):
     """Shows the speed bar ("&SpelNivå") and drags its thumb to the right end, the 1 ms interval.
     The value changes when the thumb is released."""
     game.menu("alt+i", "s")
-    wait_until(lambda: frame_shown(game, SPEED_BAR), 5, "the speed bar to be shown")
+    wait_for(lambda: frame_shown(game, SPEED_BAR), "the speed bar to be shown", timeout=5)
     before = settled_region(game, SPEED_BAR)
     x, y, width, height = SPEED_BAR
     end = game.client_point(x + width + 40, y + height // 2)
@@ -278,7 +211,8 @@ def set_fastest_speed(game):
                              "mouseup", 1)
 
     drag_from(x + width // 2)
-    wait_until(lambda: game.region(*SPEED_BAR) != before, 5, "the speed bar's thumb to move")
+    wait_for(lambda: game.region(*SPEED_BAR) != before, "the speed bar's thumb to move",
+             timeout=5)
     moved = settled_region(game, SPEED_BAR)
     # Already at the right end: a further drag to the right changes nothing.
     drag_from(x + width - 24)
