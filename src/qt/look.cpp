@@ -100,8 +100,11 @@ QRect DirtyRect(const ctl::Rect& r) {
 }
 
 std::size_t BoardEnd(const std::vector<Drawn>& order) {
-  const auto shownInverted = [](const Drawn& element) {
-    return std::visit(
+  // An element wholly outside the client area, as the aiming lines are before the first tick,
+  // paints nothing and so bounds nothing.
+  const QRectF clientArea(0, 0, kClientWidth, kClientHeight);
+  const auto shownInverted = [&](const Drawn& element) {
+    const bool inverted = std::visit(
         [](const auto* control) {
           using Control = std::remove_cvref_t<decltype(*control)>;
           if constexpr (std::is_same_v<Control, ctl::Label>) {
@@ -111,6 +114,7 @@ std::size_t BoardEnd(const std::vector<Drawn>& order) {
           }
         },
         element);
+    return inverted && ToQRectF(Bounds(element)).intersects(clientArea);
   };
   return static_cast<std::size_t>(std::find_if(order.begin(), order.end(), shownInverted) -
                                   order.begin());

@@ -37,8 +37,9 @@ inline QRectF ToQRectF(const ctl::Rect& r) {
 // Whole pixels that cover `r` and the pixels that antialiasing may touch around it.
 QRect DirtyRect(const ctl::Rect& r);
 
-// How many of the drawn elements, from the back, lie below every shown inverted one: the board,
-// which a cache may hold while the aiming lines and dart markers are painted over it.
+// How many of the drawn elements, from the back, lie below every shown inverted one that reaches
+// into the client area: the board, which a cache may hold while the aiming lines and dart markers
+// are painted over it.
 std::size_t BoardEnd(const std::vector<Drawn>& order);
 
 // Paints one drawn element, in its own colours or inverting what lies beneath it.
