@@ -48,18 +48,12 @@ double DistanceFromCentre(float x, float y) {
 
 // The ring code by the bands of the board, each including its lower bound.
 double RingFactor(double d) {
-  if (d >= 125)
-    return 0;
-  if (d >= 115)
-    return 2;
-  if (d >= 75)
-    return 1;
-  if (d >= 67)
-    return 3;
-  if (d >= 12)
-    return 1;
-  if (d >= 6)
-    return 25;
+  if (d >= 125) return 0;
+  if (d >= 115) return 2;
+  if (d >= 75) return 1;
+  if (d >= 67) return 3;
+  if (d >= 12) return 1;
+  if (d >= 6) return 25;
   return 50;
 }
 
@@ -103,16 +97,11 @@ void Form1::ScoreAim() {
   // and 125 pixels the sector's number stands unmultiplied.
   state.distance = DistanceFromCentre(Line2.x1, Line1.y1);
   const double d = state.distance;
-  if (d > 125)
-    state.score = 0;
-  if (d > 115 && d < 125)
-    state.score = state.score * 2;
-  if (d > 67 && d < 75)
-    state.score = state.score * 3;
-  if (d > 6 && d < 12)
-    state.score = 25;
-  if (d >= 0 && d < 6)
-    state.score = 50;
+  if (d > 125) state.score = 0;
+  if (d > 115 && d < 125) state.score = state.score * 2;
+  if (d > 67 && d < 75) state.score = state.score * 3;
+  if (d > 6 && d < 12) state.score = 25;
+  if (d >= 0 && d < 6) state.score = 50;
 
   // Bust: in 301 and 501 a throw may not take the points left below 0.
   if (state.gameMode != 0 && ctl::CaptionNumber(Label(1).caption) - state.score < 0) {
