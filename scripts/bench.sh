@@ -10,7 +10,7 @@ set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-./scripts/deps.sh >&2
+./scripts/deps.sh bench >&2
 build="build-bench"
 if ((${#as_user[@]} > 0)) && [[ -d "$build" ]]; then
   chown -R "$SUDO_USER:$(id -gn "$SUDO_USER")" "$build"

@@ -25,7 +25,7 @@ TOOLS = ("Xvfb", "openbox", "xdotool", "wmctrl", "xprop", "xwininfo", "import")
 def require_tools():
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if missing:
-        print("skipped: missing " + ", ".join(missing) +
+        print("missing " + ", ".join(missing) + ": ./scripts/deps.sh test installs them" +
               " (Debian packages xvfb, openbox, xdotool, wmctrl, x11-utils, imagemagick)")
         sys.exit(SKIP)
 
