@@ -47,7 +47,7 @@ void PlayAndQuit(krokvall::qt::MainWindow& window) {
   }
 
   MenuItem(window, "&Kör 301-an")->trigger();
-  if (!window.FrameWidget(1)->isVisible() || window.LabelWidget(1)->text() != "301") {
+  if (!window.FrameWidget(krokvall::kPointsLeft)->isVisible() || window.LabelWidget(krokvall::kPointsLeft)->text() != "301") {
     Fail("\"&Kör 301-an\" did not start 301: the read-out \"Kvar\" does not show 301");
   }
   // The crosshair moves and the window is painted again with it.

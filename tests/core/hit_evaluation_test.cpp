@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 #include "form_fixture.h"
@@ -12,12 +11,13 @@
 namespace krokvall {
 namespace {
 
+using tests::PrintTo;
+
 // The sector that the board's set-up leaves behind; a gap angle keeps it.
 constexpr double kKept = 369;
 
 struct AimRow {
   std::string name;
-  friend void PrintTo(const AimRow& row, std::ostream* os) { *os << row.name; }
   float x;
   float y;
   double gameMode;
@@ -34,7 +34,7 @@ class HitEvaluation : public LoadedForm, public ::testing::WithParamInterface<Ai
 TEST_P(HitEvaluation, classifiesTheAimPoint) {
   const AimRow& row = GetParam();
   form.state.gameMode = row.gameMode;
-  form.Label(1).caption = row.pointsLeft;
+  form.Label(kPointsLeft).caption = row.pointsLeft;
 
   AimAt(row.x, row.y);
 

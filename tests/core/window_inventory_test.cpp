@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +12,8 @@
 
 namespace krokvall {
 namespace {
+
+using tests::PrintTo;
 
 using ctl::Color;
 using ctl::DrawMode;
@@ -84,8 +85,8 @@ TEST(WindowAtStart, framesAreHiddenInTheirPlaces) {
     EXPECT_FALSE(frame.visible);
     EXPECT_EQ(frame.font, SansSerif(12));
   }
-  EXPECT_EQ(form.Frame(0).backColor, kLightGreen);
-  EXPECT_EQ(form.Frame(0).foreColor, kDarkGreen);
+  EXPECT_EQ(form.Frame(kHelpPanel).backColor, kWindowColour);
+  EXPECT_EQ(form.Frame(kHelpPanel).foreColor, kDarkGreen);
 }
 
 struct ReadOutRow {
@@ -180,7 +181,6 @@ TEST(WindowAtStart, dartMarkersAreHiddenInvertedDiscs) {
 
 struct LineRow {
   std::string name;
-  friend void PrintTo(const LineRow& row, std::ostream* os) { *os << row.name; }
   const ctl::Line* line;
   float x1, y1, x2, y2;
   Color colour;
@@ -281,13 +281,13 @@ TEST_F(LoadedForm, helpItemTogglesItsCheckMarkTogetherWithThePanel) {
     SCOPED_TRACE("after choice " + std::to_string(choice));
     form.MnuHurClick();
     const bool shown = choice % 2 == 1;
-    EXPECT_EQ(form.Frame(0).visible, shown);
+    EXPECT_EQ(form.Frame(kHelpPanel).visible, shown);
     EXPECT_EQ(form.mnuHur.checked, shown);
   }
 }
 
 TEST_F(LoadedForm, helpItemChangesNothingElse) {
-  form.MnuNyttClick(1);
+  form.MnuNyttClick(k301);
   form.Timer1Tick();
   const Form1Controls controlsBefore = form;
   const GameState stateBefore = form.state;
@@ -296,13 +296,13 @@ TEST_F(LoadedForm, helpItemChangesNothingElse) {
 
   Form1Controls expected = controlsBefore;
   expected.mnuHur.checked = true;
-  expected.Frame(0).visible = true;
+  expected.Frame(kHelpPanel).visible = true;
   EXPECT_TRUE(static_cast<const Form1Controls&>(form) == expected);
   EXPECT_TRUE(form.state == stateBefore);
 }
 
 TEST_F(LoadedForm, quitClosesTheWindowMidGameWithoutAQuestion) {
-  form.MnuNyttClick(2);
+  form.MnuNyttClick(k501);
   form.Timer1Tick();
   form.FormClick();
   form.TakeChanges();
@@ -326,7 +326,6 @@ enum class Shown { Nothing, HelpPanel, SpeedBar, PointsLeft };
 
 struct PointerRow {
   std::string name;
-  friend void PrintTo(const PointerRow& row, std::ostream* os) { *os << row.name; }
   Shown shown;
   float x;
   float y;
@@ -346,7 +345,7 @@ class PointerRouting : public LoadedForm, public ::testing::WithParamInterface<P
         form.MnuNivåClick();
         break;
       case Shown::PointsLeft:
-        form.MnuNyttClick(1);
+        form.MnuNyttClick(k301);
         break;
     }
   }

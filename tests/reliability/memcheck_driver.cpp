@@ -54,7 +54,7 @@ bool Script(krokvall::qt::MainWindow& window) {
     MenuItem(window, "&Hur gör man...?")->trigger();
     QTest::qWait(50);
     MenuItem(window, "&Hur gör man...?")->trigger();
-    thrown = thrown || window.Game().Label(4).caption != "0";
+    thrown = thrown || window.Game().Label(krokvall::kThrows).caption != "0";
     MenuItem(window, "&Kör 501-an")->trigger();
   }
   MenuItem(window, "&Avsluta")->trigger();

@@ -242,19 +242,19 @@ std::optional<std::string> BrokenInvariant(const Form1& form, Moment moment) {
       return "Label(" + std::to_string(index) + ") holds \"" + caption + "\", not a whole number";
     }
   }
-  const long long toHit = *WholeNumber(form.Label(2).caption);
+  const long long toHit = *WholeNumber(form.Label(kToHit).caption);
   if (toHit < 0 || toHit > 20) {
     return "Label(2), the number to hit, is " + std::to_string(toHit);
   }
-  if (*WholeNumber(form.Label(4).caption) < 0) {
+  if (*WholeNumber(form.Label(kThrows).caption) < 0) {
     return "Label(4), the throw count, is negative";
   }
-  if (const std::string& last = form.Label(5).caption;
+  if (const std::string& last = form.Label(kLastScore).caption;
       !last.empty() && !IsScore(static_cast<double>(*WholeNumber(last)))) {
     return "Label(5), the last throw, is " + last + ", which no dart scores";
   }
 
-  if (form.mnuHur.checked != form.Frame(0).visible) {
+  if (form.mnuHur.checked != form.Frame(kHelpPanel).visible) {
     return "the check mark of mnuHur and the help panel Frame(0) disagree";
   }
   if (form.mnuNivå.checked != form.HScroll1.visible) {
@@ -290,13 +290,13 @@ std::optional<std::string> BrokenInvariant(const Form1& form, Moment moment) {
   }
 
   if (moment.gameChosen) {
-    const bool kvar = form.Frame(1).visible;
-    const bool traffa = form.Frame(2).visible;
+    const bool kvar = form.Frame(kPointsLeft).visible;
+    const bool traffa = form.Frame(kToHit).visible;
     if (kvar == traffa) {
       return kvar ? "both \"Kvar\" and \"Träffa\" are shown"
                   : "neither \"Kvar\" nor \"Träffa\" is shown";
     }
-    const std::string& hidden = kvar ? form.Label(2).caption : form.Label(1).caption;
+    const std::string& hidden = kvar ? form.Label(kToHit).caption : form.Label(kPointsLeft).caption;
     if (hidden != "0") {
       return "the read-out of the hidden one of \"Kvar\" and \"Träffa\" holds " + hidden;
     }
@@ -414,7 +414,7 @@ void Session::Run(const Event& event) {
       break;
   }
   if (form.state.gameMode != 0 && !gameOver_) {
-    const auto left = WholeNumber(form.Label(1).caption);
+    const auto left = WholeNumber(form.Label(kPointsLeft).caption);
     if (left && *left <= 0) {
       gameOver_ = true;
       ++tally_.gamesOver;

@@ -40,8 +40,8 @@ class AClickOn : public OpenWindow, public ::testing::WithParamInterface<Target>
     ChooseRoundTheClock();
     ClickAt(kOnTheBoard);
     ASSERT_EQ(ThrowCount(), "1") << "a click on the board throws";
-    ASSERT_TRUE(window.FrameWidget(4)->isVisible());
-    ASSERT_TRUE(window.FrameWidget(5)->isVisible());
+    ASSERT_TRUE(window.FrameWidget(kThrows)->isVisible());
+    ASSERT_TRUE(window.FrameWidget(kLastScore)->isVisible());
     QTest::mouseMove(window.windowHandle(), InWindow(kBottomRight));
     ASSERT_EQ(Game().state.lastMouseX, kBottomRight.x());
   }
@@ -75,14 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
         Target{"TheBoardNumber11", Shown::SidePanel, [](auto&) { return QPoint(12, 150); }},
         Target{"TheBoardNumber3", Shown::SidePanel, [](auto&) { return QPoint(150, 288); }},
         Target{"TheReadOutTraffa", Shown::SidePanel,
-               [](const MainWindow& w) { return CentreOf(w.LabelWidget(2), w); }},
+               [](const MainWindow& w) { return CentreOf(w.LabelWidget(kToHit), w); }},
         Target{"TheReadOutAntalKast", Shown::SidePanel,
-               [](const MainWindow& w) { return CentreOf(w.LabelWidget(4), w); }},
+               [](const MainWindow& w) { return CentreOf(w.LabelWidget(kThrows), w); }},
         Target{"TheReadOutUtfall", Shown::SidePanel,
-               [](const MainWindow& w) { return CentreOf(w.LabelWidget(5), w); }},
+               [](const MainWindow& w) { return CentreOf(w.LabelWidget(kLastScore), w); }},
         Target{"TheFrameAntalKastBesideItsReadOut", Shown::SidePanel,
                [](const MainWindow& w) {
-                 return w.FrameWidget(4)->geometry().topLeft() + QPoint(84, 12);
+                 return w.FrameWidget(kThrows)->geometry().topLeft() + QPoint(84, 12);
                }},
         Target{"AHelpText", Shown::HelpPanel,
                [](const MainWindow& w) { return CentreOfHelpText(3, w); }},
@@ -132,7 +132,7 @@ TEST_P(ADoubleClickOnTheBoard, IsTwoTurnsOfTheVisit) {
 
   EXPECT_EQ(ThrowCount(), c.throwsAfter) << "was " << before;
   EXPECT_EQ(Game().state.dartsOnBoard, c.dartsAfter);
-  EXPECT_EQ(window.FrameWidget(3)->isVisible(), c.statusShown);
+  EXPECT_EQ(window.FrameWidget(kStatus)->isVisible(), c.statusShown);
   for (int n = 0; n <= 2; ++n) {
     EXPECT_EQ(Game().shpPil(n).visible, n < c.dartsAfter) << "shpPil(" << n << ")";
   }

@@ -54,7 +54,7 @@ class OpenWindow : public ::testing::Test {
   }
 
   const Form1& Game() const { return window.Game(); }
-  std::string ThrowCount() const { return Game().Label(4).caption; }
+  std::string ThrowCount() const { return Game().Label(kThrows).caption; }
 
   // The menu item with this text (access-key marks included) in the menu with this title.
   QAction* MenuItem(const QString& menu, const QString& item) const {

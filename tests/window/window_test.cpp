@@ -191,7 +191,7 @@ TEST_P(TheAccessKeys, ReachEachItemFromTheKeyboard) {
       EXPECT_TRUE(window.ScrollBarWidget()->isVisible());
       break;
     case Qt::Key_H:
-      EXPECT_TRUE(window.FrameWidget(0)->isVisible());
+      EXPECT_TRUE(window.FrameWidget(kHelpPanel)->isVisible());
       break;
     default:
       FAIL() << "no expectation for this item";
@@ -239,7 +239,7 @@ TEST_F(TheHelpPanel, CoversTheBoardInAGrabbedImageWhileItsItemIsChecked) {
   // The help texts are painted on it, in the help panel's text colour.
   const auto* line = window.findChild<QLabel*>("lblHjälp(3)");
   ASSERT_NE(line, nullptr);
-  const QRect text = line->geometry().translated(window.FrameWidget(0)->pos());
+  const QRect text = line->geometry().translated(window.FrameWidget(kHelpPanel)->pos());
   int inked = 0;
   for (int y = text.top(); y <= text.bottom(); ++y) {
     for (int x = text.left(); x <= text.right(); ++x) {
@@ -257,11 +257,11 @@ TEST_F(TheHelpPanel, LiesAboveTheSidePanelsFrames) {
   Choose("&Meny", "&Kör 301-an");
   Choose("&Hjälp", "&Hur gör man...?");
   // Frame(1) "Kvar" and the help panel overlap at the top of the side panel.
-  const QPoint inKvar = window.FrameWidget(1)->geometry().center();
-  ASSERT_TRUE(window.FrameWidget(0)->geometry().contains(inKvar));
+  const QPoint inKvar = window.FrameWidget(kPointsLeft)->geometry().center();
+  ASSERT_TRUE(window.FrameWidget(kHelpPanel)->geometry().contains(inKvar));
   QWidget* top = window.ClientArea()->childAt(inKvar);
   ASSERT_NE(top, nullptr);
-  EXPECT_TRUE(top == window.FrameWidget(0) || window.FrameWidget(0)->isAncestorOf(top))
+  EXPECT_TRUE(top == window.FrameWidget(kHelpPanel) || window.FrameWidget(kHelpPanel)->isAncestorOf(top))
       << "found " << top->objectName().toStdString();
 
   // Where the caption "Kvar" and its "301" were, the grabbed image shows only the help panel.
