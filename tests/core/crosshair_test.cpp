@@ -125,8 +125,16 @@ TEST_P(SteeringAtALimit, keepsTheLinesPinnedWhileTheMouseKeepsMoving) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Crosshair, SteeringAtALimit,
-                         ::testing::Values(PinRow{"rightAndDownAt305", 306, 305, 100, 1},
-                                           PinRow{"leftAndUpAt0", 1, 0, 200, -1}),
+                         ::testing::Values(PinRow{.name = "rightAndDownAt305",
+                                                  .ticksToReachTheLimit = 306,
+                                                  .limit = 305,
+                                                  .mouseStart = 100,
+                                                  .mouseDirection = 1},
+                                           PinRow{.name = "leftAndUpAt0",
+                                                  .ticksToReachTheLimit = 1,
+                                                  .limit = 0,
+                                                  .mouseStart = 200,
+                                                  .mouseDirection = -1}),
                          RowName());
 
 struct SteeringRow {
