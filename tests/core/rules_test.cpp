@@ -78,11 +78,9 @@ TEST_F(Rules, targetsScoreWhatTheRulesBelowTakeThemFor) {
 
 struct ChoiceRow {
   std::string name;
-  std::optional<int> earlierGame = std::nullopt;
+  std::optional<int> earlierGame;
   int chosen;
-  double gameMode;
-  bool pointsLeftShown;
-  bool toHitShown;
+  int shownFrame;  // "Kvar" or "Träffa"; the other one is hidden
   std::string pointsLeft;
   std::string toHit;
 };
@@ -102,9 +100,9 @@ TEST_P(GameChoice, startsAFreshGameEvenInTheMiddleOfAVisit) {
 
   form.MnuNyttClick(row.chosen);
 
-  EXPECT_EQ(form.state.gameMode, row.gameMode);
-  EXPECT_EQ(form.Frame(kPointsLeft).visible, row.pointsLeftShown);
-  EXPECT_EQ(form.Frame(kToHit).visible, row.toHitShown);
+  EXPECT_EQ(form.state.gameMode, row.chosen);
+  EXPECT_EQ(form.Frame(kPointsLeft).visible, row.shownFrame == kPointsLeft);
+  EXPECT_EQ(form.Frame(kToHit).visible, row.shownFrame == kToHit);
   EXPECT_EQ(ReadOut(kPointsLeft), row.pointsLeft);
   EXPECT_EQ(ReadOut(kToHit), row.toHit);
   EXPECT_TRUE(form.Timer1.enabled);
@@ -127,54 +125,16 @@ TEST_P(GameChoice, startsAFreshGameEvenInTheMiddleOfAVisit) {
   EXPECT_TRUE(messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(NewGame, GameChoice,
-                         ::testing::Values(ChoiceRow{.name = "roundTheClockBeforeAnyGame",
-                                                     .chosen = kRoundTheClock,
-                                                     .gameMode = kRoundTheClock,
-                                                     .pointsLeftShown = false,
-                                                     .toHitShown = true,
-                                                     .pointsLeft = "0",
-                                                     .toHit = "1"},
-                                           ChoiceRow{.name = "301BeforeAnyGame",
-                                                     .chosen = k301,
-                                                     .gameMode = k301,
-                                                     .pointsLeftShown = true,
-                                                     .toHitShown = false,
-                                                     .pointsLeft = "301",
-                                                     .toHit = "0"},
-                                           ChoiceRow{.name = "501AfterRoundTheClock",
-                                                     .earlierGame = kRoundTheClock,
-                                                     .chosen = k501,
-                                                     .gameMode = k501,
-                                                     .pointsLeftShown = true,
-                                                     .toHitShown = false,
-                                                     .pointsLeft = "501",
-                                                     .toHit = "0"},
-                                           ChoiceRow{.name = "301During501KeepsPointsLeftShown",
-                                                     .earlierGame = k501,
-                                                     .chosen = k301,
-                                                     .gameMode = k301,
-                                                     .pointsLeftShown = true,
-                                                     .toHitShown = false,
-                                                     .pointsLeft = "301",
-                                                     .toHit = "0"},
-                                           ChoiceRow{.name = "roundTheClockAfter301HidesPointsLeft",
-                                                     .earlierGame = k301,
-                                                     .chosen = kRoundTheClock,
-                                                     .gameMode = kRoundTheClock,
-                                                     .pointsLeftShown = false,
-                                                     .toHitShown = true,
-                                                     .pointsLeft = "0",
-                                                     .toHit = "1"},
-                                           ChoiceRow{.name = "the301Again",
-                                                     .earlierGame = k301,
-                                                     .chosen = k301,
-                                                     .gameMode = k301,
-                                                     .pointsLeftShown = true,
-                                                     .toHitShown = false,
-                                                     .pointsLeft = "301",
-                                                     .toHit = "0"}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    NewGame, GameChoice,
+    ::testing::Values(
+        ChoiceRow{"roundTheClockBeforeAnyGame", std::nullopt, kRoundTheClock, kToHit, "0", "1"},
+        ChoiceRow{"301BeforeAnyGame", std::nullopt, k301, kPointsLeft, "301", "0"},
+        ChoiceRow{"501AfterRoundTheClock", kRoundTheClock, k501, kPointsLeft, "501", "0"},
+        ChoiceRow{"301During501KeepsPointsLeftShown", k501, k301, kPointsLeft, "301", "0"},
+        ChoiceRow{"roundTheClockAfter301HidesPointsLeft", k301, kRoundTheClock, kToHit, "0", "1"},
+        ChoiceRow{"the301Again", k301, k301, kPointsLeft, "301", "0"}),
+    RowName());
 
 TEST_F(Rules, newGameLeavesTheCrosshairTheSpeedAndTheHelpAlone) {
   form.MnuHurClick();
@@ -276,6 +236,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Finishing, bust and game over ---
 
+// What follows a throw at the points left: the game goes on, or it is over, with or without the
+// message that 301 and 501 are finished on a double.
+enum class After { kGoesOn, kOver, kOverAndTold };
+
 struct FinishRow {
   std::string name;
   int game;
@@ -283,8 +247,7 @@ struct FinishRow {
   Target target;
   std::string pointsLeft;
   std::string lastThrow;
-  bool finishMessage;
-  bool over;
+  After after;
 };
 
 class Finish : public Rules, public ::testing::WithParamInterface<FinishRow> {};
@@ -298,91 +261,34 @@ TEST_P(Finish, endsTheGameAtExactlyZero) {
 
   EXPECT_EQ(ReadOut(kPointsLeft), row.pointsLeft);
   EXPECT_EQ(ReadOut(kLastScore), row.lastThrow);
-  EXPECT_EQ(messages,
-            row.finishMessage ? std::vector{kFinishOnADouble} : std::vector<ctl::MessageBox>{});
+  const bool over = row.after != After::kGoesOn;
+  EXPECT_EQ(messages, row.after == After::kOverAndTold ? std::vector{kFinishOnADouble}
+                                                       : std::vector<ctl::MessageBox>{});
   EXPECT_EQ(ReadOut(kThrows), "1");
 
   Throw(kMiss);  // once the game is over, a click throws nothing
-  EXPECT_EQ(form.state.dartsOnBoard, row.over ? 1 : 2);
-  EXPECT_EQ(ReadOut(kThrows), row.over ? "1" : "2");
+  EXPECT_EQ(form.state.dartsOnBoard, over ? 1 : 2);
+  EXPECT_EQ(ReadOut(kThrows), over ? "1" : "2");
   EXPECT_EQ(ReadOut(kPointsLeft), row.pointsLeft);
   EXPECT_TRUE(form.shpPil(0).visible);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, Finish,
-                         ::testing::Values(FinishRow{.name = "exactDoubleFinishesQuietly",
-                                                     .game = k301,
-                                                     .pointsLeftBefore = "40",
-                                                     .target = kDouble20,
-                                                     .pointsLeft = "0",
-                                                     .lastThrow = "40",
-                                                     .finishMessage = false,
-                                                     .over = true},
-                                           FinishRow{.name = "exactDoubleFinishesA501",
-                                                     .game = k501,
-                                                     .pointsLeftBefore = "12",
-                                                     .target = kDouble6,
-                                                     .pointsLeft = "0",
-                                                     .lastThrow = "12",
-                                                     .finishMessage = false,
-                                                     .over = true},
-                                           FinishRow{.name = "singleFinishIsToldButStillEnds",
-                                                     .game = k301,
-                                                     .pointsLeftBefore = "20",
-                                                     .target = kSingle20,
-                                                     .pointsLeft = "0",
-                                                     .lastThrow = "20",
-                                                     .finishMessage = true,
-                                                     .over = true},
-                                           FinishRow{.name = "tripleFinishIsToldButStillEnds",
-                                                     .game = k501,
-                                                     .pointsLeftBefore = "60",
-                                                     .target = kTriple20,
-                                                     .pointsLeft = "0",
-                                                     .lastThrow = "60",
-                                                     .finishMessage = true,
-                                                     .over = true},
-                                           FinishRow{.name = "bullIsNoDouble",
-                                                     .game = k301,
-                                                     .pointsLeftBefore = "50",
-                                                     .target = kBull,
-                                                     .pointsLeft = "0",
-                                                     .lastThrow = "50",
-                                                     .finishMessage = true,
-                                                     .over = true},
-                                           FinishRow{.name = "outerBullIsNoDouble",
-                                                     .game = k301,
-                                                     .pointsLeftBefore = "25",
-                                                     .target = kOuterBull,
-                                                     .pointsLeft = "0",
-                                                     .lastThrow = "25",
-                                                     .finishMessage = true,
-                                                     .over = true},
-                                           FinishRow{.name = "bustScoresZeroAndLeavesThePoints",
-                                                     .game = k301,
-                                                     .pointsLeftBefore = "10",
-                                                     .target = kSingle20,
-                                                     .pointsLeft = "10",
-                                                     .lastThrow = "0",
-                                                     .finishMessage = false,
-                                                     .over = false},
-                                           FinishRow{.name = "bustOnADouble",
-                                                     .game = k501,
-                                                     .pointsLeftBefore = "39",
-                                                     .target = kDouble20,
-                                                     .pointsLeft = "39",
-                                                     .lastThrow = "0",
-                                                     .finishMessage = false,
-                                                     .over = false},
-                                           FinishRow{.name = "doubleLeavingOneGoesOn",
-                                                     .game = k301,
-                                                     .pointsLeftBefore = "41",
-                                                     .target = kDouble20,
-                                                     .pointsLeft = "1",
-                                                     .lastThrow = "40",
-                                                     .finishMessage = false,
-                                                     .over = false}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Finish,
+    ::testing::Values(
+        FinishRow{"exactDoubleFinishesQuietly", k301, "40", kDouble20, "0", "40", After::kOver},
+        FinishRow{"exactDoubleFinishesA501", k501, "12", kDouble6, "0", "12", After::kOver},
+        FinishRow{"singleFinishIsToldButStillEnds", k301, "20", kSingle20, "0", "20",
+                  After::kOverAndTold},
+        FinishRow{"tripleFinishIsToldButStillEnds", k501, "60", kTriple20, "0", "60",
+                  After::kOverAndTold},
+        FinishRow{"bullIsNoDouble", k301, "50", kBull, "0", "50", After::kOverAndTold},
+        FinishRow{"outerBullIsNoDouble", k301, "25", kOuterBull, "0", "25", After::kOverAndTold},
+        FinishRow{"bustScoresZeroAndLeavesThePoints", k301, "10", kSingle20, "10", "0",
+                  After::kGoesOn},
+        FinishRow{"bustOnADouble", k501, "39", kDouble20, "39", "0", After::kGoesOn},
+        FinishRow{"doubleLeavingOneGoesOn", k301, "41", kDouble20, "1", "40", After::kGoesOn}),
+    RowName());
 
 class GameOver : public Rules, public ::testing::WithParamInterface<std::string> {};
 
@@ -497,72 +403,41 @@ INSTANTIATE_TEST_SUITE_P(
 // --- The visit of three darts ---
 
 struct VisitStep {
-  std::optional<Target> thrown;  // none: a click that should collect the darts
-  int dartsOnBoard;
-  std::array<bool, 3> markers;
-  bool status;
+  std::optional<Target> aim;  // none: a click that should collect the darts
+  int darts;                  // on the board, shown by the first markers
   std::string throws;
-  std::string lastThrow;
-  std::string pointsLeft;
+  std::string last;     // the last throw
+  std::string left;     // points left
+  bool status = false;  // "Hämta pilarna" shown
 };
 
 TEST_F(Rules, visitPlacesThreeDartsShowsHamtaPilarnaAndTheNextClickCollects) {
   form.MnuNyttClick(k301);
   const std::vector<VisitStep> steps = {
-      {.thrown = kDouble20,
-       .dartsOnBoard = 1,
-       .markers = {true, false, false},
-       .status = false,
-       .throws = "1",
-       .lastThrow = "40",
-       .pointsLeft = "261"},
-      {.thrown = kTriple20,
-       .dartsOnBoard = 2,
-       .markers = {true, true, false},
-       .status = false,
-       .throws = "2",
-       .lastThrow = "60",
-       .pointsLeft = "201"},
-      {.thrown = kSingle1,
-       .dartsOnBoard = 3,
-       .markers = {true, true, true},
-       .status = true,
-       .throws = "3",
-       .lastThrow = "1",
-       .pointsLeft = "200"},
-      {.thrown = std::nullopt,
-       .dartsOnBoard = 0,
-       .markers = {false, false, false},
-       .status = false,
-       .throws = "3",
-       .lastThrow = "",
-       .pointsLeft = "200"},
-      {.thrown = kSingle20,
-       .dartsOnBoard = 1,
-       .markers = {true, false, false},
-       .status = false,
-       .throws = "4",
-       .lastThrow = "20",
-       .pointsLeft = "180"},
+      {.aim = kDouble20, .darts = 1, .throws = "1", .last = "40", .left = "261"},
+      {.aim = kTriple20, .darts = 2, .throws = "2", .last = "60", .left = "201"},
+      {.aim = kSingle1, .darts = 3, .throws = "3", .last = "1", .left = "200", .status = true},
+      {.aim = std::nullopt, .darts = 0, .throws = "3", .last = "", .left = "200"},
+      {.aim = kSingle20, .darts = 1, .throws = "4", .last = "20", .left = "180"},
   };
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const VisitStep& step = steps[i];
     SCOPED_TRACE("click " + std::to_string(i + 1));
-    if (step.thrown) {
-      Throw(*step.thrown);
+    if (step.aim) {
+      Throw(*step.aim);
       // The marker of this dart is centred on the aim point.
-      const int n = step.dartsOnBoard - 1;
-      EXPECT_EQ(form.shpPil(n).place, (Rect{step.thrown->x - 4, step.thrown->y - 4, 8, 8}));
+      const int n = step.darts - 1;
+      EXPECT_EQ(form.shpPil(n).place, (Rect{step.aim->x - 4, step.aim->y - 4, 8, 8}));
     } else {
       Throw(kDouble20);  // where the aim point is plays no part in collecting
     }
-    EXPECT_EQ(form.state.dartsOnBoard, step.dartsOnBoard);
-    EXPECT_EQ(MarkersShown(), step.markers);
+    EXPECT_EQ(form.state.dartsOnBoard, step.darts);
+    EXPECT_EQ(MarkersShown(), (std::array{step.darts > 0, step.darts > 1, step.darts > 2}));
     EXPECT_EQ(form.Frame(kStatus).visible, step.status);
     EXPECT_EQ(form.Label(kStatus).caption, "Hämta pilarna");
     EXPECT_EQ(ReadOut(kThrows), step.throws);
-    EXPECT_EQ(ReadOut(kLastScore), step.lastThrow);
-    EXPECT_EQ(ReadOut(kPointsLeft), step.pointsLeft);
+    EXPECT_EQ(ReadOut(kLastScore), step.last);
+    EXPECT_EQ(ReadOut(kPointsLeft), step.left);
     EXPECT_TRUE(form.Frame(kThrows).visible);
     EXPECT_TRUE(form.Frame(kLastScore).visible);
   }
@@ -601,8 +476,7 @@ TEST_F(Rules, thirdDartRefusedByTheStartRuleStillEndsTheVisit) {
 struct DoubleClickRow {
   std::string name;
   int dartsBefore;
-  int dartsAfter;
-  std::array<bool, 3> markers;
+  int dartsAfter;  // on the board, shown by the first markers
   std::string throws;
 };
 
@@ -619,27 +493,16 @@ TEST_P(DoubleClicks, areTwoClicks) {
   DoubleClick();
 
   EXPECT_EQ(form.state.dartsOnBoard, row.dartsAfter);
-  EXPECT_EQ(MarkersShown(), row.markers);
+  EXPECT_EQ(MarkersShown(),
+            (std::array{row.dartsAfter > 0, row.dartsAfter > 1, row.dartsAfter > 2}));
   EXPECT_EQ(ReadOut(kThrows), row.throws);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, DoubleClicks,
-    ::testing::Values(DoubleClickRow{.name = "withNoDartsThrowsTwo",
-                                     .dartsBefore = 0,
-                                     .dartsAfter = 2,
-                                     .markers = {true, true, false},
-                                     .throws = "2"},
-                      DoubleClickRow{.name = "withTwoDartsThrowsTheThirdAndCollects",
-                                     .dartsBefore = 2,
-                                     .dartsAfter = 0,
-                                     .markers = {false, false, false},
-                                     .throws = "3"},
-                      DoubleClickRow{.name = "withThreeDartsCollectsAndThrowsTheFirst",
-                                     .dartsBefore = 3,
-                                     .dartsAfter = 1,
-                                     .markers = {true, false, false},
-                                     .throws = "4"}),
+    ::testing::Values(DoubleClickRow{"withNoDartsThrowsTwo", 0, 2, "2"},
+                      DoubleClickRow{"withTwoDartsThrowsTheThirdAndCollects", 2, 0, "3"},
+                      DoubleClickRow{"withThreeDartsCollectsAndThrowsTheFirst", 3, 1, "4"}),
     RowName());
 
 TEST_F(Rules, throwCountGoesOnInPlainDigitsPastAHundredThousand) {
