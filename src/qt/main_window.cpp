@@ -97,7 +97,7 @@ void MainWindow::BuildWidgets() {
     labels_[index] = label;
   });
   form_.lblHjälp.ForEach([&](int index, const ctl::Label&) {
-    auto* label = new QLabel(frames_.at(0));
+    auto* label = new QLabel(frames_.at(kHelpPanel));
     label->setObjectName(QStringLiteral("lblHjälp(%1)").arg(index));
     label->setTextFormat(Qt::PlainText);
     KeepMouse(label);
@@ -113,7 +113,7 @@ void MainWindow::BuildWidgets() {
           [this](int value) { Handle([&] { form_.ScrollBarMoved(value); }); });
 
   // The help panel lies above every other frame and the scroll bar.
-  frames_.at(0)->raise();
+  frames_.at(kHelpPanel)->raise();
 }
 
 void MainWindow::BuildMenus() {

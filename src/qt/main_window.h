@@ -38,6 +38,8 @@ class MainWindow : public QMainWindow {
   QGroupBox* FrameWidget(int index) const { return frames_.at(index); }
   QLabel* LabelWidget(int index) const { return labels_.at(index); }
   QScrollBar* ScrollBarWidget() const { return scrollBar_; }
+  // The menu title, item or separator that shows `item`, one of the game's menu controls.
+  QAction* MenuAction(const ctl::MenuItem& item) const { return menuActions_.at(&item); }
 
   std::uint64_t Ticks() const { return ticks_; }
 
