@@ -108,6 +108,8 @@ void MainWindow::BuildWidgets() {
   scrollBar_->setObjectName("HScroll1");
   // The value changes when the thumb is released, not while it is dragged.
   scrollBar_->setTracking(false);
+  // The arrow keys are the bar's own keys: a click or Tab gives it the keyboard.
+  scrollBar_->setFocusPolicy(Qt::StrongFocus);
   KeepMouse(scrollBar_);
   connect(scrollBar_, &QScrollBar::valueChanged, this,
           [this](int value) { Handle([&] { form_.ScrollBarMoved(value); }); });
@@ -170,15 +172,21 @@ void MainWindow::ApplyLabel(QLabel* widget, const ctl::Label& label) {
   widget->setVisible(label.visible);
 }
 
-// Qt's scroll bar runs from its smaller to its larger value; one whose left end holds the larger
-// value is shown inverted.
+// Qt's scroll bar runs from its smaller to its larger value. One whose left end holds the larger
+// value is laid out right to left: Qt then puts the smaller value at the right end and turns the
+// arrows, the trough, the wheel and the arrow keys with it, so each of them moves the thumb the
+// way it points. (An inverted appearance would turn only the thumb, and leave the arrows and the
+// trough stepping the value the other way.)
 void MainWindow::ApplyScrollBar() {
   const ctl::ScrollBar& model = form_.HScroll1;
+  const bool largerAtTheLeft = model.min > model.max;
   const QSignalBlocker blocker(scrollBar_);
   scrollBar_->setGeometry(ToQRectF(model.place).toRect());
   scrollBar_->setRange(std::min(model.min, model.max), std::max(model.min, model.max));
-  scrollBar_->setInvertedAppearance(model.min > model.max);
-  scrollBar_->setInvertedControls(model.min > model.max);
+  scrollBar_->setLayoutDirection(largerAtTheLeft ? Qt::RightToLeft : Qt::LeftToRight);
+  scrollBar_->setInvertedAppearance(false);
+  // Qt's own default for a scroll bar: the wheel turned down moves the thumb right.
+  scrollBar_->setInvertedControls(!largerAtTheLeft);
   scrollBar_->setSingleStep(model.smallChange);
   scrollBar_->setPageStep(model.largeChange);
   scrollBar_->setValue(model.value);
