@@ -269,7 +269,7 @@ void MainWindow::ShowChanges(PaintWhen when) {
   }
   QRegion dirty;
   for (const ctl::Rect& area : changes.dirtyAreas) {
-    dirty += DirtyRect(area);
+    dirty += canvas_->RepaintArea(area);
   }
   RequestPaint(dirty, when);
   if (changes.closed) {
