@@ -1,12 +1,15 @@
 #include "qt/main_window.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QSpacerItem>
 #include <algorithm>
 #include <utility>
 
@@ -284,7 +287,27 @@ void MainWindow::ShowMessage(const ctl::MessageBox& message) {
   QMessageBox box(QMessageBox::NoIcon, ToQString(message.title),
                   ToQString(message.prompt).replace(QChar('\r'), QChar('\n')), QMessageBox::Ok,
                   this);
+  MakeRoomForTitle(box);
   box.exec();
+}
+
+// A box as narrow as its short lines leaves the window manager no room for its title beside the
+// title bar's buttons ("Nä!" would show as ".."). An empty row of the box's grid keeps it as wide
+// as the title, in the bold font title bars use, and room for four buttons as wide as the widest
+// common title bars draw them.
+void MainWindow::MakeRoomForTitle(QMessageBox& box) {
+  constexpr int kTitleBarButtons = 4;  // window menu, minimise, maximise, close
+  constexpr int kTitleBarButtonWidth = 40;
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) {
+    return;
+  }
+  QFont titleFont = box.font();
+  titleFont.setBold(true);
+  const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) +
+                    kTitleBarButtons * kTitleBarButtonWidth;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 void MainWindow::Wake() {
