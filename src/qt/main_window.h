@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRegion>
 #include <QScrollBar>
 #include <QTimer>
@@ -55,6 +56,7 @@ class MainWindow : public QMainWindow {
   void RunDueTicks();
   void ShowChanges(PaintWhen when = PaintWhen::NextFrame);
   void ShowMessage(const ctl::MessageBox& message);
+  static void MakeRoomForTitle(QMessageBox& box);
   void Wake();
   void ArmWake();
   void RequestPaint(const QRegion& region, PaintWhen when);
