@@ -13,15 +13,30 @@ pixels under the menu bar; "screen" positions are pixels of the X screen.
 
 import ctypes
 import os
+import re
 import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 # The game's window as the X server shows it.
 TITLE = "Krokvall av Lindeborr"
 BOX_TITLE = "Nä!"
+
+
+def message_box(name):
+    """The game's message box `name` (kStartOnADouble, kFinishOnADouble) as the window declares
+    it, read from the one place its texts are written: (title, lines of the prompt)."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "src", "window",
+                          "form1.h")
+    with open(header, encoding="utf-8") as source:
+        found = re.search(r"\b" + name + r'\{"([^"]*)", "([^"]*)"\}', source.read())
+    if found is None:
+        raise LookupError(f"no message box {name} in {header}")
+    prompt, title = found.groups()
+    return title, prompt.split("\\r")
 CLIENT_WIDTH = 433  # pixels of the client area, below the menu bar
 CLIENT_HEIGHT = 307
 
@@ -225,10 +240,14 @@ class Game:
     """The game program running on an X server: its process, its window, and a user's mouse and
     keys on it."""
 
-    def __init__(self, server, program, stderr=subprocess.DEVNULL):
+    def __init__(self, server, program, keep_stderr=False):
         self.server = server
+        # A file, not a pipe: nobody reads a pipe while the game runs, and a full one would block
+        # the game in the middle of a long run.
+        self._stderr = tempfile.TemporaryFile(mode="w+") if keep_stderr else None
         self.process = subprocess.Popen([program], env=server.env, stdout=subprocess.DEVNULL,
-                                        stderr=stderr, text=True, preexec_fn=die_with_this_script)
+                                        stderr=self._stderr or subprocess.DEVNULL, text=True,
+                                        preexec_fn=die_with_this_script)
         self.window = wait_for(lambda: next(iter(server.windows(TITLE)), None),
                                f'a window captioned "{TITLE}"', timeout=20)
         self.left, self.top, self.width, self.height = server.geometry(self.window)
@@ -238,6 +257,13 @@ class Game:
 
     def running(self):
         return self.process.poll() is None
+
+    def errors(self):
+        """What the game has written to stderr, where it was kept."""
+        if self._stderr is None:
+            return ""
+        self._stderr.seek(0)
+        return self._stderr.read()
 
     def exit_code(self, timeout=10, what="it was asked to"):
         """Waits for the game to end and returns its exit code."""

@@ -12,6 +12,7 @@ import unittest
 
 import desktop
 from desktop import Crosshair, Desktop, ring_at, settle, wait_for
+from x11session import message_box  # tests/, put on the path by desktop
 
 BINARY = None
 DESKTOP = None
@@ -20,7 +21,7 @@ DESKTOP = None
 # steers both aiming lines down and to the right, and the mouse then stays put.
 ON_THE_BOARD = (200, 200)
 
-START_MESSAGE = ("Nä!", ["Börja med", "en 'dubbel'"], ["OK"])
+START_MESSAGE = (*message_box("kStartOnADouble"), ["OK"])
 
 # How long a message box may take to appear after a click.
 BOX_WAIT = 1.0

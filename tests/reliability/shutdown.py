@@ -40,7 +40,7 @@ def start_game(display, program):
 def expect_clean_exit(display, game, what):
     code = game.exit_code(EXIT_WAIT, what)
     if code != 0:
-        raise xs.Failure(f"{what} ended the game with exit code {code}: {game.process.stderr.read()}")
+        raise xs.Failure(f"{what} ended the game with exit code {code}: {game.errors()}")
     left = display.windows(xs.TITLE) + display.windows(xs.BOX_TITLE)
     if left:
         raise xs.Failure(f"{what} left windows behind: {left}")

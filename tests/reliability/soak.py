@@ -76,7 +76,7 @@ class Storm:
         while time.monotonic() < deadline:
             self.step()
             if not self.game.running():
-                raise xs.Failure("the game ended during the soak: " + self.game.process.stderr.read())
+                raise xs.Failure("the game ended during the soak: " + self.game.errors())
 
     def settle(self):
         """Answers what is open and lets the window catch up."""

@@ -60,7 +60,7 @@ class Display(XServer):
     def start_game(self, program):
         """Starts the game, waits for its window and gives that window the keyboard. What the
         game writes to stderr is kept for the report of a failure."""
-        game = Game(self, program, stderr=subprocess.PIPE)
+        game = Game(self, program, keep_stderr=True)
         game.activate()
         return game
 
