@@ -1,0 +1,37 @@
+#include "game_window.h"
+
+#include <QAction>
+#include <QScrollBar>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "qt/look.h"
+
+namespace krokvall::bench {
+
+void GameWindow::OnPainted(std::function<void()> callback) {
+  QObject::connect(window_.ClientArea(), &qt::Canvas::Painted, window_.ClientArea(),
+                   std::move(callback));
+}
+
+// The bar changes its value on release only (no tracking); setValue sends the change as a
+// release does.
+void GameWindow::Start(int intervalMs) {
+  const Form1& game = window_.Game();
+  const QString roundTheClock = qt::ToQString(game.mnuNytt(kRoundTheClockItem).caption);
+  for (QAction* action : window_.findChildren<QAction*>()) {
+    if (action->text() == roundTheClock) {
+      action->trigger();
+      break;
+    }
+  }
+  window_.ScrollBarWidget()->setValue(intervalMs);
+  if (!game.Timer1.enabled || game.Timer1.interval != intervalMs) {
+    std::fprintf(stderr, "window_bench: the game's timer runs at %d ms, not %d ms\n",
+                 game.Timer1.interval, intervalMs);
+    std::exit(2);
+  }
+}
+
+}  // namespace krokvall::bench
