@@ -322,6 +322,7 @@ def measure_window(bench, platform, options):
     runs = {ms: {"game": [], "floor": [], "baseline": [], "vs_floor": []}
             for ms in options.intervals}
     for repeat in range(options.repeats):
+        print(f"  round {repeat + 1} of {options.repeats}", file=sys.stderr, flush=True)
         for ms in options.intervals:
             pair = ["game", "floor"] if repeat % 2 == 0 else ["floor", "game"]
             results = dict(zip(pair, bench.run_together(
