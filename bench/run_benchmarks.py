@@ -31,9 +31,12 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 
+# The platforms the game's window is measured on, each a section of its own.
+PLATFORMS = ("xcb", "offscreen")
+
 # The game's performance targets, one row each: the figure's key, what it is, and its limit,
-# which is a number or the key of another figure. In a key, {p} stands for any platform and {ms}
-# for any interval; a row holds for every figure measured whose key it matches.
+# which is a number or the key of another figure. In a key, {p} stands for any of PLATFORMS and
+# {ms} for any interval; a row holds for every figure measured whose key it matches.
 TARGETS = [
     ("core_tick_ns", "core tick with evaluation, ns", "<=", 100),
     ("{p}_{ms}ms_ticks_ratio", "ticks/s ÷ requested", ">=", 0.99),
@@ -379,10 +382,14 @@ def measure_window(bench, platform, options):
     return figures
 
 
+# The sections in the order they run. A section made by a script of its own that prints its
+# figures as a JSON object on its last line is one more entry, for example
+#     "web": lambda options, work: last_json_line([sys.executable, ROOT / "bench/web/…"]),
+# with its targets as rows of TARGETS whose keys begin with "web_".
 SECTIONS = {
     "core": run_core,
-    "xcb": lambda options, work: run_window("xcb", options, work),
-    "offscreen": lambda options, work: run_window("offscreen", options, work),
+    **{platform: (lambda options, work, platform=platform: run_window(platform, options, work))
+       for platform in PLATFORMS},
 }
 
 
@@ -390,15 +397,18 @@ SECTIONS = {
 
 def pattern(key):
     """A target's key as a regular expression, with {p} and {ms} as named groups."""
-    text = re.escape(key).replace(r"\{p\}", "(?P<p>[a-z]+)").replace(r"\{ms\}", "(?P<ms>[0-9]+)")
+    platforms = "(?P<p>" + "|".join(PLATFORMS) + ")"
+    text = re.escape(key).replace(r"\{p\}", platforms).replace(r"\{ms\}", "(?P<ms>[0-9]+)")
     return re.compile(text + "$")
 
 
 def check_targets(figures):
-    """Every target that a measured figure meets or misses: (key, what, value, limit, met)."""
+    """Every target that a measured figure meets or misses: (key, what, value, limit, met), with
+    value and met None for a target that nothing measured matched."""
     rows = []
     for key, what, sense, limit in TARGETS:
         regex = pattern(key)
+        first = len(rows)
         for name in sorted(figures, key=natural_order):
             found = regex.match(name)
             if not found:
@@ -410,6 +420,8 @@ def check_targets(figures):
             value = figures[name]
             met = value <= bound if sense == "<=" else value >= bound
             rows.append((name, what, value, f"{sense} {bound:.4g}", met))
+        if len(rows) == first:
+            rows.append((key, what, None, f"{sense} {limit}", None))
     return rows
 
 
@@ -442,8 +454,11 @@ def main(argv):
 
     print("\nTargets")
     for name, what, value, limit, met in check_targets(figures):
-        print(f"  {name:<40} {what:<30} {value:>10.4g}  {limit:<10} "
-              f"{'met' if met else 'MISSED'}")
+        if met is None:
+            print(f"  {name:<40} {what:<30} {'':>10}  {limit:<10} not measured")
+        else:
+            print(f"  {name:<40} {what:<30} {value:>10.4g}  {limit:<10} "
+                  f"{'met' if met else 'MISSED'}")
     print(json.dumps({k: float(f"{v:.6g}") if isinstance(v, float) else v
                       for k, v in figures.items()}, separators=(", ", ": "), ensure_ascii=False))
 

@@ -2,7 +2,6 @@
 
 // The windows a measurement can run: the game's own window and two references beside it.
 
-#include <QPointF>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
