@@ -119,6 +119,9 @@ def parse_options(argv):
     unknown = set(options.sections) - set(SECTIONS)
     if unknown:
         parser.error("unknown section " + ", ".join(sorted(unknown)))
+    if not (options.build / "bench" / "core_bench").exists():
+        parser.error(f"no benchmarks in {options.build}: build them with "
+                     "cmake --preset bench && cmake --build --preset bench")
     return options
 
 
@@ -268,14 +271,13 @@ class WindowBench:
 
     def run_together(self, commands):
         """Runs the measurements at the same time; returns their results in order."""
-        running = [(c, subprocess.Popen(c, env=self.env, stdout=subprocess.PIPE, text=True))
+        running = [subprocess.Popen(c, env=self.env, stdout=subprocess.PIPE, text=True)
                    for c in commands]
-        results = []
-        for command, process in running:
-            stdout, _ = process.communicate()
-            done = subprocess.CompletedProcess(command, process.returncode, stdout)
-            results.append(parse_last_json_line(command, done))
-        return results
+        outputs = [process.communicate()[0] for process in running]
+        return [parse_last_json_line(process.args,
+                                     subprocess.CompletedProcess(process.args, process.returncode,
+                                                                 output))
+                for process, output in zip(running, outputs)]
 
     def start(self, window):
         """A launch timed from just before the process is spawned."""
