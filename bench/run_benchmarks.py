@@ -452,7 +452,7 @@ def main(argv):
         print(f"CPU time counters move in steps of {step * 1e6:.3g} µs; the shortest floor sample "
               f"({key.split('_')[0]}) held {held:.3g} of them"
               + ("." if held >= LEAST_CPU_STEPS else
-                 f": too few, run longer samples (--seconds)."))
+                 ": too few, run longer samples (--seconds)."))
 
     print("\nTargets")
     for name, what, value, limit, met in check_targets(figures):
