@@ -10,9 +10,8 @@ set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-./scripts/deps.sh >&2
-"${as_user[@]}" cmake --preset bench >&2
-"${as_user[@]}" cmake --build --preset bench --target core_bench window_bench >&2
+./scripts/deps.sh bench >&2
+build_preset bench >&2
 
 # A private session bus, as on a desktop; without one, D-Bus would start a bus of its own for the
 # display and leave it running.

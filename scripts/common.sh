@@ -1,11 +1,11 @@
 # shellcheck shell=bash
-# Sourced by play.sh and test.sh: goes to the repository root and works out as
-# whom to build and run.
+# Sourced by play.sh, test.sh, sanitize.sh and bench.sh: goes to the repository root, works out
+# as whom to build and run, and builds the presets of CMakePresets.json.
 #
-# Run through sudo, the scripts install packages as root but build and run as the
-# user who called sudo, so that build/ stays theirs and the game opens on their
-# desktop. That applies only when the checkout itself belongs to that user; a
-# checkout owned by root is built and run by root.
+# Run through sudo, the scripts install packages as root but build and run as the user who
+# called sudo, so that the build folders stay theirs and the game opens on their desktop. That
+# applies only when the checkout itself belongs to that user; a checkout owned by root is built
+# and run by root.
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit
 
@@ -24,14 +24,19 @@ if ((EUID == 0)) && [[ -n "${SUDO_USER:-}" && "$SUDO_USER" != root ]] &&
     keep+=("XDG_RUNTIME_DIR=$runtime_dir")
   fi
   as_user=(sudo -u "$SUDO_USER" -- env "${keep[@]}")
-  if [[ -d build ]]; then
-    # An earlier build as root would lock the user out of build/.
-    chown -R "$SUDO_USER:$(id -gn "$SUDO_USER")" build
-  fi
+  # An earlier build as root would lock the user out of the build folders.
+  for dir in build build-*; do
+    if [[ -d "$dir" ]]; then
+      chown -R "$SUDO_USER:$(id -gn "$SUDO_USER")" "$dir"
+    fi
+  done
 fi
 
-# Configures build/ with the given options and builds everything.
-configure_and_build() {
-  "${as_user[@]}" cmake -S . -B build -G Ninja "$@"
-  "${as_user[@]}" ninja -C build
+# Configures and builds the preset PRESET of CMakePresets.json, as the user; any further
+# arguments go to the configure step.
+build_preset() {
+  local preset=$1
+  shift
+  "${as_user[@]}" cmake --preset "$preset" "$@"
+  "${as_user[@]}" cmake --build --preset "$preset"
 }

@@ -1,19 +1,88 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, playing and testing Krokvall need.
-# Does nothing (and needs no root) when they are all present already.
+# Installs the Debian 12 packages that Krokvall needs, in groups by purpose. This file is the one
+# list of them.
+#
+#   scripts/deps.sh play          building and playing the game (play.sh)
+#   scripts/deps.sh test          play, and everything the tests build and run (test.sh)
+#   scripts/deps.sh bench         play, and the benchmarks and the fuzzer (bench.sh)
+#   scripts/deps.sh [all]         every group
+#   scripts/deps.sh --list GROUP  prints the packages of GROUP, one a line, and installs nothing
+#
+# Does nothing (and needs no root) when the packages are all present already.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6dbus6 libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang-format
-  xvfb xauth xdotool imagemagick
-  python3 python3-pyatspi at-spi2-core dbus dbus-x11
+# The compiler, CMake with Ninja, Qt's Widgets with its X11 plugin, and the font that stands in
+# for the game's own. Nothing more: a fresh machine should open the window quickly.
+play=(
+  g++ cmake ninja-build
+  qt6-base-dev qt6-qpa-plugins
   fonts-liberation2
-  desktop-file-utils appstream weston qt6-wayland x11-utils fakeroot
-  openbox wmctrl valgrind clang libclang-rt-14-dev
 )
+
+test=(
+  # The test build: GoogleTest, and Google Benchmark, because it compiles the benchmarks too.
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # The window icons drawn at build time, and the Python harnesses of the X11 tests.
+  python3
+  # A virtual X server (xvfb-run wants xauth), input, window queries and screenshots, and a
+  # window manager with its command line.
+  xvfb xauth xdotool x11-utils imagemagick openbox wmctrl
+  # The screen reader's view: the accessibility bus, pyatspi, and a private session bus.
+  at-spi2-core python3-pyatspi dbus
+  # memcheck.
+  valgrind
+  # The menu entry, the metainfo, and the Debian package: CPack's DEB generator runs file,
+  # dpkg-shlibdeps and strip, dpkg installs the package into a root of its own (with fakeroot
+  # when not root), and readelf checks the binaries.
+  desktop-file-utils appstream file dpkg-dev fakeroot binutils
+  # The game under a Wayland compositor.
+  weston qt6-wayland
+  # The web page: built with emscripten, and tested in headless Chromium through Selenium.
+  emscripten node-acorn chromium chromium-driver python3-selenium
+  # The formatter that the code is kept in (clang-format -i FILE).
+  clang-format
+)
+
+bench=(
+  # Google Benchmark for the core, a virtual X server and a session bus for the window, and
+  # Python for the report.
+  libbenchmark-dev xvfb dbus python3
+  # The fuzzer: clang with libFuzzer and the sanitizers' runtimes.
+  clang libclang-rt-14-dev
+)
+
+usage() {
+  echo "usage: deps.sh [play|test|bench|all]... | --list GROUP" >&2
+  exit 2
+}
+
+# Adds the packages of a group to `packages`; every group but play builds on play.
+packages=()
+add_group() {
+  case "$1" in
+    play) packages+=("${play[@]}") ;;
+    test) packages+=("${play[@]}" "${test[@]}") ;;
+    bench) packages+=("${play[@]}" "${bench[@]}") ;;
+    all) packages+=("${play[@]}" "${test[@]}" "${bench[@]}") ;;
+    *) usage ;;
+  esac
+}
+
+if [[ "${1:-}" == --list ]]; then
+  (($# == 2)) || usage
+  add_group "$2"
+  printf '%s\n' "${packages[@]}" | sort -u
+  exit 0
+fi
+
+groups=("$@")
+if ((${#groups[@]} == 0)); then
+  groups=(all)
+fi
+for group in "${groups[@]}"; do
+  add_group "$group"
+done
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -24,11 +93,11 @@ for package in "${packages[@]}"; do
 done
 
 if ((${#missing[@]} == 0)); then
-  echo "deps.sh: all ${#packages[@]} packages are installed."
+  echo "deps.sh: all ${#packages[@]} packages for ${groups[*]} are installed."
   exit 0
 fi
 
-echo "deps.sh: installing ${missing[*]}"
+echo "deps.sh: installing for ${groups[*]}: ${missing[*]}"
 sudo=()
 if ((EUID != 0)); then
   if ! command -v sudo >/dev/null; then

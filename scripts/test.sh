@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Installs what Krokvall needs, builds it with warnings as errors and runs every
-# test. Without a display the tests get a virtual X server and a private D-Bus
-# session bus, which the accessibility (AT-SPI) tests talk over.
+# Installs what the tests need (deps.sh test), builds everything in build/ with warnings as
+# errors (the default preset), the core's tests once more under the sanitizers (sanitize.sh)
+# and the web page, and runs every test. Without a display the tests get a virtual X server and
+# a private D-Bus session bus, which the accessibility (AT-SPI) tests talk over.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-./scripts/deps.sh
-# The build type is named, not inherited from whatever play.sh left in the cache.
-configure_and_build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKROKVALL_WERROR=ON
+./scripts/deps.sh test
+build_preset default
 # The game's core and its tests once more, under AddressSanitizer and UndefinedBehaviorSanitizer.
 "${as_user[@]}" ./scripts/sanitize.sh
+# The browser front end, whose tests run in the ctest below.
+if [[ -x scripts/build-web.sh ]]; then
+  "${as_user[@]}" ./scripts/build-web.sh
+fi
 
-ctest=(ctest --test-dir build --output-on-failure)
+ctest=(ctest --preset default)
 if [[ -z "${DISPLAY:-}" ]]; then
   exec "${as_user[@]}" xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "${ctest[@]}"
 fi

@@ -1,15 +1,22 @@
-"""A private X server for the tests that drive the built game in a real X session.
+"""A private X server and the built game on it, for the tests that drive the game in a real X
+session.
 
 Both the end-to-end tests (tests/e2e) and the reliability tests (tests/reliability) use it: Xvfb
-on a display number that Xvfb picks itself, the X tools run on that display (xdotool, and
-ImageMagick's `import` for screenshots), the screenshots as RGB images, waiting for a condition
-and ending a child process. Only the Python standard library is used.
+on a display number that Xvfb picks itself, the X tools run on that display (xdotool, xwininfo,
+and ImageMagick's `import` for screenshots), the screenshots as RGB images, the game's process and
+window with a user's mouse and keys on it, waiting for a condition and ending a child process.
+Only the Python standard library is used.
+
+Positions are pixels. "Client" positions are pixels of the game's client area, the 433 x 307
+pixels under the menu bar; "screen" positions are pixels of the X screen.
 """
 
 import ctypes
 import os
+import shutil
 import signal
 import subprocess
+import sys
 import time
 
 # The game's window as the X server shows it.
@@ -19,8 +26,33 @@ CLIENT_WIDTH = 433  # pixels of the client area, below the menu bar
 CLIENT_HEIGHT = 307
 
 
+# The Debian package of each X tool the tests run.
+TOOL_PACKAGES = {
+    "Xvfb": "xvfb",
+    "openbox": "openbox",
+    "xdotool": "xdotool",
+    "wmctrl": "wmctrl",
+    "xprop": "x11-utils",
+    "xwininfo": "x11-utils",
+    "import": "imagemagick",
+    "convert": "imagemagick",
+}
+
+SKIP = 77  # ctest's SKIP_RETURN_CODE for the tests that need these tools
+
+
 class Failure(AssertionError):
     """A check of a test failed."""
+
+
+def require_tools(tools):
+    """Ends the test as skipped, naming the Debian packages, if any of the tools is missing."""
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        packages = sorted({TOOL_PACKAGES[tool] for tool in missing})
+        print("skipped: missing " + ", ".join(missing) +
+              " (Debian packages " + ", ".join(packages) + ")")
+        sys.exit(SKIP)
 
 
 def wait_for(condition, what, timeout=10.0, interval=0.05):
@@ -101,6 +133,8 @@ class XServer:
         self.display = None
         self.env = dict(os.environ)
         self._server = None
+        # Where named screenshots are kept, as PNG; none are kept without it.
+        self.shots = None
 
     def __enter__(self):
         self.start()
@@ -162,9 +196,135 @@ class XServer:
             ["import", "-silent", "-window", "root", *crop, "-depth", "8", "ppm:-"],
             env=self.env, capture_output=True, timeout=20, check=True).stdout
 
-    def screenshot(self, area=None):
-        """The screen now, or the rectangle (x, y, width, height) of it, as an Image."""
-        image = Image.from_ppm(self.screenshot_ppm(area))
+    def geometry(self, window):
+        """The window's place on the screen and its size, without the window manager's frame:
+        (left, top, width, height). xwininfo's absolute corner is right with a window manager
+        too, where xdotool's geometry is off by the frame."""
+        info = {}
+        for line in self.run("xwininfo", "-id", str(window)).splitlines():
+            name, _, value = line.strip().partition(":")
+            info[name] = value.strip()
+        return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]),
+                int(info["Width"]), int(info["Height"]))
+
+    def screenshot(self, area=None, name=None):
+        """The screen now, or the rectangle (x, y, width, height) of it, as an Image. Saved as
+        PNG under `name` when shots are kept."""
+        data = self.screenshot_ppm(area)
+        if name and self.shots:
+            os.makedirs(self.shots, exist_ok=True)
+            subprocess.run(["convert", "ppm:-", os.path.join(self.shots, f"{name}.png")],
+                           input=data, check=True)
+        image = Image.from_ppm(data)
         if area and (image.width, image.height) != tuple(area[2:]):
             raise Failure("unexpected screenshot format")
         return image
+
+
+class Game:
+    """The game program running on an X server: its process, its window, and a user's mouse and
+    keys on it."""
+
+    def __init__(self, server, program, stderr=subprocess.DEVNULL):
+        self.server = server
+        self.process = subprocess.Popen([program], env=server.env, stdout=subprocess.DEVNULL,
+                                        stderr=stderr, text=True, preexec_fn=die_with_this_script)
+        self.window = wait_for(lambda: next(iter(server.windows(TITLE)), None),
+                               f'a window captioned "{TITLE}"', timeout=20)
+        self.left, self.top, self.width, self.height = server.geometry(self.window)
+        # The client area fills the window below the menu bar.
+        self.client_left = self.left + (self.width - CLIENT_WIDTH) // 2
+        self.client_top = self.top + self.height - CLIENT_HEIGHT
+
+    def running(self):
+        return self.process.poll() is None
+
+    def exit_code(self, timeout=10, what="it was asked to"):
+        """Waits for the game to end and returns its exit code."""
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired as error:
+            raise Failure(f"the game did not end in {timeout} s after {what}") from error
+
+    def end(self):
+        end(self.process)
+
+    def rss_kib(self):
+        with open(f"/proc/{self.process.pid}/status", encoding="ascii") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        raise Failure("no VmRSS for the game")
+
+    # --- The mouse ---
+
+    def screen_point(self, client_x, client_y):
+        return self.client_left + client_x, self.client_top + client_y
+
+    def move_to(self, client_x, client_y):
+        self.server.xdotool("mousemove", *self.screen_point(client_x, client_y))
+
+    def click_at(self, client_x, client_y, repeat=1, delay_ms=100):
+        """Moves the mouse there (at once, without a path) and clicks the left button `repeat`
+        times, `delay_ms` apart."""
+        x, y = self.screen_point(client_x, client_y)
+        self.server.xdotool("mousemove", int(x), int(y), "click", "--repeat", repeat, "--delay",
+                            delay_ms, 1)
+
+    def click_on_screen(self, x, y):
+        self.server.xdotool("mousemove", x, y, "click", 1)
+
+    # --- The keyboard ---
+
+    def focus(self):
+        """Gives the window the keyboard where no window manager runs."""
+        self.server.xdotool("windowfocus", "--sync", self.window)
+
+    def activate(self, window=None):
+        """Asks the window manager to give the window (the game's own by default) the keyboard.
+        While a box is open the window manager gives it to the box instead, so the wait for the
+        window to become active is cut short."""
+        try:
+            self.server.xdotool("windowactivate", "--sync", window or self.window, check=False,
+                                timeout=2)
+        except Failure:
+            pass
+
+    def keys(self, *keys, delay_ms=150):
+        """Types keys into the focused window."""
+        self.server.xdotool("key", "--delay", delay_ms, *keys)
+
+    def menu(self, *keys):
+        """A menu choice by its access keys, e.g. menu("alt+h", "h"), from a closed menu."""
+        self.keys("Escape", *keys, delay_ms=15)
+
+    def choose_game(self, index):
+        """mnuNytt(index): the menu opens on its first item, round the clock."""
+        self.menu("alt+m", *["Down"] * index, "Return")
+
+    # --- What the screen shows ---
+
+    def message_boxes(self):
+        return self.server.windows(BOX_TITLE)
+
+    def answer_boxes(self):
+        """Answers every "Nä!" box shown with Enter; returns how many there were."""
+        answered = 0
+        for box in self.message_boxes():
+            self.activate(box)
+            self.server.xdotool("key", "Return")
+            answered += 1
+        return answered
+
+    def client_image(self, name=None):
+        """The client area now, as an Image; the whole screen is saved if named."""
+        return self.server.screenshot(name=name).crop(self.client_left, self.client_top,
+                                                      CLIENT_WIDTH, CLIENT_HEIGHT)
+
+    def region(self, x, y, width, height):
+        """The pixels of a rectangle of the client area, row by row, as (red, green, blue)."""
+        return self.server.screenshot((*self.screen_point(x, y), width, height)).colours()
+
+    def uniform(self, x, y, width, height):
+        """Whether the client-area rectangle shows one colour only."""
+        return len(set(self.region(x, y, width, height))) == 1

@@ -33,7 +33,7 @@ void BaselineWindow::OnPainted(std::function<void()> callback) {
 }
 
 void BaselineWindow::Start(int intervalMs) {
-  form_.MnuNyttClick(kRoundTheClockItem);
+  form_.MnuNyttClick(kRoundTheClock);
   form_.ScrollBarMoved(intervalMs);
   timer_.start(form_.Timer1.interval);
 }

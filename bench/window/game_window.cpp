@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "qt/look.h"
-
 namespace krokvall::bench {
 
 void GameWindow::OnPainted(std::function<void()> callback) {
@@ -15,17 +13,11 @@ void GameWindow::OnPainted(std::function<void()> callback) {
                    std::move(callback));
 }
 
-// The bar changes its value on release only (no tracking); setValue sends the change as a
-// release does.
+// Round the clock, which never ends, from its menu item. The bar changes its value on release
+// only (no tracking); setValue sends the change as a release does.
 void GameWindow::Start(int intervalMs) {
   const Form1& game = window_.Game();
-  const QString roundTheClock = qt::ToQString(game.mnuNytt(kRoundTheClockItem).caption);
-  for (QAction* action : window_.findChildren<QAction*>()) {
-    if (action->text() == roundTheClock) {
-      action->trigger();
-      break;
-    }
-  }
+  window_.MenuAction(game.mnuNytt(kRoundTheClock))->trigger();
   window_.ScrollBarWidget()->setValue(intervalMs);
   if (!game.Timer1.enabled || game.Timer1.interval != intervalMs) {
     std::fprintf(stderr, "window_bench: the game's timer runs at %d ms, not %d ms\n",

@@ -19,10 +19,6 @@ enum class WindowKind {
   Floor,     // two bare moving lines: the least a window showing them can cost
 };
 
-// The first item of the game menu, "Kör \"klockan\"": round the clock, the game every
-// measurement plays, since it never ends.
-inline constexpr int kRoundTheClockItem = 0;
-
 std::optional<WindowKind> ParseWindowKind(const std::string& name);
 
 // What a measurement needs of a window: the widget that takes the pointer and paints, its

@@ -55,12 +55,19 @@ depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 # Found by dpkg-shlibdeps from the binary's libraries, and the X11 plugin that Qt loads itself.
 depends_names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins \
+  fonts-liberation2; do
   grep -qxF "$package" <<<"$depends_names" || fail "Depends lacks $package"
 done
+recommends=$(dpkg-deb --field "$deb" Recommends)
+echo "Recommends: $recommends"
+grep -q "fonts-liberation2" <<<"$recommends" &&
+  fail "fonts-liberation2 is only recommended: the window is laid out for it"
 
 expected_files=(
   "/usr/bin/krokvall"
+  "/usr/share/doc/krokvall/copyright"
+  "/usr/share/man/man6/krokvall.6.gz"
   "/usr/share/applications/krokvall.desktop"
   "/usr/share/metainfo/$app_id.metainfo.xml"
 )
@@ -88,6 +95,30 @@ if [[ "${listed[*]}" != "${wanted[*]}" ]]; then
 fi
 
 [[ -x "$root/usr/bin/krokvall" ]] || fail "/usr/bin/krokvall is not executable"
+
+echo "== checking the installed program's hardening, as Debian builds it"
+binary="$root/usr/bin/krokvall"
+command -v readelf >/dev/null || fail "readelf is missing (Debian package binutils)"
+readelf --file-header "$binary" | grep -q "Type:.*DYN" || fail "the program is not position independent"
+dynamic=$(readelf --dynamic "$binary")
+grep -q "FLAGS_1.*PIE" <<<"$dynamic" || fail "the program is not marked PIE"
+grep -q "BIND_NOW" <<<"$dynamic" || fail "the program is not linked with -z now (full RELRO)"
+readelf --program-headers "$binary" | grep -q "GNU_RELRO" ||
+  fail "the program is not linked with -z relro"
+symbols=$(readelf --dyn-syms --wide "$binary")
+grep -q "__stack_chk_fail" <<<"$symbols" || fail "the program has no stack protector"
+grep -Eq "__[a-z]+_chk@" <<<"$symbols" || fail "the program calls no fortified functions"
+sections=$(readelf --section-headers --wide "$binary")
+grep -Eq "\.symtab|\.debug_" <<<"$sections" && fail "the program is not stripped"
+echo "PIE, full RELRO, stack protector, fortified calls, stripped ($(stat -c %s "$binary") bytes)"
+
+grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+  "$root/usr/share/doc/krokvall/copyright" ||
+  fail "the copyright file is not in Debian's machine-readable format"
+grep -qx "License: Expat" "$root/usr/share/doc/krokvall/copyright" ||
+  fail "the copyright file does not give the MIT (Expat) licence"
+zcat "$root/usr/share/man/man6/krokvall.6.gz" | grep -q '^\.TH KROKVALL 6' ||
+  fail "the manual page is not krokvall(6)"
 for size in "${icon_sizes[@]}"; do
   icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/krokvall.png"
   # A PNG's width and height are the two big-endian words after its signature and chunk header.

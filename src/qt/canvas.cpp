@@ -1,9 +1,11 @@
 #include "qt/canvas.h"
 
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "qt/look.h"
 
@@ -35,42 +37,82 @@ Canvas::Canvas(const Form1& form, QWidget* parent) : QWidget(parent), form_(form
   setFixedSize(kClientWidth, kClientHeight);
 }
 
-void Canvas::PaintBoard(const std::vector<Drawn>& order, std::size_t boardEnd) {
-  const qreal ratio = devicePixelRatioF();
-  board_ = QPixmap(size() * ratio);
-  board_.setDevicePixelRatio(ratio);
+// The board is drawn on the device pixels that the client area covers where it is painted now,
+// `toDevice` mapping the client area's pixels onto them; the cache's pixel (0, 0) is the device
+// pixel at `origin`, which holds the client area's top left corner or a fraction of it.
+void Canvas::PaintBoard(const std::vector<Drawn>& order, std::size_t boardEnd,
+                        const QTransform& toDevice) {
+  const QPoint origin = DeviceOrigin(toDevice);
+  const QRectF covered = toDevice.mapRect(QRectF(rect())).translated(-origin);
+  board_ = QImage(static_cast<int>(std::ceil(covered.right())),
+                  static_cast<int>(std::ceil(covered.bottom())), QImage::Format_RGB32);
   board_.fill(ToQColor(form_.backColor, palette()));
-  QPainter painter(&board_);
-  for (std::size_t i = 0; i < boardEnd; ++i) {
-    PaintDrawn(painter, order[i], palette());
+  {
+    QPainter painter(&board_);
+    painter.setTransform(toDevice * QTransform::fromTranslate(-origin.x(), -origin.y()));
+    for (std::size_t i = 0; i < boardEnd; ++i) {
+      PaintDrawn(painter, order[i], palette());
+    }
   }
   boardValid_ = true;
   boardShown_ = ShownCount(order, boardEnd);
+  boardMapping_ = toDevice;
+}
+
+QPoint Canvas::DeviceOrigin(const QTransform& toDevice) {
+  return {static_cast<int>(std::floor(toDevice.dx())), static_cast<int>(std::floor(toDevice.dy()))};
+}
+
+QRect Canvas::RepaintArea(const ctl::Rect& area) const {
+  const qreal ratio = devicePixelRatioF();
+  if (ratio >= 1) {
+    return DirtyRect(ToQRectF(area), ratio);
+  }
+  // Below a ratio of 1 Qt's painter draws a pixel of the client area on a whole device pixel,
+  // while Qt still scales the areas it repaints down by the ratio, from the window's corner. The
+  // area asked for is therefore the one that Qt scales onto the device pixels painted.
+  const QPointF offset = mapTo(window(), QPointF(0, 0));
+  const QRectF painted = ToQRectF(area).translated(offset);
+  return DirtyRect(QRectF(painted.topLeft() / ratio, painted.size() / ratio).translated(-offset),
+                   ratio);
 }
 
 void Canvas::paintEvent(QPaintEvent* event) {
   const std::vector<Drawn> order = form_.DrawingOrder();
   const std::size_t boardEnd = BoardEnd(order);
-  if (!boardValid_ || ShownCount(order, boardEnd) != boardShown_ ||
-      board_.devicePixelRatio() != devicePixelRatioF()) {
-    PaintBoard(order, boardEnd);
+
+  QPainter painter(this);
+  // From the client area's pixels to the device pixels painted on: of the window, or of an image
+  // the client area is grabbed into. At a fractional scale the client area may begin part way
+  // into a device pixel.
+  const QTransform toDevice = painter.deviceTransform();
+  if (!boardValid_ || ShownCount(order, boardEnd) != boardShown_ || boardMapping_ != toDevice) {
+    PaintBoard(order, boardEnd, toDevice);
   }
 
+  // The device pixels to paint are the ones Qt lets through: each of them is painted afresh
+  // from the board up, so no inverted pixel is left behind at the edge of the area.
+  const QRect devicePixels = toDevice.mapRect(QRectF(rect())).toAlignedRect();
+  QRegion region = painter.paintEngine()->systemClip();
+  if (region.isEmpty()) {
+    region = toDevice.map(event->region());
+  }
+  region &= devicePixels;
+
+  // In device pixels from here on: see PaintOnDevice.
+  painter.setWorldTransform(toDevice.inverted());
+  const QPoint origin = DeviceOrigin(toDevice);
   // Band by band, each clipped to a plain rectangle: see kBandRows.
-  QPainter painter(this);
-  const qreal ratio = board_.devicePixelRatio();
-  for (const QRect& rect : event->region()) {
+  for (const QRect& rect : region) {
     for (int top = rect.top(); top <= rect.bottom(); top += kBandRows) {
       const QRect band(rect.left(), top, rect.width(),
                        std::min(kBandRows, rect.bottom() + 1 - top));
       painter.setClipRect(band);
       painter.setRenderHint(QPainter::Antialiasing, false);
       painter.setCompositionMode(QPainter::CompositionMode_Source);
-      painter.drawPixmap(
-          QRectF(band), board_,
-          QRectF(band.x() * ratio, band.y() * ratio, band.width() * ratio, band.height() * ratio));
+      painter.drawImage(band.topLeft(), board_, band.translated(-origin));
       for (std::size_t i = boardEnd; i < order.size(); ++i) {
-        PaintDrawn(painter, order[i], palette());
+        PaintOnDevice(painter, order[i], toDevice, palette());
       }
     }
   }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointF>
+#include <QTransform>
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +13,8 @@ namespace krokvall::qt {
 
 // The window's client area: paints the elements drawn directly on the window in their drawing
 // order, and passes the pointer on. The board (the normally drawn elements below every inverted
-// one) is painted once into a cache; each paint copies the cache and draws the aiming lines and
-// dart markers over it.
+// one) is painted once into a cache of device pixels; each paint copies the cache and draws the
+// aiming lines and dart markers over it, on whole device pixels.
 class Canvas : public QWidget {
   Q_OBJECT
 
@@ -22,6 +23,9 @@ class Canvas : public QWidget {
 
   // A normally drawn element or the window's colour changed: the cache is painted afresh.
   void InvalidateBoard() { boardValid_ = false; }
+
+  // The pixels of the client area to repaint when a drawn element covering `area` changes.
+  QRect RepaintArea(const ctl::Rect& area) const;
 
   std::uint64_t Paints() const { return paints_; }
   std::uint64_t PaintedPixels() const { return paintedPixels_; }
@@ -40,13 +44,17 @@ class Canvas : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  void PaintBoard(const std::vector<Drawn>& order, std::size_t boardEnd);
+  void PaintBoard(const std::vector<Drawn>& order, std::size_t boardEnd,
+                  const QTransform& toDevice);
+  // The device pixel that holds the client area's top left corner.
+  static QPoint DeviceOrigin(const QTransform& toDevice);
 
   const Form1& form_;
-  QPixmap board_;
+  QImage board_;  // in device pixels, from DeviceOrigin
   bool boardValid_ = false;
-  std::size_t boardShown_ = 0;     // shown elements in the cache
-  bool pressed_ = false;           // the left button went down over the client area
+  QTransform boardMapping_;     // from the client area to the device pixels the cache was drawn for
+  std::size_t boardShown_ = 0;  // shown elements in the cache
+  bool pressed_ = false;        // the left button went down over the client area
   bool afterDoubleClick_ = false;  // the next release ends a double click, not a click
   std::uint64_t paints_ = 0;
   std::uint64_t paintedPixels_ = 0;

@@ -4,6 +4,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace krokvall::qt {
 
@@ -72,6 +73,45 @@ void PaintLine(QPainter& painter, const ctl::Line& line, const QPalette& palette
   painter.drawLine(QLineF(line.x1 + offset, line.y1 + offset, line.x2 + offset, line.y2 + offset));
 }
 
+// The whole device pixels whose centres lie in `r`, given in device pixels; at least one each
+// way, so that a line thinner than a device pixel still shows.
+QRect WholeDevicePixels(const QRectF& r) {
+  const auto left = static_cast<int>(std::lround(r.left()));
+  const auto top = static_cast<int>(std::lround(r.top()));
+  const int right = std::max(left + 1, static_cast<int>(std::lround(r.right())));
+  const int bottom = std::max(top + 1, static_cast<int>(std::lround(r.bottom())));
+  return {QPoint(left, top), QPoint(right - 1, bottom - 1)};
+}
+
+// What an inverted element covers in the client area: a circle's square, or a straight line's
+// pixels; nothing for a slanted line.
+std::optional<QRectF> InvertedArea(const Drawn& element) {
+  return std::visit(
+      [](const auto* control) -> std::optional<QRectF> {
+        using Control = std::remove_cvref_t<decltype(*control)>;
+        if constexpr (std::is_same_v<Control, ctl::Label>) {
+          return std::nullopt;
+        } else if constexpr (std::is_same_v<Control, ctl::Shape>) {
+          if (control->drawMode != ctl::DrawMode::Invert) {
+            return std::nullopt;
+          }
+          return CircleRect(*control);
+        } else {
+          const ctl::Line& line = *control;
+          if (line.drawMode != ctl::DrawMode::Invert ||
+              (line.x1 != line.x2 && line.y1 != line.y2)) {
+            return std::nullopt;
+          }
+          const auto width = static_cast<qreal>(line.borderWidth);
+          const qreal left = std::min(line.x1, line.x2);
+          const qreal top = std::min(line.y1, line.y2);
+          return line.y1 == line.y2 ? QRectF(left, top, std::abs(line.x2 - line.x1), width)
+                                    : QRectF(left, top, width, std::abs(line.y2 - line.y1));
+        }
+      },
+      element);
+}
+
 }  // namespace
 
 QColor ToQColor(ctl::Color color, const QPalette& palette) {
@@ -95,8 +135,13 @@ void InstallFontSubstitutes() {
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
 }
 
-QRect DirtyRect(const ctl::Rect& r) {
-  return ToQRectF(r).toAlignedRect().adjusted(-1, -1, 1, 1);
+QRect DirtyRect(const QRectF& r, qreal devicePixelRatio) {
+  constexpr double kRoundingDevicePixels = 2;
+  const int margin =
+      devicePixelRatio == std::floor(devicePixelRatio)
+          ? 1
+          : 1 + static_cast<int>(std::ceil(kRoundingDevicePixels / devicePixelRatio));
+  return r.toAlignedRect().adjusted(-margin, -margin, margin, margin);
 }
 
 std::size_t BoardEnd(const std::vector<Drawn>& order) {
@@ -136,6 +181,32 @@ void PaintDrawn(QPainter& painter, const Drawn& element, const QPalette& palette
         }
       },
       element);
+}
+
+void PaintOnDevice(QPainter& painter, const Drawn& element, const QTransform& toDevice,
+                   const QPalette& palette) {
+  const bool visible = std::visit([](const auto* control) { return control->visible; }, element);
+  if (!visible) {
+    return;
+  }
+  const std::optional<QRectF> area = InvertedArea(element);
+  if (!area) {
+    painter.save();
+    painter.setWorldTransform(toDevice, true);
+    PaintDrawn(painter, element, palette);
+    painter.restore();
+    return;
+  }
+  const QRect pixels = WholeDevicePixels(toDevice.mapRect(*area));
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setCompositionMode(QPainter::CompositionMode_Difference);
+  if (std::holds_alternative<const ctl::Shape*>(element)) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(pixels);
+  } else {
+    painter.fillRect(pixels, Qt::white);
+  }
 }
 
 }  // namespace krokvall::qt

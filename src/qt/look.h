@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 #include <cstddef>
 #include <vector>
 
@@ -34,8 +35,10 @@ inline QRectF ToQRectF(const ctl::Rect& r) {
   return {r.left, r.top, r.width, r.height};
 }
 
-// Whole pixels that cover `r` and the pixels that antialiasing may touch around it.
-QRect DirtyRect(const ctl::Rect& r);
+// Whole pixels that cover `r` and the pixels that antialiasing may touch around it, at this many
+// device pixels to a pixel of the client area. At a fractional ratio the margin holds two device
+// pixels more, for the rounding of the area to device pixels and of an inverted element onto them.
+QRect DirtyRect(const QRectF& r, qreal devicePixelRatio);
 
 // How many of the drawn elements, from the back, lie below every shown inverted one that reaches
 // into the client area: the board, which a cache may hold while the aiming lines and dart markers
@@ -44,5 +47,12 @@ std::size_t BoardEnd(const std::vector<Drawn>& order);
 
 // Paints one drawn element, in its own colours or inverting what lies beneath it.
 void PaintDrawn(QPainter& painter, const Drawn& element, const QPalette& palette);
+
+// Paints one drawn element with a painter that draws in device pixels, `toDevice` mapping the
+// client area onto them. An inverted shape or straight line covers whole device pixels, the same
+// ones every time it is drawn at the same place, so drawing it again restores each of them at any
+// scale; what else there is, is drawn as PaintDrawn draws it.
+void PaintOnDevice(QPainter& painter, const Drawn& element, const QTransform& toDevice,
+                   const QPalette& palette);
 
 }  // namespace krokvall::qt

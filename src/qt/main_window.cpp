@@ -1,12 +1,15 @@
 #include "qt/main_window.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QSpacerItem>
 #include <algorithm>
 #include <utility>
 
@@ -97,7 +100,7 @@ void MainWindow::BuildWidgets() {
     labels_[index] = label;
   });
   form_.lblHjälp.ForEach([&](int index, const ctl::Label&) {
-    auto* label = new QLabel(frames_.at(0));
+    auto* label = new QLabel(frames_.at(kHelpPanel));
     label->setObjectName(QStringLiteral("lblHjälp(%1)").arg(index));
     label->setTextFormat(Qt::PlainText);
     KeepMouse(label);
@@ -108,12 +111,14 @@ void MainWindow::BuildWidgets() {
   scrollBar_->setObjectName("HScroll1");
   // The value changes when the thumb is released, not while it is dragged.
   scrollBar_->setTracking(false);
+  // The arrow keys are the bar's own keys: a click or Tab gives it the keyboard.
+  scrollBar_->setFocusPolicy(Qt::StrongFocus);
   KeepMouse(scrollBar_);
   connect(scrollBar_, &QScrollBar::valueChanged, this,
           [this](int value) { Handle([&] { form_.ScrollBarMoved(value); }); });
 
   // The help panel lies above every other frame and the scroll bar.
-  frames_.at(0)->raise();
+  frames_.at(kHelpPanel)->raise();
 }
 
 void MainWindow::BuildMenus() {
@@ -170,15 +175,21 @@ void MainWindow::ApplyLabel(QLabel* widget, const ctl::Label& label) {
   widget->setVisible(label.visible);
 }
 
-// Qt's scroll bar runs from its smaller to its larger value; one whose left end holds the larger
-// value is shown inverted.
+// Qt's scroll bar runs from its smaller to its larger value. One whose left end holds the larger
+// value is laid out right to left: Qt then puts the smaller value at the right end and turns the
+// arrows, the trough, the wheel and the arrow keys with it, so each of them moves the thumb the
+// way it points. (An inverted appearance would turn only the thumb, and leave the arrows and the
+// trough stepping the value the other way.)
 void MainWindow::ApplyScrollBar() {
   const ctl::ScrollBar& model = form_.HScroll1;
+  const bool largerAtTheLeft = model.min > model.max;
   const QSignalBlocker blocker(scrollBar_);
   scrollBar_->setGeometry(ToQRectF(model.place).toRect());
   scrollBar_->setRange(std::min(model.min, model.max), std::max(model.min, model.max));
-  scrollBar_->setInvertedAppearance(model.min > model.max);
-  scrollBar_->setInvertedControls(model.min > model.max);
+  scrollBar_->setLayoutDirection(largerAtTheLeft ? Qt::RightToLeft : Qt::LeftToRight);
+  scrollBar_->setInvertedAppearance(false);
+  // Qt's own default for a scroll bar: the wheel turned down moves the thumb right.
+  scrollBar_->setInvertedControls(!largerAtTheLeft);
   scrollBar_->setSingleStep(model.smallChange);
   scrollBar_->setPageStep(model.largeChange);
   scrollBar_->setValue(model.value);
@@ -261,7 +272,7 @@ void MainWindow::ShowChanges(PaintWhen when) {
   }
   QRegion dirty;
   for (const ctl::Rect& area : changes.dirtyAreas) {
-    dirty += DirtyRect(area);
+    dirty += canvas_->RepaintArea(area);
   }
   RequestPaint(dirty, when);
   if (changes.closed) {
@@ -276,7 +287,27 @@ void MainWindow::ShowMessage(const ctl::MessageBox& message) {
   QMessageBox box(QMessageBox::NoIcon, ToQString(message.title),
                   ToQString(message.prompt).replace(QChar('\r'), QChar('\n')), QMessageBox::Ok,
                   this);
+  MakeRoomForTitle(box);
   box.exec();
+}
+
+// A box as narrow as its short lines leaves the window manager no room for its title beside the
+// title bar's buttons ("Nä!" would show as ".."). An empty row of the box's grid keeps it as wide
+// as the title, in the bold font title bars use, and room for four buttons as wide as the widest
+// common title bars draw them.
+void MainWindow::MakeRoomForTitle(QMessageBox& box) {
+  constexpr int kTitleBarButtons = 4;  // window menu, minimise, maximise, close
+  constexpr int kTitleBarButtonWidth = 40;
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) {
+    return;
+  }
+  QFont titleFont = box.font();
+  titleFont.setBold(true);
+  const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) +
+                    kTitleBarButtons * kTitleBarButtonWidth;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 void MainWindow::Wake() {

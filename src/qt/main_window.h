@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRegion>
 #include <QScrollBar>
 #include <QTimer>
@@ -38,6 +39,8 @@ class MainWindow : public QMainWindow {
   QGroupBox* FrameWidget(int index) const { return frames_.at(index); }
   QLabel* LabelWidget(int index) const { return labels_.at(index); }
   QScrollBar* ScrollBarWidget() const { return scrollBar_; }
+  // The menu title, item or separator that shows `item`, one of the game's menu controls.
+  QAction* MenuAction(const ctl::MenuItem& item) const { return menuActions_.at(&item); }
 
   std::uint64_t Ticks() const { return ticks_; }
 
@@ -53,6 +56,7 @@ class MainWindow : public QMainWindow {
   void RunDueTicks();
   void ShowChanges(PaintWhen when = PaintWhen::NextFrame);
   void ShowMessage(const ctl::MessageBox& message);
+  static void MakeRoomForTitle(QMessageBox& box);
   void Wake();
   void ArmWake();
   void RequestPaint(const QRegion& region, PaintWhen when);

@@ -1,8 +1,11 @@
+// The window as it starts: every control with its place, colours, font and caption; making the
+// window, and the drawing order of the elements drawn directly on it.
+
 #include "window/form1.h"
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
+
+#include "controls/captions.h"
 
 namespace krokvall {
 
@@ -51,25 +54,25 @@ Form1Controls InitialControls() {
   c.backColor = Color::ButtonFace();
 
   c.Frame = {
-      {0, MakeFrame("Hjälp", {37, 9, 349, 285})},
-      {1, MakeFrame("Kvar", {337, 8, 65, 50})},
-      {2, MakeFrame("Träffa", {338, 9, 65, 50})},
-      {3, MakeFrame("Status", {328, 71, 88, 75})},
-      {4, MakeFrame("Antal kast", {327, 155, 88, 48})},
-      {5, MakeFrame("Utfall", {327, 207, 88, 48})},
+      {kHelpPanel, MakeFrame("Hjälp", {37, 9, 349, 285})},
+      {kPointsLeft, MakeFrame("Kvar", {337, 8, 65, 50})},
+      {kToHit, MakeFrame("Träffa", {338, 9, 65, 50})},
+      {kStatus, MakeFrame("Status", {328, 71, 88, 75})},
+      {kThrows, MakeFrame("Antal kast", {327, 155, 88, 48})},
+      {kLastScore, MakeFrame("Utfall", {327, 207, 88, 48})},
   };
-  c.Frame(0).backColor = Color::Rgb(160, 192, 160);
-  c.Frame(0).foreColor = kDarkGreen;
+  c.Frame(kHelpPanel).backColor = kWindowColour;
+  c.Frame(kHelpPanel).foreColor = kDarkGreen;
 
   c.Label = {
-      {1, ReadOut("301", {4, 17, 58, 29}, 18, true)},
-      {2, ReadOut("20", {18, 17, 30, 29}, 18, true)},
-      {3, ReadOut("Hämta pilarna", {4, 18, 81, 54}, 13.5)},
-      {4, ReadOut("0", {3, 19, 81, 28}, 13.5)},
-      {5, ReadOut("", {3, 19, 81, 28}, 13.5)},
+      {kPointsLeft, ReadOut("301", {4, 17, 58, 29}, 18, true)},
+      {kToHit, ReadOut("20", {18, 17, 30, 29}, 18, true)},
+      {kStatus, ReadOut("Hämta pilarna", {4, 18, 81, 54}, 13.5)},
+      {kThrows, ReadOut("0", {3, 19, 81, 28}, 13.5)},
+      {kLastScore, ReadOut("", {3, 19, 81, 28}, 13.5)},
   };
-  c.Label(1).autoSize = true;
-  c.Label(3).wordWrap = true;
+  c.Label(kPointsLeft).autoSize = true;
+  c.Label(kStatus).wordWrap = true;
 
   c.lblHjälp = {
       {0, HelpText("Om man hittar av den yttre \"ringen\"", 31)},
@@ -106,7 +109,7 @@ Form1Controls InitialControls() {
                .borderColor = kWire,
                .zOrder = ++z}}};
   c.shpPil = {{0, DartMarker(311, 93)}, {1, DartMarker(311, 115)}, {2, DartMarker(312, 136)}};
-  for (int i = 0; i <= 2; ++i) {
+  for (int i = 0; i < kDartsPerVisit; ++i) {
     c.shpPil(i).zOrder = ++z;
   }
   c.Line1 = {.x1 = 0,
@@ -162,27 +165,14 @@ Form1Controls InitialControls() {
 Form1::Form1(MessageBoxHost showMessage)
     : Form1Controls(InitialControls()), showMessage_(std::move(showMessage)), shown_(*this) {}
 
-void Form1::FormLoad() {
-  SetupBoard();
-}
-
-void Form1::FormUnload() {
-  closed_ = true;
-}
-
-void Form1::MnuAvslutaClick() {
-  FormUnload();
-}
-
-void Form1::MnuHurClick() {
-  mnuHur.checked = !mnuHur.checked;
-  Frame(0).visible = !Frame(0).visible;
-}
-
 void Form1::MsgBox(const std::string& prompt, const std::string& title) {
   if (showMessage_) {
     showMessage_({prompt, title});
   }
+}
+
+double Form1::PointsLeft() const {
+  return ctl::CaptionNumber(Label(kPointsLeft).caption);
 }
 
 template <typename Control>
@@ -212,180 +202,5 @@ template ctl::Line& Form1::LoadElement(ctl::ControlArray<ctl::Line>&, int);
 template void Form1::BringToFront(ctl::Shape&);
 template void Form1::BringToFront(ctl::Line&);
 template void Form1::SendToBack(ctl::Shape&);
-
-// --- Mouse routing ---
-
-bool Form1::WindowTakesMouseAt(float x, float y) const {
-  if (!(x >= 0 && y >= 0 && x < kClientWidth && y < kClientHeight)) {
-    return false;
-  }
-  bool covered = HScroll1.visible && HScroll1.place.Contains(x, y);
-  Frame.ForEach([&](int, const ctl::Frame& frame) {
-    covered = covered || (frame.visible && frame.place.Contains(x, y));
-  });
-  lblSiffra.ForEach([&](int, const ctl::Label& label) {
-    covered = covered || (label.visible && label.place.Contains(x, y));
-  });
-  return !covered;
-}
-
-void Form1::PointerMove(float x, float y) {
-  if (WindowTakesMouseAt(x, y)) {
-    FormMouseMove(x, y);
-  }
-}
-
-void Form1::PointerClick(float x, float y) {
-  if (WindowTakesMouseAt(x, y)) {
-    FormClick();
-  }
-}
-
-void Form1::PointerDoubleClick(float x, float y) {
-  if (WindowTakesMouseAt(x, y)) {
-    FormDblClick();
-  }
-}
-
-void Form1::ScrollBarMoved(int value) {
-  if (value != HScroll1.value) {
-    HScroll1.value = value;
-    HScroll1Change();
-  }
-}
-
-// --- What the Qt layer shows ---
-
-Rect Bounds(const Drawn& element) {
-  return std::visit(
-      [](const auto* control) -> Rect {
-        using Control = std::remove_cvref_t<decltype(*control)>;
-        if constexpr (std::is_same_v<Control, ctl::Line>) {
-          const auto width = static_cast<float>(control->borderWidth);
-          const float left = std::min(control->x1, control->x2);
-          const float top = std::min(control->y1, control->y2);
-          return {left - width, top - width, std::abs(control->x2 - control->x1) + 2 * width,
-                  std::abs(control->y2 - control->y1) + 2 * width};
-        } else {
-          return control->place;
-        }
-      },
-      element);
-}
-
-std::vector<Drawn> Form1::DrawingOrder() const {
-  std::vector<std::pair<std::int64_t, Drawn>> order;
-  const auto add = [&](const auto& control) { order.emplace_back(control.zOrder, &control); };
-  lblSiffra.ForEach([&](int, const auto& label) { add(label); });
-  Shape1.ForEach([&](int, const auto& shape) { add(shape); });
-  Line6.ForEach([&](int, const auto& line) { add(line); });
-  shpPil.ForEach([&](int, const auto& shape) { add(shape); });
-  for (const ctl::Line* line : {&Line1, &Line2, &Line3, &Line4}) {
-    add(*line);
-  }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<Drawn> drawn;
-  drawn.reserve(order.size());
-  for (const auto& [z, element] : order) {
-    drawn.push_back(element);
-  }
-  return drawn;
-}
-
-bool Changes::Empty() const {
-  return dirtyAreas.empty() && !boardChanged && !formChanged && frames.empty() && labels.empty() &&
-         helpLabels.empty() && !scrollBarChanged && !timerChanged && !menusChanged && !closed;
-}
-
-namespace {
-
-template <typename Control>
-void CompareDrawn(const Control& before, const Control& now, Changes& changes) {
-  if (before == now) {
-    return;
-  }
-  if (before.visible) {
-    changes.dirtyAreas.push_back(Bounds(&before));
-  }
-  if (now.visible) {
-    changes.dirtyAreas.push_back(Bounds(&now));
-  }
-  const bool seen = before.visible || now.visible;
-  if (seen && (before.drawMode == DrawMode::Normal || now.drawMode == DrawMode::Normal)) {
-    changes.boardChanged = true;
-  }
-}
-
-// Labels always draw normally.
-void CompareDrawn(const ctl::Label& before, const ctl::Label& now, Changes& changes) {
-  if (before == now) {
-    return;
-  }
-  if (before.visible) {
-    changes.dirtyAreas.push_back(before.place);
-  }
-  if (now.visible) {
-    changes.dirtyAreas.push_back(now.place);
-  }
-  changes.boardChanged = changes.boardChanged || before.visible || now.visible;
-}
-
-template <typename Control>
-void CompareDrawnArrays(const ctl::ControlArray<Control>& before,
-                        const ctl::ControlArray<Control>& now, Changes& changes) {
-  now.ForEach([&](int index, const Control& control) {
-    if (before.Contains(index)) {
-      CompareDrawn(before(index), control, changes);
-    } else if (control.visible) {
-      changes.dirtyAreas.push_back(Bounds(&control));
-      changes.boardChanged = true;
-    }
-  });
-}
-
-template <typename Control>
-std::vector<int> ChangedIndices(const ctl::ControlArray<Control>& before,
-                                const ctl::ControlArray<Control>& now) {
-  std::vector<int> changed;
-  now.ForEach([&](int index, const Control& control) {
-    if (!before.Contains(index) || !(before(index) == control)) {
-      changed.push_back(index);
-    }
-  });
-  return changed;
-}
-
-}  // namespace
-
-Changes Form1::TakeChanges() {
-  Changes changes;
-  const Form1Controls& before = shown_;
-  if (before.caption != caption || before.backColor != backColor) {
-    changes.formChanged = true;
-    changes.boardChanged = true;
-    changes.dirtyAreas.push_back({0, 0, kClientWidth, kClientHeight});
-  }
-  CompareDrawnArrays(before.lblSiffra, lblSiffra, changes);
-  CompareDrawnArrays(before.Shape1, Shape1, changes);
-  CompareDrawnArrays(before.Line6, Line6, changes);
-  CompareDrawnArrays(before.shpPil, shpPil, changes);
-  CompareDrawn(before.Line1, Line1, changes);
-  CompareDrawn(before.Line2, Line2, changes);
-  CompareDrawn(before.Line3, Line3, changes);
-  CompareDrawn(before.Line4, Line4, changes);
-  changes.frames = ChangedIndices(before.Frame, Frame);
-  changes.labels = ChangedIndices(before.Label, Label);
-  changes.helpLabels = ChangedIndices(before.lblHjälp, lblHjälp);
-  changes.scrollBarChanged = !(before.HScroll1 == HScroll1);
-  changes.timerChanged = !(before.Timer1 == Timer1);
-  changes.menusChanged =
-      !(before.mnuMeny == mnuMeny && before.mnuNytt == mnuNytt && before.mnuTomt == mnuTomt &&
-        before.mnuAvsluta == mnuAvsluta && before.mnuInställningar == mnuInställningar &&
-        before.mnuNivå == mnuNivå && before.mnuHelp == mnuHelp && before.mnuHur == mnuHur);
-  changes.closed = closed_;
-  shown_ = *this;
-  return changes;
-}
 
 }  // namespace krokvall

@@ -10,7 +10,37 @@
 #include "controls/controls.h"
 #include "state/game_state.h"
 
+// The game's one window, Form1. Its methods are written in chapters, one file each:
+//   form1.cpp            the controls as the window starts, and the drawing order
+//   form1_board.cpp      the load event: the board built from its templates
+//   form1_crosshair.cpp  the tick and the aiming lines steered by the mouse
+//   form1_aim.cpp        what the aim point is worth, worked out at the end of every tick
+//   form1_rules.cpp      starting a game, and throwing a dart by its rules
+//   form1_menus.cpp      the speed bar, the help panel and quitting
+//   form1_mouse.cpp      which pointer input reaches the window's own events
+//   form1_changes.cpp    what changed since the Qt layer last looked
 namespace krokvall {
+
+// The read-outs of the side panel: Label(i) lies inside Frame(i). The help panel is
+// Frame(kHelpPanel).
+inline constexpr int kHelpPanel = 0;
+inline constexpr int kPointsLeft = 1;  // "Kvar", in 301 and 501
+inline constexpr int kToHit = 2;       // "Träffa", in round the clock
+inline constexpr int kStatus = 3;      // "Status", which only ever says "Hämta pilarna"
+inline constexpr int kThrows = 4;      // "Antal kast"
+inline constexpr int kLastScore = 5;   // "Utfall"
+inline constexpr int kFirstReadOut = kPointsLeft;
+inline constexpr int kLastReadOut = kLastScore;
+
+// A visit is three darts, shown by the markers shpPil(0) .. shpPil(kDartsPerVisit - 1).
+inline constexpr int kDartsPerVisit = 3;
+
+// The window's colour, and the background of the help panel and the read-outs.
+inline constexpr ctl::Color kWindowColour = ctl::Color::Rgb(160, 192, 160);
+
+// The rules of 301 and 501 tell the player of a broken rule in these boxes.
+inline const ctl::MessageBox kStartOnADouble{"Börja med\ren 'dubbel'", "Nä!"};
+inline const ctl::MessageBox kFinishOnADouble{"Gå ut\rpå en\r'dubbel'", "Nä!"};
 
 // Every control of the game's window, by the names the game uses. Label(i) lies inside Frame(i)
 // and the help texts lblHjälp inside Frame(0); everything else lies directly on the window.
@@ -134,6 +164,7 @@ class Form1 : public Form1Controls {
   void ScoreAim();
   void ThrowDart();
   void MsgBox(const std::string& prompt, const std::string& title);
+  double PointsLeft() const;  // the number that Label(kPointsLeft) shows
 
   template <typename Control>
   Control& LoadElement(ctl::ControlArray<Control>& array, int index);

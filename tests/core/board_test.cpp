@@ -171,7 +171,7 @@ TEST_F(Board, setUpLeavesItsCountersAtTheirEnds) {
 }
 
 TEST_F(Board, windowAndSidePanelTakeTheBoardColours) {
-  EXPECT_EQ(form.backColor, kLightGreen);
+  EXPECT_EQ(form.backColor, kWindowColour);
   EXPECT_EQ(form.backColor.value, 10535072u);
   for (int i = 1; i <= 5; ++i) {
     SCOPED_TRACE("index " + std::to_string(i));
@@ -183,11 +183,11 @@ TEST_F(Board, windowAndSidePanelTakeTheBoardColours) {
 
 TEST(BoardLoad, leavesTheHelpPanelAsItWas) {
   Form1 form;
-  form.Frame(0).backColor = Color::Rgb(1, 2, 3);
-  form.Frame(0).foreColor = Color::Rgb(4, 5, 6);
+  form.Frame(kHelpPanel).backColor = Color::Rgb(1, 2, 3);
+  form.Frame(kHelpPanel).foreColor = Color::Rgb(4, 5, 6);
   form.FormLoad();
-  EXPECT_EQ(form.Frame(0).backColor, Color::Rgb(1, 2, 3));
-  EXPECT_EQ(form.Frame(0).foreColor, Color::Rgb(4, 5, 6));
+  EXPECT_EQ(form.Frame(kHelpPanel).backColor, Color::Rgb(1, 2, 3));
+  EXPECT_EQ(form.Frame(kHelpPanel).foreColor, Color::Rgb(4, 5, 6));
 }
 
 }  // namespace

@@ -1,20 +1,19 @@
 // The moving crosshair: one pixel a tick between 0 and 305, steered by the direction of the mouse,
-// its speed set by the scroll bar, and the schedule that delivers late ticks.
+// its speed set by the scroll bar.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "controls/tick_schedule.h"
 #include "form_fixture.h"
 #include "window/form1.h"
 
 namespace krokvall {
 namespace {
+
+using tests::PrintTo;
 
 using Crosshair = LoadedForm;
 
@@ -30,7 +29,6 @@ void ExpectLinesStraight(const Form1& form) {
 
 struct MouseHistory {
   std::string name;
-  friend void PrintTo(const MouseHistory& row, std::ostream* os) { *os << row.name; }
   std::vector<std::pair<float, float>> moves;
 };
 
@@ -93,7 +91,6 @@ TEST_F(Crosshair, withoutMouseMotionBouncesStoppingTwiceAtEachLimit) {
 
 struct PinRow {
   std::string name;
-  friend void PrintTo(const PinRow& row, std::ostream* os) { *os << row.name; }
   int ticksToReachTheLimit;
   float limit;
   float mouseStart;
@@ -128,13 +125,20 @@ TEST_P(SteeringAtALimit, keepsTheLinesPinnedWhileTheMouseKeepsMoving) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Crosshair, SteeringAtALimit,
-                         ::testing::Values(PinRow{"rightAndDownAt305", 306, 305, 100, 1},
-                                           PinRow{"leftAndUpAt0", 1, 0, 200, -1}),
+                         ::testing::Values(PinRow{.name = "rightAndDownAt305",
+                                                  .ticksToReachTheLimit = 306,
+                                                  .limit = 305,
+                                                  .mouseStart = 100,
+                                                  .mouseDirection = 1},
+                                           PinRow{.name = "leftAndUpAt0",
+                                                  .ticksToReachTheLimit = 1,
+                                                  .limit = 0,
+                                                  .mouseStart = 200,
+                                                  .mouseDirection = -1}),
                          RowName());
 
 struct SteeringRow {
   std::string name;
-  friend void PrintTo(const SteeringRow& row, std::ostream* os) { *os << row.name; }
   std::vector<std::pair<float, float>> moves;
   double stepX;
   double stepY;
@@ -217,83 +221,6 @@ TEST_F(Crosshair, scrollBarSetsTheIntervalFromItsValue) {
     EXPECT_EQ(form.Timer1.interval, interval);
   }
   EXPECT_FALSE(form.Timer1.enabled);
-}
-
-// --- The schedule of the timer's ticks ---
-
-using std::chrono::milliseconds;
-
-TEST(TickSchedule, firstTickFallsDueOneIntervalAfterTheStart) {
-  ctl::TickSchedule schedule;
-  schedule.Start(milliseconds(1000), 10);
-  EXPECT_EQ(schedule.TakeDue(milliseconds(1009)), 0);
-  EXPECT_EQ(schedule.TakeDue(milliseconds(1010)), 1);
-  EXPECT_EQ(schedule.TakeDue(milliseconds(1010)), 0);
-  EXPECT_EQ(schedule.TakeDue(milliseconds(1019)), 0);
-  EXPECT_EQ(schedule.TakeDue(milliseconds(1020)), 1);
-}
-
-struct CatchUpRow {
-  std::string name;
-  friend void PrintTo(const CatchUpRow& row, std::ostream* os) { *os << row.name; }
-  int intervalMs;
-  milliseconds lateCall;  // after the start
-  int ticks;
-  milliseconds nextDue;  // after the start
-};
-
-class TickCatchUp : public ::testing::TestWithParam<CatchUpRow> {};
-
-TEST_P(TickCatchUp, lateCallerGetsTheTicksThatFellDueUpToATenthOfASecond) {
-  const CatchUpRow& row = GetParam();
-  ctl::TickSchedule schedule;
-  schedule.Start(milliseconds(0), row.intervalMs);
-  EXPECT_EQ(schedule.TakeDue(row.lateCall), row.ticks);
-  EXPECT_EQ(schedule.NextDue(), row.nextDue);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    TickSchedule, TickCatchUp,
-    ::testing::Values(
-        // Ticks that fell due are all delivered and the schedule keeps its beat.
-        CatchUpRow{"fewTicksLate", 10, milliseconds(25), 2, milliseconds(30)},
-        CatchUpRow{"manyTicksLate", 1, milliseconds(37), 37, milliseconds(38)},
-        CatchUpRow{"exactlyATenthOfASecondOfTicks", 1, milliseconds(100), 100, milliseconds(101)},
-        CatchUpRow{"aTenthOfASecondOfTicksBetweenTwoTicks", 10, milliseconds(105), 10,
-                   milliseconds(110)},
-        // Beyond a tenth of a second the rest is dropped and the beat starts afresh.
-        CatchUpRow{"justBeyondTheBound", 1, milliseconds(101), 100, milliseconds(102)},
-        CatchUpRow{"stalledASecondAtTheFastestSpeed", 1, milliseconds(1000), 100,
-                   milliseconds(1001)},
-        CatchUpRow{"stalledAtTheSlowestSpeed", 50, milliseconds(10000), 2, milliseconds(10050)},
-        CatchUpRow{"sleptWithTheDefaultSpeed", 25, milliseconds(60000), 4, milliseconds(60025)}),
-    RowName());
-
-TEST(TickSchedule, restartingStartsTheCountAfresh) {
-  ctl::TickSchedule schedule;
-  schedule.Start(milliseconds(0), 10);
-  schedule.Start(milliseconds(55), 20);
-  EXPECT_EQ(schedule.Interval(), milliseconds(20));
-  EXPECT_EQ(schedule.TakeDue(milliseconds(74)), 0);
-  EXPECT_EQ(schedule.TakeDue(milliseconds(75)), 1);
-}
-
-TEST(TickSchedule, intervalIsAtLeastOneMillisecond) {
-  ctl::TickSchedule schedule;
-  schedule.Start(milliseconds(0), 0);
-  EXPECT_EQ(schedule.Interval(), milliseconds(1));
-  EXPECT_EQ(schedule.TakeDue(milliseconds(5)), 5);
-}
-
-TEST(TickSchedule, nothingFallsDueUnlessItRuns) {
-  ctl::TickSchedule schedule;
-  EXPECT_FALSE(schedule.Running());
-  EXPECT_EQ(schedule.TakeDue(milliseconds(1000)), 0);
-
-  schedule.Start(milliseconds(0), 1);
-  schedule.Stop();
-  EXPECT_FALSE(schedule.Running());
-  EXPECT_EQ(schedule.TakeDue(milliseconds(50)), 0);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the core tests share: readable failure output for the control values they compare, the
-// window after its load with its message boxes recorded, and names for the drawn elements.
+// window after its load with its message boxes recorded, names for the drawn elements, and the
+// naming of the rows of their tables.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "controls/controls.h"
+#include "named_cases.h"
 #include "window/form1.h"
 
 namespace krokvall::ctl {
@@ -48,12 +50,7 @@ inline void PrintTo(const MessageBox& box, std::ostream* os) {
 
 namespace krokvall {
 
-// The two messages of the rules of 301 and 501, as the message box receives them.
-inline const ctl::MessageBox kStartMessage{"Börja med\ren 'dubbel'", "Nä!"};
-inline const ctl::MessageBox kFinishMessage{"Gå ut\rpå en\r'dubbel'", "Nä!"};
-
 inline constexpr ctl::Color kDarkGreen = ctl::Color::Rgb(48, 80, 48);
-inline constexpr ctl::Color kLightGreen = ctl::Color::Rgb(160, 192, 160);
 inline constexpr ctl::Color kWireColour = ctl::Color::Rgb(112, 96, 80);
 
 // The window after its load event, with every message box it shows recorded and answered at once.
@@ -72,13 +69,7 @@ class LoadedForm : public ::testing::Test {
   Form1 form{[this](const ctl::MessageBox& box) { messages.push_back(box); }};
 };
 
-// Names each case of a table by its `name`.
-struct RowName {
-  template <typename Row>
-  std::string operator()(const ::testing::TestParamInfo<Row>& row) const {
-    return row.param.name;
-  }
-};
+using tests::RowName;
 
 // The name of a drawn element as the game writes it: "Shape1(2)", "Line1".
 inline std::string NameOf(const Form1& form, const Drawn& element) {

@@ -3,30 +3,32 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
+#include "board/geometry.h"
 #include "form_fixture.h"
 #include "window/form1.h"
 
 namespace krokvall {
 namespace {
 
+using tests::PrintTo;
+namespace ring = board::ring;
+
 // The sector that the board's set-up leaves behind; a gap angle keeps it.
 constexpr double kKept = 369;
 
 struct AimRow {
   std::string name;
-  friend void PrintTo(const AimRow& row, std::ostream* os) { *os << row.name; }
   float x;
   float y;
-  double gameMode;
-  std::string pointsLeft;  // the caption of Label(1)
   double distance;
   double ringFactor;
   double angle;
   double sectorIndex;
   double score;
+  double gameMode = kRoundTheClock;
+  std::string pointsLeft = "301";  // the caption of Label(kPointsLeft)
 };
 
 class HitEvaluation : public LoadedForm, public ::testing::WithParamInterface<AimRow> {};
@@ -34,7 +36,7 @@ class HitEvaluation : public LoadedForm, public ::testing::WithParamInterface<Ai
 TEST_P(HitEvaluation, classifiesTheAimPoint) {
   const AimRow& row = GetParam();
   form.state.gameMode = row.gameMode;
-  form.Label(1).caption = row.pointsLeft;
+  form.Label(kPointsLeft).caption = row.pointsLeft;
 
   AimAt(row.x, row.y);
 
@@ -49,40 +51,42 @@ INSTANTIATE_TEST_SUITE_P(
     AimPoint, HitEvaluation,
     ::testing::Values(
         // Straight above the centre, from the bull out past the edge: sector 6, the 20.
-        AimRow{"centreIsTheBullAt90Degrees", 150, 150, 0, "301", 0, 50, 90, 6, 50},
-        AimRow{"fiveOutIsStillTheBull", 150, 145, 0, "301", 5, 50, 90, 6, 50},
-        AimRow{"outerBullAtItsLowerBoundScoresTheSector", 150, 144, 0, "301", 6, 25, 90, 6, 20},
-        AimRow{"outerBull", 150, 139, 0, "301", 11, 25, 90, 6, 25},
-        AimRow{"outerBullEndsAt12", 150, 138, 0, "301", 12, 1, 90, 6, 20},
-        AimRow{"singleTwenty", 150, 100, 0, "301", 50, 1, 90, 6, 20},
-        AimRow{"tripleRingAtItsLowerBoundScoresTheSector", 150, 83, 0, "301", 67, 3, 90, 6, 20},
-        AimRow{"tripleTwenty", 150, 80, 0, "301", 70, 3, 90, 6, 60},
-        AimRow{"doubleRingAtItsLowerBoundScoresTheSector", 150, 35, 0, "301", 115, 2, 90, 6, 20},
-        AimRow{"doubleTwenty", 150, 30, 0, "301", 120, 2, 90, 6, 40},
-        AimRow{"edgeOfTheBoardScoresTheSector", 150, 25, 0, "301", 125, 0, 90, 6, 20},
-        AimRow{"outsideTheBoardScoresNothing", 150, 10, 0, "301", 140, 0, 90, 6, 0},
+        AimRow{"centreIsTheBullAt90Degrees", 150, 150, 0, ring::kBull, 90, 6, 50},
+        AimRow{"fiveOutIsStillTheBull", 150, 145, 5, ring::kBull, 90, 6, 50},
+        AimRow{"outerBullAtItsLowerBoundScoresTheSector", 150, 144, 6, ring::kOuterBull, 90, 6, 20},
+        AimRow{"outerBull", 150, 139, 11, ring::kOuterBull, 90, 6, 25},
+        AimRow{"outerBullEndsAt12", 150, 138, 12, ring::kSingle, 90, 6, 20},
+        AimRow{"singleTwenty", 150, 100, 50, ring::kSingle, 90, 6, 20},
+        AimRow{"tripleRingAtItsLowerBoundScoresTheSector", 150, 83, 67, ring::kTriple, 90, 6, 20},
+        AimRow{"tripleTwenty", 150, 80, 70, ring::kTriple, 90, 6, 60},
+        AimRow{"doubleRingAtItsLowerBoundScoresTheSector", 150, 35, 115, ring::kDouble, 90, 6, 20},
+        AimRow{"doubleTwenty", 150, 30, 120, ring::kDouble, 90, 6, 40},
+        AimRow{"edgeOfTheBoardScoresTheSector", 150, 25, 125, ring::kMiss, 90, 6, 20},
+        AimRow{"outsideTheBoardScoresNothing", 150, 10, 140, ring::kMiss, 90, 6, 0},
         // The axes and the sector boundaries.
-        AimRow{"straightBelowIsTheThree", 150, 200, 0, "301", 50, 1, 270, 16, 3},
-        AimRow{"straightLeftIsTheEleven", 100, 150, 0, "301", 50, 1, 180, 11, 11},
-        AimRow{"straightRightIsTheSix", 200, 150, 0, "301", 50, 1, 0, 1, 6},
-        AimRow{"tenDegreesStartsSectorTwo", 250, 132, 0, "301", 101, 1, 10, 2, 13},
-        AimRow{"nineDegreesEndsSectorOne", 250, 133, 0, "301", 101, 1, 9, 1, 6},
-        AimRow{"sectorNineReachesTo155", 50, 103, 0, "301", 110, 1, 155, 9, 9},
-        AimRow{"sectorTenStartsAt156", 50, 105, 0, "301", 109, 1, 156, 10, 14},
-        AimRow{"gapAngleScoresNothing", 250, 96, 0, "301", 113, 1, 28, kKept, 0},
-        AimRow{"gapAngleInTheDoubleRingScoresNothing", 251, 95, 0, "301", 115, 2, 28, kKept, 0},
-        AimRow{"bullOffTheAxis", 155, 147, 0, "301", 5, 50, 30, 3, 50},
-        AimRow{"lowerRightNextToTheAxisIs360", 300, 151, 0, "301", 150, 0, 360, 1, 0},
-        AimRow{"topLeftCornerOfTheWindow", 0, 0, 0, "301", 212, 0, 135, 8, 0},
+        AimRow{"straightBelowIsTheThree", 150, 200, 50, ring::kSingle, 270, 16, 3},
+        AimRow{"straightLeftIsTheEleven", 100, 150, 50, ring::kSingle, 180, 11, 11},
+        AimRow{"straightRightIsTheSix", 200, 150, 50, ring::kSingle, 0, 1, 6},
+        AimRow{"tenDegreesStartsSectorTwo", 250, 132, 101, ring::kSingle, 10, 2, 13},
+        AimRow{"nineDegreesEndsSectorOne", 250, 133, 101, ring::kSingle, 9, 1, 6},
+        AimRow{"sectorNineReachesTo155", 50, 103, 110, ring::kSingle, 155, 9, 9},
+        AimRow{"sectorTenStartsAt156", 50, 105, 109, ring::kSingle, 156, 10, 14},
+        AimRow{"gapAngleScoresNothing", 250, 96, 113, ring::kSingle, 28, kKept, 0},
+        AimRow{"gapAngleInTheDoubleRingScoresNothing", 251, 95, 115, ring::kDouble, 28, kKept, 0},
+        AimRow{"bullOffTheAxis", 155, 147, 5, ring::kBull, 30, 3, 50},
+        AimRow{"lowerRightNextToTheAxisIs360", 300, 151, 150, ring::kMiss, 360, 1, 0},
+        AimRow{"topLeftCornerOfTheWindow", 0, 0, 212, ring::kMiss, 135, 8, 0},
         // A gap angle inside the bulls: the bulls score all the same.
-        AimRow{"gapAngleInsideTheBullScores50", 152, 151, 0, "301", 2, 50, 334, kKept, 50},
-        AimRow{"gapAngleInsideTheOuterBullScores25", 158, 154, 0, "301", 8, 25, 334, kKept, 25},
-        // The bust rule of 301 and 501 reads the points left from Label(1).
-        AimRow{"bustIn301ScoresNothing", 150, 80, 1, "10", 70, 3, 90, 6, 0},
-        AimRow{"scoreEqualToThePointsLeftIsNoBust", 150, 80, 1, "60", 70, 3, 90, 6, 60},
-        AimRow{"bustIn501ScoresNothing", 150, 80, 2, "59", 70, 3, 90, 6, 0},
-        AimRow{"bustOfTheBull", 150, 150, 2, "49", 0, 50, 90, 6, 0},
-        AimRow{"roundTheClockKnowsNoBust", 150, 80, 0, "10", 70, 3, 90, 6, 60}),
+        AimRow{"gapAngleInsideTheBullScores50", 152, 151, 2, ring::kBull, 334, kKept, 50},
+        AimRow{"gapAngleInsideTheOuterBullScores25", 158, 154, 8, ring::kOuterBull, 334, kKept, 25},
+        // The bust rule of 301 and 501 reads the points left from Label(kPointsLeft).
+        AimRow{"bustIn301ScoresNothing", 150, 80, 70, ring::kTriple, 90, 6, 0, k301, "10"},
+        AimRow{"scoreEqualToThePointsLeftIsNoBust", 150, 80, 70, ring::kTriple, 90, 6, 60, k301,
+               "60"},
+        AimRow{"bustIn501ScoresNothing", 150, 80, 70, ring::kTriple, 90, 6, 0, k501, "59"},
+        AimRow{"bustOfTheBull", 150, 150, 0, ring::kBull, 90, 6, 0, k501, "49"},
+        AimRow{"roundTheClockKnowsNoBust", 150, 80, 70, ring::kTriple, 90, 6, 60, kRoundTheClock,
+               "10"}),
     RowName());
 
 TEST_F(LoadedForm, everyTickEvaluatesTheAimPointItMovedTo) {

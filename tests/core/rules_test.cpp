@@ -6,7 +6,6 @@
 
 #include <array>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@ namespace krokvall {
 namespace {
 
 using ctl::Rect;
+using tests::PrintTo;
 
 // An aim point on the board and what a dart there scores when nothing is bust.
 struct Target {
@@ -39,8 +39,6 @@ constexpr Target kDouble6{"double 6", 270, 150, 12, 2};
 constexpr Target kDouble3{"double 3", 150, 270, 6, 2};
 constexpr Target kTriple2{"triple 2", 191, 207, 6, 3};
 
-enum Game { kRoundTheClock = 0, k301 = 1, k501 = 2 };
-
 class Rules : public LoadedForm {
  protected:
   // Aims at the target, as the last tick before the click would, and clicks.
@@ -58,10 +56,8 @@ class Rules : public LoadedForm {
     form.FormDblClick();
   }
 
-  const std::string& PointsLeft() { return form.Label(1).caption; }
-  const std::string& ToHit() { return form.Label(2).caption; }
-  const std::string& Throws() { return form.Label(4).caption; }
-  const std::string& LastThrow() { return form.Label(5).caption; }
+  // What the read-out Label(index) shows.
+  const std::string& ReadOut(int index) { return form.Label(index).caption; }
 
   std::array<bool, 3> MarkersShown() {
     return {form.shpPil(0).visible, form.shpPil(1).visible, form.shpPil(2).visible};
@@ -82,12 +78,9 @@ TEST_F(Rules, targetsScoreWhatTheRulesBelowTakeThemFor) {
 
 struct ChoiceRow {
   std::string name;
-  friend void PrintTo(const ChoiceRow& row, std::ostream* os) { *os << row.name; }
   std::optional<int> earlierGame;
   int chosen;
-  double gameMode;
-  bool pointsLeftShown;
-  bool toHitShown;
+  int shownFrame;  // "Kvar" or "Träffa"; the other one is hidden
   std::string pointsLeft;
   std::string toHit;
 };
@@ -103,46 +96,44 @@ TEST_P(GameChoice, startsAFreshGameEvenInTheMiddleOfAVisit) {
   Throw(kSingle20);
   Throw(kSingle20);
   ASSERT_EQ(form.state.dartsOnBoard, 3);
-  ASSERT_TRUE(form.Frame(3).visible);
+  ASSERT_TRUE(form.Frame(kStatus).visible);
 
   form.MnuNyttClick(row.chosen);
 
-  EXPECT_EQ(form.state.gameMode, row.gameMode);
-  EXPECT_EQ(form.Frame(1).visible, row.pointsLeftShown);
-  EXPECT_EQ(form.Frame(2).visible, row.toHitShown);
-  EXPECT_EQ(PointsLeft(), row.pointsLeft);
-  EXPECT_EQ(ToHit(), row.toHit);
+  EXPECT_EQ(form.state.gameMode, row.chosen);
+  EXPECT_EQ(form.Frame(kPointsLeft).visible, row.shownFrame == kPointsLeft);
+  EXPECT_EQ(form.Frame(kToHit).visible, row.shownFrame == kToHit);
+  EXPECT_EQ(ReadOut(kPointsLeft), row.pointsLeft);
+  EXPECT_EQ(ReadOut(kToHit), row.toHit);
   EXPECT_TRUE(form.Timer1.enabled);
   EXPECT_EQ(MarkersShown(), (std::array{false, false, false}));
-  EXPECT_FALSE(form.Frame(3).visible);
+  EXPECT_FALSE(form.Frame(kStatus).visible);
   EXPECT_EQ(form.state.dartsOnBoard, 0);
-  EXPECT_EQ(Throws(), "0");
-  EXPECT_EQ(LastThrow(), "");
-  EXPECT_FALSE(form.Frame(4).visible);
-  EXPECT_FALSE(form.Frame(5).visible);
-  EXPECT_EQ(form.Label(3).caption, "Hämta pilarna");
+  EXPECT_EQ(ReadOut(kThrows), "0");
+  EXPECT_EQ(ReadOut(kLastScore), "");
+  EXPECT_FALSE(form.Frame(kThrows).visible);
+  EXPECT_FALSE(form.Frame(kLastScore).visible);
+  EXPECT_EQ(form.Label(kStatus).caption, "Hämta pilarna");
 
   Throw(kMiss);  // the first dart of a new visit
   EXPECT_EQ(form.state.dartsOnBoard, 1);
   EXPECT_EQ(MarkersShown(), (std::array{true, false, false}));
-  EXPECT_EQ(Throws(), "1");
-  EXPECT_EQ(LastThrow(), "0");
-  EXPECT_TRUE(form.Frame(4).visible);
-  EXPECT_TRUE(form.Frame(5).visible);
+  EXPECT_EQ(ReadOut(kThrows), "1");
+  EXPECT_EQ(ReadOut(kLastScore), "0");
+  EXPECT_TRUE(form.Frame(kThrows).visible);
+  EXPECT_TRUE(form.Frame(kLastScore).visible);
   EXPECT_TRUE(messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     NewGame, GameChoice,
     ::testing::Values(
-        ChoiceRow{"roundTheClockBeforeAnyGame", std::nullopt, kRoundTheClock, 0, false, true, "0",
-                  "1"},
-        ChoiceRow{"301BeforeAnyGame", std::nullopt, k301, 1, true, false, "301", "0"},
-        ChoiceRow{"501AfterRoundTheClock", kRoundTheClock, k501, 2, true, false, "501", "0"},
-        ChoiceRow{"301During501KeepsPointsLeftShown", k501, k301, 1, true, false, "301", "0"},
-        ChoiceRow{"roundTheClockAfter301HidesPointsLeft", k301, kRoundTheClock, 0, false, true, "0",
-                  "1"},
-        ChoiceRow{"the301Again", k301, k301, 1, true, false, "301", "0"}),
+        ChoiceRow{"roundTheClockBeforeAnyGame", std::nullopt, kRoundTheClock, kToHit, "0", "1"},
+        ChoiceRow{"301BeforeAnyGame", std::nullopt, k301, kPointsLeft, "301", "0"},
+        ChoiceRow{"501AfterRoundTheClock", kRoundTheClock, k501, kPointsLeft, "501", "0"},
+        ChoiceRow{"301During501KeepsPointsLeftShown", k501, k301, kPointsLeft, "301", "0"},
+        ChoiceRow{"roundTheClockAfter301HidesPointsLeft", k301, kRoundTheClock, kToHit, "0", "1"},
+        ChoiceRow{"the301Again", k301, k301, kPointsLeft, "301", "0"}),
     RowName());
 
 TEST_F(Rules, newGameLeavesTheCrosshairTheSpeedAndTheHelpAlone) {
@@ -160,7 +151,7 @@ TEST_F(Rules, newGameLeavesTheCrosshairTheSpeedAndTheHelpAlone) {
 
   form.MnuNyttClick(k501);
 
-  EXPECT_TRUE(form.Frame(0).visible);
+  EXPECT_TRUE(form.Frame(kHelpPanel).visible);
   EXPECT_TRUE(form.mnuHur.checked);
   EXPECT_TRUE(form.HScroll1 == before.HScroll1);
   EXPECT_TRUE(form.mnuNivå == before.mnuNivå);
@@ -182,17 +173,17 @@ TEST_F(Rules, newGameLeavesTheCrosshairTheSpeedAndTheHelpAlone) {
 
 TEST_F(Rules, newGameAfterAFinishedGameThrowsAgain) {
   form.MnuNyttClick(k301);
-  form.Label(1).caption = "40";
+  form.Label(kPointsLeft).caption = "40";
   Throw(kDouble20);
-  ASSERT_EQ(PointsLeft(), "0");
+  ASSERT_EQ(ReadOut(kPointsLeft), "0");
   Throw(kSingle20);
   ASSERT_EQ(form.state.dartsOnBoard, 1);
 
   form.MnuNyttClick(k301);
   Throw(kDouble20);
 
-  EXPECT_EQ(PointsLeft(), "261");
-  EXPECT_EQ(Throws(), "1");
+  EXPECT_EQ(ReadOut(kPointsLeft), "261");
+  EXPECT_EQ(ReadOut(kThrows), "1");
   EXPECT_EQ(form.state.dartsOnBoard, 1);
 }
 
@@ -200,7 +191,6 @@ TEST_F(Rules, newGameAfterAFinishedGameThrowsAgain) {
 
 struct StartRow {
   std::string name;
-  friend void PrintTo(const StartRow& row, std::ostream* os) { *os << row.name; }
   int game;
   std::vector<Target> throws;
   int startMessages;
@@ -217,16 +207,16 @@ TEST_P(StartRule, scoresOnlyOnceADoubleHasStartedTheGame) {
     Throw(target);
   }
   EXPECT_EQ(messages, std::vector<ctl::MessageBox>(static_cast<std::size_t>(row.startMessages),
-                                                   kStartMessage));
-  EXPECT_EQ(PointsLeft(), row.pointsLeft);
-  EXPECT_EQ(LastThrow(), row.lastThrow);
+                                                   kStartOnADouble));
+  EXPECT_EQ(ReadOut(kPointsLeft), row.pointsLeft);
+  EXPECT_EQ(ReadOut(kLastScore), row.lastThrow);
   // A refused dart stays on the board and is counted all the same.
-  EXPECT_EQ(Throws(), std::to_string(row.throws.size()));
+  EXPECT_EQ(ReadOut(kThrows), std::to_string(row.throws.size()));
   EXPECT_EQ(form.state.dartsOnBoard, row.throws.size());
   EXPECT_TRUE(form.shpPil(0).visible);
-  EXPECT_TRUE(form.Frame(1).visible);
-  EXPECT_TRUE(form.Frame(4).visible);
-  EXPECT_TRUE(form.Frame(5).visible);
+  EXPECT_TRUE(form.Frame(kPointsLeft).visible);
+  EXPECT_TRUE(form.Frame(kThrows).visible);
+  EXPECT_TRUE(form.Frame(kLastScore).visible);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -246,16 +236,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Finishing, bust and game over ---
 
+// What follows a throw at the points left: the game goes on, or it is over, with or without the
+// message that 301 and 501 are finished on a double.
+enum class After { kGoesOn, kOver, kOverAndTold };
+
 struct FinishRow {
   std::string name;
-  friend void PrintTo(const FinishRow& row, std::ostream* os) { *os << row.name; }
   int game;
   std::string pointsLeftBefore;
   Target target;
   std::string pointsLeft;
   std::string lastThrow;
-  bool finishMessage;
-  bool over;
+  After after;
 };
 
 class Finish : public Rules, public ::testing::WithParamInterface<FinishRow> {};
@@ -263,36 +255,39 @@ class Finish : public Rules, public ::testing::WithParamInterface<FinishRow> {};
 TEST_P(Finish, endsTheGameAtExactlyZero) {
   const FinishRow& row = GetParam();
   form.MnuNyttClick(row.game);
-  form.Label(1).caption = row.pointsLeftBefore;
+  form.Label(kPointsLeft).caption = row.pointsLeftBefore;
 
   Throw(row.target);
 
-  EXPECT_EQ(PointsLeft(), row.pointsLeft);
-  EXPECT_EQ(LastThrow(), row.lastThrow);
-  EXPECT_EQ(messages,
-            row.finishMessage ? std::vector{kFinishMessage} : std::vector<ctl::MessageBox>{});
-  EXPECT_EQ(Throws(), "1");
+  EXPECT_EQ(ReadOut(kPointsLeft), row.pointsLeft);
+  EXPECT_EQ(ReadOut(kLastScore), row.lastThrow);
+  const bool over = row.after != After::kGoesOn;
+  EXPECT_EQ(messages, row.after == After::kOverAndTold ? std::vector{kFinishOnADouble}
+                                                       : std::vector<ctl::MessageBox>{});
+  EXPECT_EQ(ReadOut(kThrows), "1");
 
   Throw(kMiss);  // once the game is over, a click throws nothing
-  EXPECT_EQ(form.state.dartsOnBoard, row.over ? 1 : 2);
-  EXPECT_EQ(Throws(), row.over ? "1" : "2");
-  EXPECT_EQ(PointsLeft(), row.pointsLeft);
+  EXPECT_EQ(form.state.dartsOnBoard, over ? 1 : 2);
+  EXPECT_EQ(ReadOut(kThrows), over ? "1" : "2");
+  EXPECT_EQ(ReadOut(kPointsLeft), row.pointsLeft);
   EXPECT_TRUE(form.shpPil(0).visible);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, Finish,
     ::testing::Values(
-        FinishRow{"exactDoubleFinishesQuietly", k301, "40", kDouble20, "0", "40", false, true},
-        FinishRow{"exactDoubleFinishesA501", k501, "12", kDouble6, "0", "12", false, true},
-        FinishRow{"singleFinishIsToldButStillEnds", k301, "20", kSingle20, "0", "20", true, true},
-        FinishRow{"tripleFinishIsToldButStillEnds", k501, "60", kTriple20, "0", "60", true, true},
-        FinishRow{"bullIsNoDouble", k301, "50", kBull, "0", "50", true, true},
-        FinishRow{"outerBullIsNoDouble", k301, "25", kOuterBull, "0", "25", true, true},
-        FinishRow{"bustScoresZeroAndLeavesThePoints", k301, "10", kSingle20, "10", "0", false,
-                  false},
-        FinishRow{"bustOnADouble", k501, "39", kDouble20, "39", "0", false, false},
-        FinishRow{"doubleLeavingOneGoesOn", k301, "41", kDouble20, "1", "40", false, false}),
+        FinishRow{"exactDoubleFinishesQuietly", k301, "40", kDouble20, "0", "40", After::kOver},
+        FinishRow{"exactDoubleFinishesA501", k501, "12", kDouble6, "0", "12", After::kOver},
+        FinishRow{"singleFinishIsToldButStillEnds", k301, "20", kSingle20, "0", "20",
+                  After::kOverAndTold},
+        FinishRow{"tripleFinishIsToldButStillEnds", k501, "60", kTriple20, "0", "60",
+                  After::kOverAndTold},
+        FinishRow{"bullIsNoDouble", k301, "50", kBull, "0", "50", After::kOverAndTold},
+        FinishRow{"outerBullIsNoDouble", k301, "25", kOuterBull, "0", "25", After::kOverAndTold},
+        FinishRow{"bustScoresZeroAndLeavesThePoints", k301, "10", kSingle20, "10", "0",
+                  After::kGoesOn},
+        FinishRow{"bustOnADouble", k501, "39", kDouble20, "39", "0", After::kGoesOn},
+        FinishRow{"doubleLeavingOneGoesOn", k301, "41", kDouble20, "1", "40", After::kGoesOn}),
     RowName());
 
 class GameOver : public Rules, public ::testing::WithParamInterface<std::string> {};
@@ -302,11 +297,11 @@ TEST_P(GameOver, clickOnlyHidesTheStatusAndLeavesTheDartsOnTheBoard) {
   Throw(kDouble20);
   Throw(kSingle20);
   Throw(kSingle20);
-  ASSERT_TRUE(form.Frame(3).visible);
-  form.Label(1).caption = GetParam();
+  ASSERT_TRUE(form.Frame(kStatus).visible);
+  form.Label(kPointsLeft).caption = GetParam();
   AimAt(kDouble20.x, kDouble20.y);
   Form1Controls expected = form;
-  expected.Frame(3).visible = false;
+  expected.Frame(kStatus).visible = false;
   const GameState stateBefore = form.state;
 
   for (int click = 1; click <= 2; ++click) {
@@ -328,7 +323,6 @@ INSTANTIATE_TEST_SUITE_P(Rules, GameOver, ::testing::Values("0", "-5"),
 
 struct ClockRow {
   std::string name;
-  friend void PrintTo(const ClockRow& row, std::ostream* os) { *os << row.name; }
   std::string toHitBefore;
   Target target;
   std::string toHit;
@@ -340,16 +334,16 @@ class RoundTheClock : public Rules, public ::testing::WithParamInterface<ClockRo
 TEST_P(RoundTheClock, advancesWhenTheScoreIsTheNumberToHit) {
   const ClockRow& row = GetParam();
   form.MnuNyttClick(kRoundTheClock);
-  form.Label(2).caption = row.toHitBefore;
+  form.Label(kToHit).caption = row.toHitBefore;
 
   Throw(row.target);
 
-  EXPECT_EQ(ToHit(), row.toHit);
-  EXPECT_EQ(LastThrow(), row.lastThrow);
-  EXPECT_EQ(Throws(), "1");
-  EXPECT_EQ(PointsLeft(), "0");
-  EXPECT_TRUE(form.Frame(2).visible);
-  EXPECT_FALSE(form.Frame(1).visible);
+  EXPECT_EQ(ReadOut(kToHit), row.toHit);
+  EXPECT_EQ(ReadOut(kLastScore), row.lastThrow);
+  EXPECT_EQ(ReadOut(kThrows), "1");
+  EXPECT_EQ(ReadOut(kPointsLeft), "0");
+  EXPECT_TRUE(form.Frame(kToHit).visible);
+  EXPECT_FALSE(form.Frame(kPointsLeft).visible);
   EXPECT_TRUE(messages.empty());
 }
 
@@ -370,7 +364,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct EarlyClickRow {
   std::string name;
-  friend void PrintTo(const EarlyClickRow& row, std::ostream* os) { *os << row.name; }
   std::optional<Target> aim;  // none: no tick has run yet
   std::string lastThrow;
   Rect marker;
@@ -388,14 +381,14 @@ TEST_P(BeforeAnyGame, clickThrowsByRoundTheClockWithTwentyToHit) {
 
   EXPECT_EQ(form.shpPil(0).place, row.marker);
   EXPECT_TRUE(form.shpPil(0).visible);
-  EXPECT_EQ(Throws(), "1");
-  EXPECT_EQ(LastThrow(), row.lastThrow);
-  EXPECT_EQ(ToHit(), "20");
-  EXPECT_EQ(PointsLeft(), "301");
-  EXPECT_TRUE(form.Frame(4).visible);
-  EXPECT_TRUE(form.Frame(5).visible);
-  EXPECT_FALSE(form.Frame(1).visible);
-  EXPECT_FALSE(form.Frame(2).visible);
+  EXPECT_EQ(ReadOut(kThrows), "1");
+  EXPECT_EQ(ReadOut(kLastScore), row.lastThrow);
+  EXPECT_EQ(ReadOut(kToHit), "20");
+  EXPECT_EQ(ReadOut(kPointsLeft), "301");
+  EXPECT_TRUE(form.Frame(kThrows).visible);
+  EXPECT_TRUE(form.Frame(kLastScore).visible);
+  EXPECT_FALSE(form.Frame(kPointsLeft).visible);
+  EXPECT_FALSE(form.Frame(kToHit).visible);
   EXPECT_TRUE(messages.empty());
 }
 
@@ -410,44 +403,43 @@ INSTANTIATE_TEST_SUITE_P(
 // --- The visit of three darts ---
 
 struct VisitStep {
-  std::optional<Target> thrown;  // none: a click that should collect the darts
-  int dartsOnBoard;
-  std::array<bool, 3> markers;
-  bool status;
+  std::optional<Target> aim;  // none: a click that should collect the darts
+  int darts;                  // on the board, shown by the first markers
   std::string throws;
-  std::string lastThrow;
-  std::string pointsLeft;
+  std::string last;     // the last throw
+  std::string left;     // points left
+  bool status = false;  // "Hämta pilarna" shown
 };
 
 TEST_F(Rules, visitPlacesThreeDartsShowsHamtaPilarnaAndTheNextClickCollects) {
   form.MnuNyttClick(k301);
   const std::vector<VisitStep> steps = {
-      {kDouble20, 1, {true, false, false}, false, "1", "40", "261"},
-      {kTriple20, 2, {true, true, false}, false, "2", "60", "201"},
-      {kSingle1, 3, {true, true, true}, true, "3", "1", "200"},
-      {std::nullopt, 0, {false, false, false}, false, "3", "", "200"},
-      {kSingle20, 1, {true, false, false}, false, "4", "20", "180"},
+      {.aim = kDouble20, .darts = 1, .throws = "1", .last = "40", .left = "261"},
+      {.aim = kTriple20, .darts = 2, .throws = "2", .last = "60", .left = "201"},
+      {.aim = kSingle1, .darts = 3, .throws = "3", .last = "1", .left = "200", .status = true},
+      {.aim = std::nullopt, .darts = 0, .throws = "3", .last = "", .left = "200"},
+      {.aim = kSingle20, .darts = 1, .throws = "4", .last = "20", .left = "180"},
   };
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const VisitStep& step = steps[i];
     SCOPED_TRACE("click " + std::to_string(i + 1));
-    if (step.thrown) {
-      Throw(*step.thrown);
+    if (step.aim) {
+      Throw(*step.aim);
       // The marker of this dart is centred on the aim point.
-      const int n = step.dartsOnBoard - 1;
-      EXPECT_EQ(form.shpPil(n).place, (Rect{step.thrown->x - 4, step.thrown->y - 4, 8, 8}));
+      const int n = step.darts - 1;
+      EXPECT_EQ(form.shpPil(n).place, (Rect{step.aim->x - 4, step.aim->y - 4, 8, 8}));
     } else {
       Throw(kDouble20);  // where the aim point is plays no part in collecting
     }
-    EXPECT_EQ(form.state.dartsOnBoard, step.dartsOnBoard);
-    EXPECT_EQ(MarkersShown(), step.markers);
-    EXPECT_EQ(form.Frame(3).visible, step.status);
-    EXPECT_EQ(form.Label(3).caption, "Hämta pilarna");
-    EXPECT_EQ(Throws(), step.throws);
-    EXPECT_EQ(LastThrow(), step.lastThrow);
-    EXPECT_EQ(PointsLeft(), step.pointsLeft);
-    EXPECT_TRUE(form.Frame(4).visible);
-    EXPECT_TRUE(form.Frame(5).visible);
+    EXPECT_EQ(form.state.dartsOnBoard, step.darts);
+    EXPECT_EQ(MarkersShown(), (std::array{step.darts > 0, step.darts > 1, step.darts > 2}));
+    EXPECT_EQ(form.Frame(kStatus).visible, step.status);
+    EXPECT_EQ(form.Label(kStatus).caption, "Hämta pilarna");
+    EXPECT_EQ(ReadOut(kThrows), step.throws);
+    EXPECT_EQ(ReadOut(kLastScore), step.last);
+    EXPECT_EQ(ReadOut(kPointsLeft), step.left);
+    EXPECT_TRUE(form.Frame(kThrows).visible);
+    EXPECT_TRUE(form.Frame(kLastScore).visible);
   }
   // The earlier darts of a visit keep their places.
   EXPECT_EQ(form.shpPil(1).place, (Rect{kTriple20.x - 4, kTriple20.y - 4, 8, 8}));
@@ -469,24 +461,22 @@ TEST_F(Rules, thirdDartRefusedByTheStartRuleStillEndsTheVisit) {
   Throw(kSingle20);
   Throw(kSingle20);
   Throw(kSingle20);
-  EXPECT_EQ(messages, std::vector(3, kStartMessage));
-  EXPECT_TRUE(form.Frame(3).visible);
+  EXPECT_EQ(messages, std::vector(3, kStartOnADouble));
+  EXPECT_TRUE(form.Frame(kStatus).visible);
   EXPECT_EQ(form.state.dartsOnBoard, 3);
 
   Throw(kSingle20);  // collects, and so is not refused
   EXPECT_EQ(messages.size(), 3u);
   EXPECT_EQ(form.state.dartsOnBoard, 0);
   EXPECT_EQ(MarkersShown(), (std::array{false, false, false}));
-  EXPECT_EQ(Throws(), "3");
-  EXPECT_EQ(PointsLeft(), "301");
+  EXPECT_EQ(ReadOut(kThrows), "3");
+  EXPECT_EQ(ReadOut(kPointsLeft), "301");
 }
 
 struct DoubleClickRow {
   std::string name;
-  friend void PrintTo(const DoubleClickRow& row, std::ostream* os) { *os << row.name; }
   int dartsBefore;
-  int dartsAfter;
-  std::array<bool, 3> markers;
+  int dartsAfter;  // on the board, shown by the first markers
   std::string throws;
 };
 
@@ -503,79 +493,84 @@ TEST_P(DoubleClicks, areTwoClicks) {
   DoubleClick();
 
   EXPECT_EQ(form.state.dartsOnBoard, row.dartsAfter);
-  EXPECT_EQ(MarkersShown(), row.markers);
-  EXPECT_EQ(Throws(), row.throws);
+  EXPECT_EQ(MarkersShown(),
+            (std::array{row.dartsAfter > 0, row.dartsAfter > 1, row.dartsAfter > 2}));
+  EXPECT_EQ(ReadOut(kThrows), row.throws);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, DoubleClicks,
-    ::testing::Values(
-        DoubleClickRow{"withNoDartsThrowsTwo", 0, 2, {true, true, false}, "2"},
-        DoubleClickRow{"withTwoDartsThrowsTheThirdAndCollects", 2, 0, {false, false, false}, "3"},
-        DoubleClickRow{"withThreeDartsCollectsAndThrowsTheFirst", 3, 1, {true, false, false}, "4"}),
+    ::testing::Values(DoubleClickRow{"withNoDartsThrowsTwo", 0, 2, "2"},
+                      DoubleClickRow{"withTwoDartsThrowsTheThirdAndCollects", 2, 0, "3"},
+                      DoubleClickRow{"withThreeDartsCollectsAndThrowsTheFirst", 3, 1, "4"}),
     RowName());
 
 TEST_F(Rules, throwCountGoesOnInPlainDigitsPastAHundredThousand) {
-  form.Label(4).caption = "99999";
+  form.Label(kThrows).caption = "99999";
   Throw(kSingle20);
-  EXPECT_EQ(Throws(), "100000");
+  EXPECT_EQ(ReadOut(kThrows), "100000");
   Throw(kSingle20);
-  EXPECT_EQ(Throws(), "100001");
+  EXPECT_EQ(ReadOut(kThrows), "100001");
 }
 
 // --- One whole game of 501 ---
 
 struct GameStep {
-  std::optional<Target> thrown;  // none: a click that collects the darts or finds the game over
-  std::string pointsLeft;
-  std::string lastThrow;
+  std::optional<Target> aim;  // none: a click that collects the darts or finds the game over
+  std::string left;           // points left
+  std::string last;           // the last throw
   std::string throws;
-  int dartsOnBoard;
-  bool status;
-  std::optional<ctl::MessageBox> message;
+  int darts;            // on the board
+  bool status = false;  // "Hämta pilarna" shown
+  std::optional<ctl::MessageBox> message = std::nullopt;
 };
 
 TEST_F(Rules, wholeGameOf501FromTheFirstDoubleDownToZero) {
   form.MnuNyttClick(k501);
   const std::vector<GameStep> game = {
-      {kSingle20, "501", "", "1", 1, false, kStartMessage},
-      {kMiss, "501", "0", "2", 2, false, std::nullopt},
-      {kDouble20, "461", "40", "3", 3, true, std::nullopt},
-      {std::nullopt, "461", "", "3", 0, false, std::nullopt},
-      {kTriple20, "401", "60", "4", 1, false, std::nullopt},
-      {kTriple20, "341", "60", "5", 2, false, std::nullopt},
-      {kTriple20, "281", "60", "6", 3, true, std::nullopt},
-      {std::nullopt, "281", "", "6", 0, false, std::nullopt},
-      {kTriple20, "221", "60", "7", 1, false, std::nullopt},
-      {kTriple20, "161", "60", "8", 2, false, std::nullopt},
-      {kTriple20, "101", "60", "9", 3, true, std::nullopt},
-      {std::nullopt, "101", "", "9", 0, false, std::nullopt},
-      {kTriple20, "41", "60", "10", 1, false, std::nullopt},
-      {kTriple20, "41", "0", "11", 2, false, std::nullopt},  // bust
-      {kSingle1, "40", "1", "12", 3, true, std::nullopt},
-      {std::nullopt, "40", "", "12", 0, false, std::nullopt},
-      {kDouble20, "0", "40", "13", 1, false, std::nullopt},
-      {std::nullopt, "0", "40", "13", 1, false, std::nullopt},  // game over
+      {.aim = kSingle20,
+       .left = "501",
+       .last = "",
+       .throws = "1",
+       .darts = 1,
+       .message = kStartOnADouble},
+      {.aim = kMiss, .left = "501", .last = "0", .throws = "2", .darts = 2},
+      {.aim = kDouble20, .left = "461", .last = "40", .throws = "3", .darts = 3, .status = true},
+      {.aim = std::nullopt, .left = "461", .last = "", .throws = "3", .darts = 0},
+      {.aim = kTriple20, .left = "401", .last = "60", .throws = "4", .darts = 1},
+      {.aim = kTriple20, .left = "341", .last = "60", .throws = "5", .darts = 2},
+      {.aim = kTriple20, .left = "281", .last = "60", .throws = "6", .darts = 3, .status = true},
+      {.aim = std::nullopt, .left = "281", .last = "", .throws = "6", .darts = 0},
+      {.aim = kTriple20, .left = "221", .last = "60", .throws = "7", .darts = 1},
+      {.aim = kTriple20, .left = "161", .last = "60", .throws = "8", .darts = 2},
+      {.aim = kTriple20, .left = "101", .last = "60", .throws = "9", .darts = 3, .status = true},
+      {.aim = std::nullopt, .left = "101", .last = "", .throws = "9", .darts = 0},
+      {.aim = kTriple20, .left = "41", .last = "60", .throws = "10", .darts = 1},
+      {.aim = kTriple20, .left = "41", .last = "0", .throws = "11", .darts = 2},  // bust
+      {.aim = kSingle1, .left = "40", .last = "1", .throws = "12", .darts = 3, .status = true},
+      {.aim = std::nullopt, .left = "40", .last = "", .throws = "12", .darts = 0},
+      {.aim = kDouble20, .left = "0", .last = "40", .throws = "13", .darts = 1},
+      {.aim = std::nullopt, .left = "0", .last = "40", .throws = "13", .darts = 1},  // game over
   };
   std::vector<ctl::MessageBox> expectedMessages;
   for (std::size_t i = 0; i < game.size(); ++i) {
     const GameStep& step = game[i];
     SCOPED_TRACE("click " + std::to_string(i + 1));
-    if (step.thrown) {
-      Throw(*step.thrown);
+    if (step.aim) {
+      Throw(*step.aim);
     } else {
       Throw(kBull);
     }
     if (step.message) {
       expectedMessages.push_back(*step.message);
     }
-    EXPECT_EQ(PointsLeft(), step.pointsLeft);
-    EXPECT_EQ(LastThrow(), step.lastThrow);
-    EXPECT_EQ(Throws(), step.throws);
-    EXPECT_EQ(form.state.dartsOnBoard, step.dartsOnBoard);
-    EXPECT_EQ(form.Frame(3).visible, step.status);
+    EXPECT_EQ(ReadOut(kPointsLeft), step.left);
+    EXPECT_EQ(ReadOut(kLastScore), step.last);
+    EXPECT_EQ(ReadOut(kThrows), step.throws);
+    EXPECT_EQ(form.state.dartsOnBoard, step.darts);
+    EXPECT_EQ(form.Frame(kStatus).visible, step.status);
     EXPECT_EQ(messages, expectedMessages);
-    EXPECT_TRUE(form.Frame(1).visible);
+    EXPECT_TRUE(form.Frame(kPointsLeft).visible);
   }
   EXPECT_EQ(MarkersShown(), (std::array{true, false, false}));
 }

@@ -1,9 +1,9 @@
-// The window as it opens: every control with its place, looks and state, the game state, the
-// help toggle, quitting, and which pointer input reaches the window.
+// The window's inventory, pinned control by control: every control with its place, looks and
+// state as the window opens, the game state, the help toggle, quitting, and which pointer input
+// reaches the window. A failure here means the inventory changed, not that a rule broke.
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +13,8 @@
 
 namespace krokvall {
 namespace {
+
+using tests::PrintTo;
 
 using ctl::Color;
 using ctl::DrawMode;
@@ -72,9 +74,9 @@ struct FrameRow {
 TEST(WindowAtStart, framesAreHiddenInTheirPlaces) {
   const Form1 form;
   const std::vector<FrameRow> frames = {
-      {0, "Hjälp", {37, 9, 349, 285}},       {1, "Kvar", {337, 8, 65, 50}},
-      {2, "Träffa", {338, 9, 65, 50}},       {3, "Status", {328, 71, 88, 75}},
-      {4, "Antal kast", {327, 155, 88, 48}}, {5, "Utfall", {327, 207, 88, 48}},
+      {kHelpPanel, "Hjälp", {37, 9, 349, 285}},    {kPointsLeft, "Kvar", {337, 8, 65, 50}},
+      {kToHit, "Träffa", {338, 9, 65, 50}},        {kStatus, "Status", {328, 71, 88, 75}},
+      {kThrows, "Antal kast", {327, 155, 88, 48}}, {kLastScore, "Utfall", {327, 207, 88, 48}},
   };
   for (const FrameRow& row : frames) {
     SCOPED_TRACE("Frame(" + std::to_string(row.index) + ")");
@@ -84,8 +86,8 @@ TEST(WindowAtStart, framesAreHiddenInTheirPlaces) {
     EXPECT_FALSE(frame.visible);
     EXPECT_EQ(frame.font, SansSerif(12));
   }
-  EXPECT_EQ(form.Frame(0).backColor, kLightGreen);
-  EXPECT_EQ(form.Frame(0).foreColor, kDarkGreen);
+  EXPECT_EQ(form.Frame(kHelpPanel).backColor, kWindowColour);
+  EXPECT_EQ(form.Frame(kHelpPanel).foreColor, kDarkGreen);
 }
 
 struct ReadOutRow {
@@ -93,18 +95,26 @@ struct ReadOutRow {
   std::string caption;
   Rect place;
   Font font;
-  bool autoSize;
-  bool wordWrap;
+  bool autoSize = false;
+  bool wordWrap = false;
 };
 
 TEST(WindowAtStart, readOutsShowTheirStartingCaptions) {
   const Form1 form;
   const std::vector<ReadOutRow> readOuts = {
-      {1, "301", {4, 17, 58, 29}, SansSerif(18, true), true, false},
-      {2, "20", {18, 17, 30, 29}, SansSerif(18, true), false, false},
-      {3, "Hämta pilarna", {4, 18, 81, 54}, SansSerif(13.5), false, true},
-      {4, "0", {3, 19, 81, 28}, SansSerif(13.5), false, false},
-      {5, "", {3, 19, 81, 28}, SansSerif(13.5), false, false},
+      {.index = kPointsLeft,
+       .caption = "301",
+       .place = {4, 17, 58, 29},
+       .font = SansSerif(18, true),
+       .autoSize = true},
+      {.index = kToHit, .caption = "20", .place = {18, 17, 30, 29}, .font = SansSerif(18, true)},
+      {.index = kStatus,
+       .caption = "Hämta pilarna",
+       .place = {4, 18, 81, 54},
+       .font = SansSerif(13.5),
+       .wordWrap = true},
+      {.index = kThrows, .caption = "0", .place = {3, 19, 81, 28}, .font = SansSerif(13.5)},
+      {.index = kLastScore, .caption = "", .place = {3, 19, 81, 28}, .font = SansSerif(13.5)},
   };
   for (const ReadOutRow& row : readOuts) {
     SCOPED_TRACE("Label(" + std::to_string(row.index) + ")");
@@ -180,7 +190,6 @@ TEST(WindowAtStart, dartMarkersAreHiddenInvertedDiscs) {
 
 struct LineRow {
   std::string name;
-  friend void PrintTo(const LineRow& row, std::ostream* os) { *os << row.name; }
   const ctl::Line* line;
   float x1, y1, x2, y2;
   Color colour;
@@ -281,13 +290,13 @@ TEST_F(LoadedForm, helpItemTogglesItsCheckMarkTogetherWithThePanel) {
     SCOPED_TRACE("after choice " + std::to_string(choice));
     form.MnuHurClick();
     const bool shown = choice % 2 == 1;
-    EXPECT_EQ(form.Frame(0).visible, shown);
+    EXPECT_EQ(form.Frame(kHelpPanel).visible, shown);
     EXPECT_EQ(form.mnuHur.checked, shown);
   }
 }
 
 TEST_F(LoadedForm, helpItemChangesNothingElse) {
-  form.MnuNyttClick(1);
+  form.MnuNyttClick(k301);
   form.Timer1Tick();
   const Form1Controls controlsBefore = form;
   const GameState stateBefore = form.state;
@@ -296,13 +305,13 @@ TEST_F(LoadedForm, helpItemChangesNothingElse) {
 
   Form1Controls expected = controlsBefore;
   expected.mnuHur.checked = true;
-  expected.Frame(0).visible = true;
+  expected.Frame(kHelpPanel).visible = true;
   EXPECT_TRUE(static_cast<const Form1Controls&>(form) == expected);
   EXPECT_TRUE(form.state == stateBefore);
 }
 
 TEST_F(LoadedForm, quitClosesTheWindowMidGameWithoutAQuestion) {
-  form.MnuNyttClick(2);
+  form.MnuNyttClick(k501);
   form.Timer1Tick();
   form.FormClick();
   form.TakeChanges();
@@ -326,12 +335,14 @@ enum class Shown { Nothing, HelpPanel, SpeedBar, PointsLeft };
 
 struct PointerRow {
   std::string name;
-  friend void PrintTo(const PointerRow& row, std::ostream* os) { *os << row.name; }
   Shown shown;
   float x;
   float y;
   bool windowTakesIt;
 };
+
+constexpr bool kReachesTheWindow = true;
+constexpr bool kKeptFromTheWindow = false;
 
 class PointerRouting : public LoadedForm, public ::testing::WithParamInterface<PointerRow> {
  protected:
@@ -346,7 +357,7 @@ class PointerRouting : public LoadedForm, public ::testing::WithParamInterface<P
         form.MnuNivåClick();
         break;
       case Shown::PointsLeft:
-        form.MnuNyttClick(1);
+        form.MnuNyttClick(k301);
         break;
     }
   }
@@ -374,24 +385,25 @@ constexpr float kOnWire1Y = 134.35655f;
 
 INSTANTIATE_TEST_SUITE_P(
     Window, PointerRouting,
-    ::testing::Values(PointerRow{"onTheBull", Shown::Nothing, 150, 150, true},
-                      PointerRow{"onTheDoubleRing", Shown::Nothing, 150, 30, true},
-                      PointerRow{"onAWire", Shown::Nothing, kOnWire1X, kOnWire1Y, true},
-                      PointerRow{"onTheDarkSeparator", Shown::Nothing, 307, 100, true},
-                      PointerRow{"onTheHiddenNumberTemplate", Shown::Nothing, 30, 298, true},
-                      PointerRow{"onTheHiddenFrames", Shown::Nothing, 360, 30, true},
-                      PointerRow{"onTheHiddenSpeedBar", Shown::Nothing, 340, 280, true},
-                      PointerRow{"atTheTopLeftPixel", Shown::Nothing, 0, 0, true},
-                      PointerRow{"atTheBottomRightPixel", Shown::Nothing, 432, 306, true},
-                      PointerRow{"onTheNumber20", Shown::Nothing, 150, 12, false},
-                      PointerRow{"onTheNumber6", Shown::Nothing, 288, 150, false},
-                      PointerRow{"onTheShownHelpPanel", Shown::HelpPanel, 150, 150, false},
-                      PointerRow{"onTheShownSpeedBar", Shown::SpeedBar, 340, 280, false},
-                      PointerRow{"onTheShownPointsLeft", Shown::PointsLeft, 360, 30, false},
-                      PointerRow{"leftOfTheClientArea", Shown::Nothing, -1, 100, false},
-                      PointerRow{"aboveTheClientArea", Shown::Nothing, 100, -1, false},
-                      PointerRow{"rightOfTheClientArea", Shown::Nothing, 433, 100, false},
-                      PointerRow{"belowTheClientArea", Shown::Nothing, 100, 307, false}),
+    ::testing::Values(
+        PointerRow{"onTheBull", Shown::Nothing, 150, 150, kReachesTheWindow},
+        PointerRow{"onTheDoubleRing", Shown::Nothing, 150, 30, kReachesTheWindow},
+        PointerRow{"onAWire", Shown::Nothing, kOnWire1X, kOnWire1Y, kReachesTheWindow},
+        PointerRow{"onTheDarkSeparator", Shown::Nothing, 307, 100, kReachesTheWindow},
+        PointerRow{"onTheHiddenNumberTemplate", Shown::Nothing, 30, 298, kReachesTheWindow},
+        PointerRow{"onTheHiddenFrames", Shown::Nothing, 360, 30, kReachesTheWindow},
+        PointerRow{"onTheHiddenSpeedBar", Shown::Nothing, 340, 280, kReachesTheWindow},
+        PointerRow{"atTheTopLeftPixel", Shown::Nothing, 0, 0, kReachesTheWindow},
+        PointerRow{"atTheBottomRightPixel", Shown::Nothing, 432, 306, kReachesTheWindow},
+        PointerRow{"onTheNumber20", Shown::Nothing, 150, 12, kKeptFromTheWindow},
+        PointerRow{"onTheNumber6", Shown::Nothing, 288, 150, kKeptFromTheWindow},
+        PointerRow{"onTheShownHelpPanel", Shown::HelpPanel, 150, 150, kKeptFromTheWindow},
+        PointerRow{"onTheShownSpeedBar", Shown::SpeedBar, 340, 280, kKeptFromTheWindow},
+        PointerRow{"onTheShownPointsLeft", Shown::PointsLeft, 360, 30, kKeptFromTheWindow},
+        PointerRow{"leftOfTheClientArea", Shown::Nothing, -1, 100, kKeptFromTheWindow},
+        PointerRow{"aboveTheClientArea", Shown::Nothing, 100, -1, kKeptFromTheWindow},
+        PointerRow{"rightOfTheClientArea", Shown::Nothing, 433, 100, kKeptFromTheWindow},
+        PointerRow{"belowTheClientArea", Shown::Nothing, 100, 307, kKeptFromTheWindow}),
     RowName());
 
 TEST_F(LoadedForm, clickOnADartMarkerThrowsTheNextDart) {

@@ -4,8 +4,8 @@ Each test script gets its own X server (Xvfb, on a display number that Xvfb pick
 own session bus with the accessibility bus on it, and starts the built game as a user would.
 The script then acts as a user: it clicks and types with xdotool, looks at the screen through
 screenshots taken with ImageMagick's `import`, and reads the side panel as a screen reader does,
-over AT-SPI with pyatspi. The X server, xdotool and the screenshots are those of
-tests/x11session.py, which the reliability tests share.
+over AT-SPI with pyatspi. The X server, the game and its mouse, keys and screenshots are those
+of tests/x11session.py, which the reliability tests share.
 
 Positions are pixels. "Client" positions are pixels of the game's client area, the 433 x 307
 pixels under the menu bar; "screen" positions are pixels of the X screen.
@@ -20,8 +20,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from x11session import (  # noqa: E402  (the shared part of tests/, one folder up)
-    BOX_TITLE, CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Image, XServer, die_with_this_script,
-    end, wait_for)
+    BOX_TITLE, CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Game, XServer, die_with_this_script, end,
+    wait_for)
 
 BOARD_CENTRE = (150, 150)
 
@@ -54,10 +54,7 @@ class Desktop(XServer):
         super().__init__()
         self._stack = contextlib.ExitStack()
         self.accessibility = accessibility
-        # Where named screenshots are kept; none are kept without it.
         self.shots = os.environ.get("KROKVALL_E2E_SHOTS")
-        if self.shots:
-            os.makedirs(self.shots, exist_ok=True)
 
     def __enter__(self):
         try:
@@ -84,90 +81,17 @@ class Desktop(XServer):
         self.env["QT_ACCESSIBILITY"] = "1"
 
     def start_game(self, binary):
-        """Starts the game as a user would and waits for its window."""
+        """Starts the game as a user would and waits for its window; with the accessibility bus,
+        the game's `reader` reads it as a screen reader does."""
         game = Game(self, binary)
         self._stack.callback(game.end)
+        if self.accessibility:
+            game.reader = ScreenReader(game)
         return game
-
-    def screenshot(self, name=None):
-        """The whole screen now, as `import -window root` sees it; saved as PNG if named."""
-        data = self.screenshot_ppm()
-        image = Image.from_ppm(data)
-        if name and self.shots:
-            subprocess.run(["convert", "ppm:-", os.path.join(self.shots, f"{name}.png")],
-                           input=data, check=True)
-        return image
 
     def send_close_request(self, window):
         """Asks the window to close as a window manager's close button does: WM_DELETE_WINDOW."""
         _send_wm_delete_window(self.display, window)
-
-
-# --- The game --------------------------------------------------------------------------------
-
-
-class Game:
-    """The running game: its process, its window, and the user's mouse and keys on it."""
-
-    def __init__(self, desktop, binary):
-        self.desktop = desktop
-        self.process = subprocess.Popen([binary], env=desktop.env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL,
-                                        preexec_fn=die_with_this_script)
-        self.window = wait_for(lambda: next(iter(desktop.windows(TITLE)), None),
-                               f'a window captioned "{TITLE}"')
-        shell = dict(line.split("=", 1) for line in desktop.xdotool(
-            "getwindowgeometry", "--shell", self.window).split())
-        self.left, self.top = int(shell["X"]), int(shell["Y"])
-        self.width, self.height = int(shell["WIDTH"]), int(shell["HEIGHT"])
-        # The client area fills the window below the menu bar.
-        self.client_left = self.left
-        self.client_top = self.top + self.height - CLIENT_HEIGHT
-        self._reader = ScreenReader(self) if desktop.accessibility else None
-
-    @property
-    def reader(self):
-        if self._reader is None:
-            raise RuntimeError("this desktop runs without the accessibility bus")
-        return self._reader
-
-    def running(self):
-        return self.process.poll() is None
-
-    def exit_code(self, timeout=10):
-        return self.process.wait(timeout)
-
-    def end(self):
-        end(self.process)
-
-    def screen_point(self, client_x, client_y):
-        return self.client_left + client_x, self.client_top + client_y
-
-    def move_to(self, client_x, client_y):
-        x, y = self.screen_point(client_x, client_y)
-        self.desktop.xdotool("mousemove", x, y)
-
-    def click_at(self, client_x, client_y, repeat=1, delay_ms=100):
-        """Moves the mouse there (once, without a path) and clicks the left button."""
-        self.move_to(client_x, client_y)
-        self.desktop.xdotool("click", "--repeat", repeat, "--delay", delay_ms, 1)
-
-    def click_on_screen(self, x, y):
-        self.desktop.xdotool("mousemove", x, y)
-        self.desktop.xdotool("click", 1)
-
-    def focus(self):
-        self.desktop.xdotool("windowfocus", "--sync", self.window)
-
-    def keys(self, *keys):
-        self.desktop.xdotool("key", "--delay", 150, *keys)
-
-    def client_image(self, name=None):
-        return self.desktop.screenshot(name).crop(self.client_left, self.client_top,
-                                                  CLIENT_WIDTH, CLIENT_HEIGHT)
-
-    def message_boxes(self):
-        return self.desktop.windows(BOX_TITLE)
 
 
 # --- Screenshots -----------------------------------------------------------------------------

@@ -85,7 +85,7 @@ class PlayingTheGame(unittest.TestCase):
         except AssertionError:
             return None
         box = wait_for(self.reader.message_box, "the message box on the accessibility bus")
-        self.game.desktop.screenshot(self._shot_name("message-box"))
+        self.game.server.screenshot(name=self._shot_name("message-box"))
         self.game.keys("Return")
         wait_for(lambda: not self.game.message_boxes(), "the message box to close with Enter")
         self.assertTrue(self.game.running())

@@ -5,8 +5,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPoint>
 #include <QScrollBar>
@@ -18,27 +16,15 @@
 
 namespace {
 
-// The menu item with this caption, in any of the window's menus.
-QAction* MenuItem(const krokvall::qt::MainWindow& window, const QString& caption) {
-  for (QAction* title : window.menuBar()->actions()) {
-    if (title->menu() == nullptr) {
-      continue;
-    }
-    for (QAction* item : title->menu()->actions()) {
-      if (item->text() == caption) {
-        return item;
-      }
-    }
-  }
-  std::fprintf(stderr, "memcheck_driver: no menu item %s\n", qPrintable(caption));
-  std::exit(2);
-}
-
 // Returns whether darts were thrown.
 bool Script(krokvall::qt::MainWindow& window) {
+  const krokvall::Form1& game = window.Game();
+  const auto choose = [&window](const krokvall::ctl::MenuItem& item) {
+    window.MenuAction(item)->trigger();
+  };
   QWidget* board = window.ClientArea();
-  MenuItem(window, "&Kör 301-an")->trigger();
-  MenuItem(window, "&SpelNivå")->trigger();
+  choose(game.mnuNytt(krokvall::k301));
+  choose(game.mnuNivå);
   // The speed bar's right end: the 1 ms interval.
   window.ScrollBarWidget()->setValue(window.ScrollBarWidget()->minimum());
   const QPoint aims[] = {{40, 60}, {150, 150}, {260, 90}, {120, 250}, {200, 200}, {90, 120}};
@@ -51,13 +37,13 @@ bool Script(krokvall::qt::MainWindow& window) {
       QTest::qWait(20);
     }
     QTest::mouseDClick(board, Qt::LeftButton, {}, aims[round]);
-    MenuItem(window, "&Hur gör man...?")->trigger();
+    choose(game.mnuHur);
     QTest::qWait(50);
-    MenuItem(window, "&Hur gör man...?")->trigger();
-    thrown = thrown || window.Game().Label(4).caption != "0";
-    MenuItem(window, "&Kör 501-an")->trigger();
+    choose(game.mnuHur);
+    thrown = thrown || game.Label(krokvall::kThrows).caption != "0";
+    choose(game.mnuNytt(krokvall::k501));
   }
-  MenuItem(window, "&Avsluta")->trigger();
+  choose(game.mnuAvsluta);
   return thrown;
 }
 

@@ -23,13 +23,13 @@ BOARD_POINTS = [(150, 200), (100, 150), (200, 110), (130, 90), (210, 190)]
 
 def start_game(display, program):
     """The game at the 1 ms interval, 301 chosen and two darts on the board."""
-    game = xs.Game(display, program)
+    game = display.start_game(program)
     xs.set_fastest_speed(game)
     game.choose_game(1)
     xs.wait_for(lambda: xs.frame_shown(game, xs.KVAR), '"Kvar" to show after 301 is chosen',
                 timeout=5)
     for x, y in BOARD_POINTS[:2]:
-        game.click(x, y)
+        game.click_at(x, y)
         time.sleep(0.3)
         game.answer_boxes()
     xs.wait_for(lambda: xs.frame_shown(game, xs.ANTAL_KAST), '"Antal kast" after two throws',
@@ -38,7 +38,7 @@ def start_game(display, program):
 
 
 def expect_clean_exit(display, game, what):
-    code = game.wait_exit(EXIT_WAIT, what)
+    code = game.exit_code(EXIT_WAIT, what)
     if code != 0:
         raise xs.Failure(f"{what} ended the game with exit code {code}: {game.process.stderr.read()}")
     left = display.windows(xs.TITLE) + display.windows(xs.BOX_TITLE)
@@ -52,9 +52,9 @@ def open_box(game):
     for attempt in range(60):
         if attempt % 8 == 7:
             game.choose_game(1)
-        game.click(*BOARD_POINTS[attempt % len(BOARD_POINTS)])
+        game.click_at(*BOARD_POINTS[attempt % len(BOARD_POINTS)])
         try:
-            return xs.wait_for(game.boxes, "a box", timeout=0.5)[0]
+            return xs.wait_for(game.message_boxes, "a box", timeout=0.5)[0]
         except xs.Failure:
             continue
     raise xs.Failure('no "Nä!" box after 60 throws')
@@ -82,26 +82,26 @@ def close_during_box(display, game):
     box = open_box(game)
     display.close_request(game.window)
     time.sleep(1)
-    if not game.alive():
+    if not game.running():
         raise xs.Failure("a close request during the box ended the game")
     if not display.windows(xs.TITLE):
         raise xs.Failure("a close request during the box closed the main window")
-    if game.boxes() != [box]:
+    if game.message_boxes() != [box]:
         raise xs.Failure("a close request to the main window closed the box")
 
     game.activate(box)
     display.xdotool("key", "Return")
-    xs.wait_for(lambda: not game.boxes(), "the box to go when answered with Enter", timeout=5)
+    xs.wait_for(lambda: not game.message_boxes(), "the box to go when answered with Enter", timeout=5)
     time.sleep(1)
-    if not game.alive() or not display.windows(xs.TITLE):
+    if not game.running() or not display.windows(xs.TITLE):
         raise xs.Failure("the refused close request was carried out after the box was answered")
 
     # The game goes on: more throws, and another box, closed by its own close button.
     box = open_box(game)
     display.close_request(box)
-    xs.wait_for(lambda: not game.boxes(), "the box to go at its close button", timeout=5)
+    xs.wait_for(lambda: not game.message_boxes(), "the box to go at its close button", timeout=5)
     time.sleep(0.5)
-    if not game.alive() or not display.windows(xs.TITLE):
+    if not game.running() or not display.windows(xs.TITLE):
         raise xs.Failure("closing the box closed the game")
     game.activate(game.window)
     game.menu("alt+h", "h")
@@ -126,7 +126,7 @@ def shutdown(display, program, argv):
     try:
         SCENARIOS[argv[0]](display, game)
     finally:
-        game.stop()
+        game.end()
 
 
 if __name__ == "__main__":

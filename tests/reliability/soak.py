@@ -48,15 +48,15 @@ class Storm:
         if pick < 0.40:
             moves = []
             for _ in range(rng.randint(1, 6)):
-                sx, sy = game.client_point(*random_point(rng, 40))
+                sx, sy = game.screen_point(*random_point(rng, 40))
                 moves += ["mousemove", int(sx), int(sy), "sleep", 0.003]
-            game.display.xdotool(*moves)
+            game.server.xdotool(*moves)
             self.counts["moves"] += len(moves) // 4
         elif pick < 0.70:
-            game.click(*clickable_point(rng))
+            game.click_at(*clickable_point(rng))
             self.counts["clicks"] += 1
         elif pick < 0.82:
-            game.click(*clickable_point(rng), repeat=2)
+            game.click_at(*clickable_point(rng), repeat=2, delay_ms=40)
             self.counts["double clicks"] += 1
         elif pick < 0.95:
             game.activate(game.window)
@@ -75,7 +75,7 @@ class Storm:
     def run_until(self, deadline):
         while time.monotonic() < deadline:
             self.step()
-            if not self.game.alive():
+            if not self.game.running():
                 raise xs.Failure("the game ended during the soak: " + self.game.process.stderr.read())
 
     def settle(self):
@@ -96,7 +96,7 @@ def soak(display, program, argv):
     print(f"soak: {options.seconds:g} s, warm-up {options.warmup:g} s, seed {seed}", flush=True)
     rng = random.Random(seed)
 
-    game = xs.Game(display, program)
+    game = display.start_game(program)
     try:
         xs.set_fastest_speed(game)
         game.choose_game(rng.randrange(3))
@@ -111,7 +111,7 @@ def soak(display, program, argv):
         print("soak: sent " + ", ".join(f"{n} {what}" for what, n in storm.counts.items()) +
               f"; resident memory {warm_rss} KiB after the warm-up, {end_rss} KiB at the end")
 
-        if not game.alive():
+        if not game.running():
             raise xs.Failure("the game ended during the soak")
         if not display.windows(xs.TITLE):
             raise xs.Failure("the game's window is gone")
@@ -127,11 +127,11 @@ def soak(display, program, argv):
             raise xs.Failure(f"resident memory grew by {end_rss - warm_rss} KiB after the warm-up")
 
         game.menu("alt+m", "a")
-        code = game.wait_exit(10, '"&Avsluta"')
+        code = game.exit_code(10, '"&Avsluta"')
         if code != 0:
             raise xs.Failure(f"the game ended with exit code {code}")
     finally:
-        game.stop()
+        game.end()
 
 
 if __name__ == "__main__":

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "board/geometry.h"
+
 namespace krokvall::storm {
 
 namespace {
@@ -132,12 +134,14 @@ bool IsScore(double score) {
     return false;
   }
   const int points = static_cast<int>(score);
-  return points <= 20 || (points <= 40 && points % 2 == 0) || points % 3 == 0 || points == 25 ||
-         points == 50;
+  return points <= 20 || (points <= 40 && points % 2 == 0) || points % 3 == 0 ||
+         score == board::kOuterBullPoints || score == board::kBullPoints;
 }
 
 bool IsRingFactor(double ring) {
-  return ring == 0 || ring == 1 || ring == 2 || ring == 3 || ring == 25 || ring == 50;
+  namespace code = board::ring;
+  return ring == code::kMiss || ring == code::kSingle || ring == code::kDouble ||
+         ring == code::kTriple || ring == code::kOuterBull || ring == code::kBull;
 }
 
 bool IsStep(double step, bool ticked) {
@@ -225,36 +229,36 @@ std::optional<std::string> BrokenInvariant(const Form1& form, Moment moment) {
   const GameState& state = form.state;
 
   int shown = 0;
-  for (int n = 0; n <= 2; ++n) {
+  for (int n = 0; n < kDartsPerVisit; ++n) {
     shown += form.shpPil(n).visible ? 1 : 0;
   }
-  if (state.dartsOnBoard > 3 || state.dartsOnBoard != shown) {
+  if (state.dartsOnBoard > kDartsPerVisit || state.dartsOnBoard != shown) {
     return "dartsOnBoard is " + std::to_string(state.dartsOnBoard) + " with " +
            std::to_string(shown) + " dart markers shown";
   }
 
-  for (const int index : {1, 2, 4, 5}) {
+  for (const int index : {kPointsLeft, kToHit, kThrows, kLastScore}) {
     const std::string& caption = form.Label(index).caption;
-    if (index == 5 && caption.empty()) {
+    if (index == kLastScore && caption.empty()) {
       continue;
     }
     if (!WholeNumber(caption)) {
       return "Label(" + std::to_string(index) + ") holds \"" + caption + "\", not a whole number";
     }
   }
-  const long long toHit = *WholeNumber(form.Label(2).caption);
+  const long long toHit = *WholeNumber(form.Label(kToHit).caption);
   if (toHit < 0 || toHit > 20) {
     return "Label(2), the number to hit, is " + std::to_string(toHit);
   }
-  if (*WholeNumber(form.Label(4).caption) < 0) {
+  if (*WholeNumber(form.Label(kThrows).caption) < 0) {
     return "Label(4), the throw count, is negative";
   }
-  if (const std::string& last = form.Label(5).caption;
+  if (const std::string& last = form.Label(kLastScore).caption;
       !last.empty() && !IsScore(static_cast<double>(*WholeNumber(last)))) {
     return "Label(5), the last throw, is " + last + ", which no dart scores";
   }
 
-  if (form.mnuHur.checked != form.Frame(0).visible) {
+  if (form.mnuHur.checked != form.Frame(kHelpPanel).visible) {
     return "the check mark of mnuHur and the help panel Frame(0) disagree";
   }
   if (form.mnuNivå.checked != form.HScroll1.visible) {
@@ -290,18 +294,18 @@ std::optional<std::string> BrokenInvariant(const Form1& form, Moment moment) {
   }
 
   if (moment.gameChosen) {
-    const bool kvar = form.Frame(1).visible;
-    const bool traffa = form.Frame(2).visible;
+    const bool kvar = form.Frame(kPointsLeft).visible;
+    const bool traffa = form.Frame(kToHit).visible;
     if (kvar == traffa) {
       return kvar ? "both \"Kvar\" and \"Träffa\" are shown"
                   : "neither \"Kvar\" nor \"Träffa\" is shown";
     }
-    const std::string& hidden = kvar ? form.Label(2).caption : form.Label(1).caption;
+    const std::string& hidden = kvar ? form.Label(kToHit).caption : form.Label(kPointsLeft).caption;
     if (hidden != "0") {
       return "the read-out of the hidden one of \"Kvar\" and \"Träffa\" holds " + hidden;
     }
   }
-  if (state.gameMode != 0 && state.gameMode != 1 && state.gameMode != 2) {
+  if (state.gameMode != kRoundTheClock && state.gameMode != k301 && state.gameMode != k501) {
     return "gameMode is " + Number(state.gameMode);
   }
   if (!IsRingFactor(state.ringFactor)) {
@@ -413,8 +417,8 @@ void Session::Run(const Event& event) {
       form.ScrollBarMoved(event.value);
       break;
   }
-  if (form.state.gameMode != 0 && !gameOver_) {
-    const auto left = WholeNumber(form.Label(1).caption);
+  if (form.state.gameMode != kRoundTheClock && !gameOver_) {
+    const auto left = WholeNumber(form.Label(kPointsLeft).caption);
     if (left && *left <= 0) {
       gameOver_ = true;
       ++tally_.gamesOver;
@@ -437,14 +441,12 @@ void Session::Answer(const ctl::MessageBox& box) {
   if (openBoxes_ > 1) {
     Fail("a message box opened while another one was open");
   }
-  if (box.title != "Nä!") {
-    Fail("a message box titled \"" + box.title + "\"");
-  } else if (box.prompt == "Börja med\ren 'dubbel'") {
+  if (box == kStartOnADouble) {
     ++tally_.startMessages;
-  } else if (box.prompt == "Gå ut\rpå en\r'dubbel'") {
+  } else if (box == kFinishOnADouble) {
     ++tally_.finishMessages;
   } else {
-    Fail("a message box saying \"" + box.prompt + "\"");
+    Fail("a message box titled \"" + box.title + "\" saying \"" + box.prompt + "\"");
   }
   Check(false, "while a message box was open");
   for (int i = 0; i < boxTicks_ && !failure_; ++i) {

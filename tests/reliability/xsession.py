@@ -1,33 +1,23 @@
-"""A private X display for driving the real game window: Xvfb with the openbox window manager,
-the game started on it, and the xdotool, wmctrl and screenshot helpers the tests use. The X
-server, xdotool and the screenshots are those of tests/x11session.py, which the end-to-end tests
-share.
+"""A private X display for driving the real game window under a window manager: Xvfb with the
+openbox window manager, the game started on it, the wmctrl helpers and the areas of the screen
+that the reliability tests look at. The X server, the game and its mouse, keys and screenshots
+are those of tests/x11session.py, which the end-to-end tests share.
 
 Only the Python standard library is used; the X tools are Debian packages (xvfb, openbox,
-xdotool, wmctrl, imagemagick for `import`).
+xdotool, wmctrl, x11-utils, imagemagick for `import`).
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from x11session import (  # noqa: E402  (the shared part of tests/, one folder up)
-    BOX_TITLE, CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Failure, XServer, end, wait_for)
-
-SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
+    BOX_TITLE, CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Failure, Game, XServer, end, require_tools,
+    wait_for)
 
 TOOLS = ("Xvfb", "openbox", "xdotool", "wmctrl", "xprop", "xwininfo", "import")
-
-
-def require_tools():
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if missing:
-        print("skipped: missing " + ", ".join(missing) +
-              " (Debian packages xvfb, openbox, xdotool, wmctrl, x11-utils, imagemagick)")
-        sys.exit(SKIP)
 
 
 class Display(XServer):
@@ -67,101 +57,12 @@ class Display(XServer):
         out = self.run("xprop", "-id", str(window), "WM_STATE", check=False)
         return "Iconic" in out
 
-    def pixels(self, x, y, width, height):
-        """The screen's pixels in the rectangle, row by row, as (red, green, blue)."""
-        return self.screenshot((x, y, width, height)).colours()
-
-
-class Game:
-    """The game program running on a display."""
-
-    def __init__(self, display, program):
-        self.display = display
-        self.process = subprocess.Popen([program], env=display.env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.PIPE, text=True)
-        self.window = wait_for(self._main_window, "the game window", timeout=20)[0]
-        self.activate(self.window)
-        # Client area origin on the screen: the window is the menu bar above the client area.
-        # (xwininfo, since xdotool's geometry is off by the frame under a window manager.)
-        info = {}
-        for line in display.run("xwininfo", "-id", str(self.window)).splitlines():
-            name, _, value = line.strip().partition(":")
-            info[name] = value.strip()
-        width, height = int(info["Width"]), int(info["Height"])
-        self.left = int(info["Absolute upper-left X"]) + (width - CLIENT_WIDTH) // 2
-        self.top = int(info["Absolute upper-left Y"]) + height - CLIENT_HEIGHT
-
-    def _main_window(self):
-        return self.display.windows(TITLE)
-
-    def alive(self):
-        return self.process.poll() is None
-
-    def rss_kib(self):
-        with open(f"/proc/{self.process.pid}/status", encoding="ascii") as status:
-            for line in status:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-        raise Failure("no VmRSS for the game")
-
-    def activate(self, window):
-        """Gives the window the keyboard. While a box is open the window manager gives it to the
-        box instead, so the wait for the window to become active is cut short."""
-        try:
-            self.display.xdotool("windowactivate", "--sync", window, check=False, timeout=2)
-        except Failure:
-            pass
-
-    def keys(self, *keys):
-        """Types keys into the game's focused window."""
-        self.display.xdotool("key", "--delay", "15", *keys)
-
-    def menu(self, *keys):
-        """A menu choice by its access keys, e.g. menu("alt+h", "h")."""
-        self.keys("Escape", *keys)
-
-    def choose_game(self, index):
-        """mnuNytt(index): the menu opens on its first item, round the clock."""
-        self.menu("alt+m", *["Down"] * index, "Return")
-
-    def client_point(self, x, y):
-        return self.left + x, self.top + y
-
-    def click(self, x, y, repeat=1):
-        sx, sy = self.client_point(x, y)
-        clicks = ["click", "--delay", 0, 1] if repeat == 1 else ["click", "--repeat", repeat, "--delay", 40, 1]
-        self.display.xdotool("mousemove", sx, sy, *clicks)
-
-    def boxes(self):
-        return self.display.windows(BOX_TITLE)
-
-    def answer_boxes(self):
-        """Answers every "Nä!" box shown with Enter; returns how many there were."""
-        answered = 0
-        for box in self.boxes():
-            self.activate(box)
-            self.display.xdotool("key", "Return")
-            answered += 1
-        return answered
-
-    def region(self, x, y, width, height):
-        sx, sy = self.client_point(x, y)
-        return self.display.pixels(sx, sy, width, height)
-
-    def uniform(self, x, y, width, height):
-        """Whether the client-area rectangle shows one colour only."""
-        return len(set(self.region(x, y, width, height))) == 1
-
-    def wait_exit(self, timeout, what):
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired as error:
-            raise Failure("the game did not end after " + what) from error
-
-    def stop(self):
-        if self.alive():
-            self.process.kill()
-            self.process.wait()
+    def start_game(self, program):
+        """Starts the game, waits for its window and gives that window the keyboard. What the
+        game writes to stderr is kept for the report of a failure."""
+        game = Game(self, program, stderr=subprocess.PIPE)
+        game.activate()
+        return game
 
 
 # Areas of the client area that tell what the window shows.
@@ -203,10 +104,10 @@ def set_fastest_speed(game):
     wait_for(lambda: frame_shown(game, SPEED_BAR), "the speed bar to be shown", timeout=5)
     before = settled_region(game, SPEED_BAR)
     x, y, width, height = SPEED_BAR
-    end = game.client_point(x + width + 40, y + height // 2)
+    end = game.screen_point(x + width + 40, y + height // 2)
 
     def drag_from(grab_x):
-        game.display.xdotool("mousemove", *game.client_point(grab_x, y + height // 2),
+        game.server.xdotool("mousemove", *game.screen_point(grab_x, y + height // 2),
                              "mousedown", 1, "sleep", 0.1, "mousemove", *end, "sleep", 0.1,
                              "mouseup", 1)
 
@@ -224,7 +125,7 @@ def set_fastest_speed(game):
 def main(test):
     """Runs `test(display, program)` with the program from the command line; the exit code is
     0 when it passes, 1 when it fails and 77 when the X tools are missing."""
-    require_tools()
+    require_tools(TOOLS)
     program = sys.argv[1]
     try:
         with Display() as display:

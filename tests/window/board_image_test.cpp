@@ -37,7 +37,7 @@ bool WireNear(const QImage& image, QPoint p, Rgb band) {
 
 using TheBoardAfterLoad = OpenWindow;
 
-TEST_F(TheBoardAfterLoad, ShowsEachBandInItsColour) {
+TEST_F(TheBoardAfterLoad, showsEachBandInItsColour) {
   struct Band {
     double radius;
     Rgb colour;
@@ -69,7 +69,7 @@ TEST_F(TheBoardAfterLoad, ShowsEachBandInItsColour) {
   EXPECT_EQ(At(image, 310, 150), (Rgb{208, 240, 208}));
 }
 
-TEST_F(TheBoardAfterLoad, ShowsTwentyWiresBetweenTheSectorsFromTheOuterBullToTheEdge) {
+TEST_F(TheBoardAfterLoad, showsTwentyWiresBetweenTheSectorsFromTheOuterBullToTheEdge) {
   const QImage image = GrabClientArea();
   for (int k = 0; k < 20; ++k) {
     const double wire = 9 + 18 * k;
@@ -86,7 +86,7 @@ TEST_F(TheBoardAfterLoad, ShowsTwentyWiresBetweenTheSectorsFromTheOuterBullToThe
   }
 }
 
-TEST_F(TheBoardAfterLoad, ShowsEachNumberOutsideTheBoardWhereItsSectorPoints) {
+TEST_F(TheBoardAfterLoad, showsEachNumberOutsideTheBoardWhereItsSectorPoints) {
   const QImage image = GrabClientArea();
   const auto textPixels = [&](QPoint centre, int halfWidth, int halfHeight) {
     int count = 0;
@@ -121,7 +121,7 @@ TEST_F(TheBoardAfterLoad, ShowsEachNumberOutsideTheBoardWhereItsSectorPoints) {
 
 using TheInvertedDrawing = OpenWindow;
 
-TEST_F(TheInvertedDrawing, ShowsTheBoardWhereAnAimingLineCrossesADartMarker) {
+TEST_F(TheInvertedDrawing, showsTheBoardWhereAnAimingLineCrossesADartMarker) {
   const QImage bare = GrabClientArea();
   ChooseRoundTheClock();
   // The crosshair runs down the diagonal from the top left corner onto the board.

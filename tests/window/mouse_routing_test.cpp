@@ -10,6 +10,9 @@
 namespace krokvall::qt::window_tests {
 namespace {
 
+using tests::PrintTo;
+using tests::RowName;
+
 QPoint CentreOf(const QWidget* widget, const MainWindow& window) {
   return widget->mapTo(window.ClientArea(), widget->rect().center());
 }
@@ -24,8 +27,6 @@ struct Target {
   std::string name;
   Shown shown;
   std::function<QPoint(const MainWindow&)> point;  // client pixels
-
-  friend void PrintTo(const Target& row, std::ostream* out) { *out << row.name; }
 };
 
 // Below the side panel's frames and right of the speed bar: the window's own area.
@@ -40,19 +41,19 @@ class AClickOn : public OpenWindow, public ::testing::WithParamInterface<Target>
     ChooseRoundTheClock();
     ClickAt(kOnTheBoard);
     ASSERT_EQ(ThrowCount(), "1") << "a click on the board throws";
-    ASSERT_TRUE(window.FrameWidget(4)->isVisible());
-    ASSERT_TRUE(window.FrameWidget(5)->isVisible());
+    ASSERT_TRUE(window.FrameWidget(kThrows)->isVisible());
+    ASSERT_TRUE(window.FrameWidget(kLastScore)->isVisible());
     QTest::mouseMove(window.windowHandle(), InWindow(kBottomRight));
     ASSERT_EQ(Game().state.lastMouseX, kBottomRight.x());
   }
 };
 
-TEST_P(AClickOn, ThrowsNothingAndAMoveThereDoesNotSteer) {
+TEST_P(AClickOn, throwsNothingAndAMoveThereDoesNotSteer) {
   const Target& target = GetParam();
   if (target.shown == Shown::HelpPanel) {
-    Choose("&Hjälp", "&Hur gör man...?");
+    Choose(Game().mnuHur);
   } else if (target.shown == Shown::SpeedBar) {
-    Choose("&Inställningar", "&SpelNivå");
+    Choose(Game().mnuNivå);
   }
   const QPoint at = target.point(window);
   ASSERT_TRUE(window.ClientArea()->rect().contains(at));
@@ -71,30 +72,30 @@ TEST_P(AClickOn, ThrowsNothingAndAMoveThereDoesNotSteer) {
 INSTANTIATE_TEST_SUITE_P(
     , AClickOn,
     ::testing::Values(
-        Target{"TheBoardNumber20", Shown::SidePanel, [](auto&) { return QPoint(150, 12); }},
-        Target{"TheBoardNumber11", Shown::SidePanel, [](auto&) { return QPoint(12, 150); }},
-        Target{"TheBoardNumber3", Shown::SidePanel, [](auto&) { return QPoint(150, 288); }},
-        Target{"TheReadOutTraffa", Shown::SidePanel,
-               [](const MainWindow& w) { return CentreOf(w.LabelWidget(2), w); }},
-        Target{"TheReadOutAntalKast", Shown::SidePanel,
-               [](const MainWindow& w) { return CentreOf(w.LabelWidget(4), w); }},
-        Target{"TheReadOutUtfall", Shown::SidePanel,
-               [](const MainWindow& w) { return CentreOf(w.LabelWidget(5), w); }},
-        Target{"TheFrameAntalKastBesideItsReadOut", Shown::SidePanel,
+        Target{"theBoardNumber20", Shown::SidePanel, [](auto&) { return QPoint(150, 12); }},
+        Target{"theBoardNumber11", Shown::SidePanel, [](auto&) { return QPoint(12, 150); }},
+        Target{"theBoardNumber3", Shown::SidePanel, [](auto&) { return QPoint(150, 288); }},
+        Target{"theReadOutTraffa", Shown::SidePanel,
+               [](const MainWindow& w) { return CentreOf(w.LabelWidget(kToHit), w); }},
+        Target{"theReadOutAntalKast", Shown::SidePanel,
+               [](const MainWindow& w) { return CentreOf(w.LabelWidget(kThrows), w); }},
+        Target{"theReadOutUtfall", Shown::SidePanel,
+               [](const MainWindow& w) { return CentreOf(w.LabelWidget(kLastScore), w); }},
+        Target{"theFrameAntalKastBesideItsReadOut", Shown::SidePanel,
                [](const MainWindow& w) {
-                 return w.FrameWidget(4)->geometry().topLeft() + QPoint(84, 12);
+                 return w.FrameWidget(kThrows)->geometry().topLeft() + QPoint(84, 12);
                }},
-        Target{"AHelpText", Shown::HelpPanel,
+        Target{"aHelpText", Shown::HelpPanel,
                [](const MainWindow& w) { return CentreOfHelpText(3, w); }},
-        Target{"TheHelpPanelOverTheBoard", Shown::HelpPanel,
+        Target{"theHelpPanelOverTheBoard", Shown::HelpPanel,
                [](auto&) { return QPoint(150, 104); }},
-        Target{"TheSpeedBar", Shown::SpeedBar,
+        Target{"theSpeedBar", Shown::SpeedBar,
                [](const MainWindow& w) { return CentreOf(w.ScrollBarWidget(), w); }}),
-    [](const auto& row) { return row.param.name; });
+    RowName());
 
 using AClickOnTheBoard = OpenWindow;
 
-TEST_F(AClickOnTheBoard, ThrowsOnlyWithTheLeftButton) {
+TEST_F(AClickOnTheBoard, throwsOnlyWithTheLeftButton) {
   ChooseRoundTheClock();
   ClickAt(kOnTheBoard, Qt::RightButton);
   ClickAt(kOnTheBoard, Qt::MiddleButton);
@@ -106,21 +107,18 @@ TEST_F(AClickOnTheBoard, ThrowsOnlyWithTheLeftButton) {
 }
 
 struct DoubleClick {
+  std::string name;
   int dartsBefore;
   std::string throwsAfter;
   int dartsAfter;
-  bool statusShown;  // "Hämta pilarna"
-
-  friend void PrintTo(const DoubleClick& row, std::ostream* out) {
-    *out << row.dartsBefore << " darts on the board";
-  }
+  bool statusShown = false;  // "Hämta pilarna"
 };
 
 class ADoubleClickOnTheBoard : public OpenWindow,
                                public ::testing::WithParamInterface<DoubleClick> {};
 
 // A double click is a click and then a double click: exactly two turns of the visit cycle.
-TEST_P(ADoubleClickOnTheBoard, IsTwoTurnsOfTheVisit) {
+TEST_P(ADoubleClickOnTheBoard, isTwoTurnsOfTheVisit) {
   const DoubleClick& c = GetParam();
   ChooseRoundTheClock();
   for (int dart = 0; dart < c.dartsBefore; ++dart) {
@@ -132,26 +130,31 @@ TEST_P(ADoubleClickOnTheBoard, IsTwoTurnsOfTheVisit) {
 
   EXPECT_EQ(ThrowCount(), c.throwsAfter) << "was " << before;
   EXPECT_EQ(Game().state.dartsOnBoard, c.dartsAfter);
-  EXPECT_EQ(window.FrameWidget(3)->isVisible(), c.statusShown);
-  for (int n = 0; n <= 2; ++n) {
+  EXPECT_EQ(window.FrameWidget(kStatus)->isVisible(), c.statusShown);
+  for (int n = 0; n < kDartsPerVisit; ++n) {
     EXPECT_EQ(Game().shpPil(n).visible, n < c.dartsAfter) << "shpPil(" << n << ")";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(, ADoubleClickOnTheBoard,
-                         ::testing::Values(
-                             // two darts thrown
-                             DoubleClick{0, "2", 2, false},
-                             // the second dart, then the third with "Hämta pilarna"
-                             DoubleClick{1, "3", 3, true},
-                             // the third dart, then the darts collected
-                             DoubleClick{2, "3", 0, false},
-                             // the darts collected, then the first dart of the next visit
-                             DoubleClick{3, "4", 1, false}),
-                         [](const auto& row) {
-                           return "With" + std::to_string(row.param.dartsBefore) +
-                                  "DartsOnTheBoard";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    , ADoubleClickOnTheBoard,
+    ::testing::Values(
+        // two darts thrown
+        DoubleClick{
+            .name = "with0DartsOnTheBoard", .dartsBefore = 0, .throwsAfter = "2", .dartsAfter = 2},
+        // the second dart, then the third with "Hämta pilarna"
+        DoubleClick{.name = "with1DartsOnTheBoard",
+                    .dartsBefore = 1,
+                    .throwsAfter = "3",
+                    .dartsAfter = 3,
+                    .statusShown = true},
+        // the third dart, then the darts collected
+        DoubleClick{
+            .name = "with2DartsOnTheBoard", .dartsBefore = 2, .throwsAfter = "3", .dartsAfter = 0},
+        // the darts collected, then the first dart of the next visit
+        DoubleClick{
+            .name = "with3DartsOnTheBoard", .dartsBefore = 3, .throwsAfter = "4", .dartsAfter = 1}),
+    RowName());
 
 }  // namespace
 }  // namespace krokvall::qt::window_tests

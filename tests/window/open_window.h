@@ -7,12 +7,11 @@
 
 #include <QAction>
 #include <QImage>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTest>
 #include <ostream>
 #include <string>
 
+#include "named_cases.h"
 #include "qt/main_window.h"
 
 namespace krokvall::qt::window_tests {
@@ -39,7 +38,7 @@ inline Rgb At(const QImage& image, int x, int y) {
 }
 
 // The colours of the board as the game paints it.
-inline constexpr Rgb kBackground{160, 192, 160};
+inline constexpr Rgb kBackground{kWindowColour.Red(), kWindowColour.Green(), kWindowColour.Blue()};
 inline constexpr Rgb kSingles{224, 208, 192};
 inline constexpr Rgb kRings{192, 176, 160};  // the triple and the double ring
 inline constexpr Rgb kBull{240, 176, 176};
@@ -54,29 +53,12 @@ class OpenWindow : public ::testing::Test {
   }
 
   const Form1& Game() const { return window.Game(); }
-  std::string ThrowCount() const { return Game().Label(4).caption; }
+  std::string ThrowCount() const { return Game().Label(kThrows).caption; }
 
-  // The menu item with this text (access-key marks included) in the menu with this title.
-  QAction* MenuItem(const QString& menu, const QString& item) const {
-    for (QAction* title : window.menuBar()->actions()) {
-      if (title->text() == menu && title->menu() != nullptr) {
-        for (QAction* action : title->menu()->actions()) {
-          if (action->text() == item) {
-            return action;
-          }
-        }
-      }
-    }
-    ADD_FAILURE() << "no menu item " << item.toStdString() << " in " << menu.toStdString();
-    return nullptr;
-  }
-
-  void Choose(const QString& menu, const QString& item) {
-    if (QAction* action = MenuItem(menu, item)) {
-      action->trigger();
-    }
-  }
-  void ChooseRoundTheClock() { Choose("&Meny", "Kör \"klockan\""); }
+  // The menu item as the window shows it, found through the window's own map of its menus.
+  QAction* Action(const ctl::MenuItem& item) const { return window.MenuAction(item); }
+  void Choose(const ctl::MenuItem& item) { Action(item)->trigger(); }
+  void ChooseRoundTheClock() { Choose(Game().mnuNytt(kRoundTheClock)); }
 
   // A point of the client area in the coordinates of the top-level window.
   QPoint InWindow(QPoint client) const { return window.ClientArea()->mapTo(&window, client); }

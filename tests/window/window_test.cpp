@@ -4,6 +4,8 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <vector>
 
@@ -13,9 +15,12 @@
 namespace krokvall::qt::window_tests {
 namespace {
 
+using tests::PrintTo;
+using tests::RowName;
+
 using TheWindow = OpenWindow;
 
-TEST_F(TheWindow, IsCaptionedAndFixedAtA433By307ClientAreaUnderTheMenuBar) {
+TEST_F(TheWindow, isCaptionedAndFixedAtA433By307ClientAreaUnderTheMenuBar) {
   EXPECT_EQ(window.windowTitle(), "Krokvall av Lindeborr");
 
   const QRect client = window.ClientArea()->geometry();
@@ -32,7 +37,7 @@ TEST_F(TheWindow, IsCaptionedAndFixedAtA433By307ClientAreaUnderTheMenuBar) {
   EXPECT_EQ(window.size(), size) << "the user cannot resize the window";
 }
 
-TEST_F(TheWindow, CanBeMinimisedButNotMaximised) {
+TEST_F(TheWindow, canBeMinimisedButNotMaximised) {
   const Qt::WindowFlags flags = window.windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << "only the buttons asked for are shown";
   EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
@@ -44,7 +49,7 @@ TEST_F(TheWindow, CanBeMinimisedButNotMaximised) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMinimized(); }));
 }
 
-TEST_F(TheWindow, OpensCentredOnTheScreenWithItsIcon) {
+TEST_F(TheWindow, opensCentredOnTheScreenWithItsIcon) {
   const QPoint centre = window.screen()->availableGeometry().center();
   const QPoint offset = window.frameGeometry().center() - centre;
   EXPECT_LE(offset.manhattanLength(), 1)
@@ -63,7 +68,7 @@ struct MenuEntry {
 
 using TheMenuBar = OpenWindow;
 
-TEST_F(TheMenuBar, HoldsEveryItemWithItsCaptionAndAccessKeyAndNoShortcut) {
+TEST_F(TheMenuBar, holdsEveryItemWithItsCaptionAndAccessKeyAndNoShortcut) {
   const std::vector<std::pair<MenuEntry, std::vector<MenuEntry>>> expected = {
       {{"&Meny", QKeySequence(Qt::ALT | Qt::Key_M)},
        {{"Kör \"klockan\"", QKeySequence()},
@@ -105,25 +110,23 @@ TEST_F(TheMenuBar, HoldsEveryItemWithItsCaptionAndAccessKeyAndNoShortcut) {
 }
 
 struct GameChoice {
-  const char* item;
+  const char* name;
+  int game;
   int shownFrame;
   int hiddenFrame;
   const char* readOut;
-  const char* name;
-
-  friend void PrintTo(const GameChoice& row, std::ostream* out) { *out << row.name; }
 };
 
 class ChoosingAGame : public OpenWindow, public ::testing::WithParamInterface<GameChoice> {};
 
-TEST_P(ChoosingAGame, ShowsItsReadOutAndSetsTheCrosshairGoing) {
+TEST_P(ChoosingAGame, showsItsReadOutAndSetsTheCrosshairGoing) {
   const GameChoice& game = GetParam();
-  Choose("&Meny", game.item);
+  Choose(Game().mnuNytt(game.game));
 
   EXPECT_TRUE(window.FrameWidget(game.shownFrame)->isVisible());
   EXPECT_EQ(window.LabelWidget(game.shownFrame)->text(), game.readOut);
   EXPECT_FALSE(window.FrameWidget(game.hiddenFrame)->isVisible());
-  for (int frame : {0, 3, 4, 5}) {
+  for (int frame : {kHelpPanel, kStatus, kThrows, kLastScore}) {
     EXPECT_FALSE(window.FrameWidget(frame)->isVisible()) << "Frame(" << frame << ")";
   }
   EXPECT_TRUE(QTest::qWaitFor([&] { return window.Ticks() >= 3; }))
@@ -132,14 +135,25 @@ TEST_P(ChoosingAGame, ShowsItsReadOutAndSetsTheCrosshairGoing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, ChoosingAGame,
-                         ::testing::Values(GameChoice{"Kör \"klockan\"", 2, 1, "1",
-                                                      "RoundTheClock"},
-                                           GameChoice{"&Kör 301-an", 1, 2, "301", "301"},
-                                           GameChoice{"&Kör 501-an", 1, 2, "501", "501"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ::testing::Values(GameChoice{.name = "roundTheClock",
+                                                      .game = kRoundTheClock,
+                                                      .shownFrame = kToHit,
+                                                      .hiddenFrame = kPointsLeft,
+                                                      .readOut = "1"},
+                                           GameChoice{.name = "301",
+                                                      .game = k301,
+                                                      .shownFrame = kPointsLeft,
+                                                      .hiddenFrame = kToHit,
+                                                      .readOut = "301"},
+                                           GameChoice{.name = "501",
+                                                      .game = k501,
+                                                      .shownFrame = kPointsLeft,
+                                                      .hiddenFrame = kToHit,
+                                                      .readOut = "501"}),
+                         RowName());
 
-TEST_F(TheMenuBar, SpelNivaShowsTheSpeedBarWithItsCheckMarkAndHidesItAgain) {
-  QAction* level = MenuItem("&Inställningar", "&SpelNivå");
+TEST_F(TheMenuBar, spelNivaShowsTheSpeedBarWithItsCheckMarkAndHidesItAgain) {
+  QAction* level = Action(Game().mnuNivå);
   ASSERT_NE(level, nullptr);
   level->trigger();
   EXPECT_TRUE(window.ScrollBarWidget()->isVisible());
@@ -151,9 +165,9 @@ TEST_F(TheMenuBar, SpelNivaShowsTheSpeedBarWithItsCheckMarkAndHidesItAgain) {
   EXPECT_TRUE(Game().Timer1.enabled) << "the crosshair keeps moving";
 }
 
-TEST_F(TheMenuBar, AvslutaClosesTheWindowInTheMiddleOfAGame) {
-  Choose("&Meny", "&Kör 301-an");
-  Choose("&Meny", "&Avsluta");
+TEST_F(TheMenuBar, avslutaClosesTheWindowInTheMiddleOfAGame) {
+  Choose(Game().mnuNytt(k301));
+  Choose(Game().mnuAvsluta);
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(Game().IsClosed());
 }
@@ -162,8 +176,6 @@ struct AccessKeys {
   Qt::Key title;
   Qt::Key item;
   const char* name;
-
-  friend void PrintTo(const AccessKeys& row, std::ostream* out) { *out << row.name; }
 };
 
 class TheAccessKeys : public OpenWindow, public ::testing::WithParamInterface<AccessKeys> {
@@ -180,7 +192,7 @@ class TheAccessKeys : public OpenWindow, public ::testing::WithParamInterface<Ac
   }
 };
 
-TEST_P(TheAccessKeys, ReachEachItemFromTheKeyboard) {
+TEST_P(TheAccessKeys, reachEachItemFromTheKeyboard) {
   const AccessKeys& keys = GetParam();
   Press(keys);
   switch (keys.item) {
@@ -191,7 +203,7 @@ TEST_P(TheAccessKeys, ReachEachItemFromTheKeyboard) {
       EXPECT_TRUE(window.ScrollBarWidget()->isVisible());
       break;
     case Qt::Key_H:
-      EXPECT_TRUE(window.FrameWidget(0)->isVisible());
+      EXPECT_TRUE(window.FrameWidget(kHelpPanel)->isVisible());
       break;
     default:
       FAIL() << "no expectation for this item";
@@ -199,10 +211,10 @@ TEST_P(TheAccessKeys, ReachEachItemFromTheKeyboard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, TheAccessKeys,
-                         ::testing::Values(AccessKeys{Qt::Key_M, Qt::Key_A, "MenyAvsluta"},
-                                           AccessKeys{Qt::Key_I, Qt::Key_S, "SpelNiva"},
-                                           AccessKeys{Qt::Key_H, Qt::Key_H, "HurGorMan"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         ::testing::Values(AccessKeys{Qt::Key_M, Qt::Key_A, "menyAvsluta"},
+                                           AccessKeys{Qt::Key_I, Qt::Key_S, "spelNiva"},
+                                           AccessKeys{Qt::Key_H, Qt::Key_H, "hurGorMan"}),
+                         RowName());
 
 // --- The help panel ---
 
@@ -221,8 +233,8 @@ const std::vector<BoardPoint> kUnderTheHelpPanel = {
 
 using TheHelpPanel = OpenWindow;
 
-TEST_F(TheHelpPanel, CoversTheBoardInAGrabbedImageWhileItsItemIsChecked) {
-  QAction* help = MenuItem("&Hjälp", "&Hur gör man...?");
+TEST_F(TheHelpPanel, coversTheBoardInAGrabbedImageWhileItsItemIsChecked) {
+  QAction* help = Action(Game().mnuHur);
   ASSERT_NE(help, nullptr);
   const QImage board = GrabClientArea();
   for (const BoardPoint& p : kUnderTheHelpPanel) {
@@ -239,7 +251,7 @@ TEST_F(TheHelpPanel, CoversTheBoardInAGrabbedImageWhileItsItemIsChecked) {
   // The help texts are painted on it, in the help panel's text colour.
   const auto* line = window.findChild<QLabel*>("lblHjälp(3)");
   ASSERT_NE(line, nullptr);
-  const QRect text = line->geometry().translated(window.FrameWidget(0)->pos());
+  const QRect text = line->geometry().translated(window.FrameWidget(kHelpPanel)->pos());
   int inked = 0;
   for (int y = text.top(); y <= text.bottom(); ++y) {
     for (int x = text.left(); x <= text.right(); ++x) {
@@ -253,15 +265,16 @@ TEST_F(TheHelpPanel, CoversTheBoardInAGrabbedImageWhileItsItemIsChecked) {
   EXPECT_EQ(GrabClientArea(), board) << "hiding the panel shows the board again";
 }
 
-TEST_F(TheHelpPanel, LiesAboveTheSidePanelsFrames) {
-  Choose("&Meny", "&Kör 301-an");
-  Choose("&Hjälp", "&Hur gör man...?");
+TEST_F(TheHelpPanel, liesAboveTheSidePanelsFrames) {
+  Choose(Game().mnuNytt(k301));
+  Choose(Game().mnuHur);
   // Frame(1) "Kvar" and the help panel overlap at the top of the side panel.
-  const QPoint inKvar = window.FrameWidget(1)->geometry().center();
-  ASSERT_TRUE(window.FrameWidget(0)->geometry().contains(inKvar));
+  const QPoint inKvar = window.FrameWidget(kPointsLeft)->geometry().center();
+  ASSERT_TRUE(window.FrameWidget(kHelpPanel)->geometry().contains(inKvar));
   QWidget* top = window.ClientArea()->childAt(inKvar);
   ASSERT_NE(top, nullptr);
-  EXPECT_TRUE(top == window.FrameWidget(0) || window.FrameWidget(0)->isAncestorOf(top))
+  EXPECT_TRUE(top == window.FrameWidget(kHelpPanel) ||
+              window.FrameWidget(kHelpPanel)->isAncestorOf(top))
       << "found " << top->objectName().toStdString();
 
   // Where the caption "Kvar" and its "301" were, the grabbed image shows only the help panel.
@@ -283,7 +296,7 @@ struct FontUse {
 
 using TheTexts = OpenWindow;
 
-TEST_F(TheTexts, DrawMsSansSerifInLiberationSansAtWholePixelSizes) {
+TEST_F(TheTexts, drawMsSansSerifInLiberationSansAtWholePixelSizes) {
   const std::vector<FontUse> uses = {
       {"Frame(1)", 16, false}, {"Frame(0)", 16, false},    {"Label(1)", 24, true},
       {"Label(2)", 24, true},  {"Label(3)", 18, false},    {"Label(4)", 18, false},
@@ -323,7 +336,7 @@ TEST_F(TheTexts, DrawMsSansSerifInLiberationSansAtWholePixelSizes) {
          << box.height();
 }
 
-TEST_F(TheTexts, FitWhollyInsideTheirBoxes) {
+TEST_F(TheTexts, fitWhollyInsideTheirBoxes) {
   // Every read-out with the texts a game writes into it, and every help text.
   const std::vector<std::pair<int, std::vector<QString>>> readOuts = {
       {1, {"301", "501", "0", "261", "-20"}},

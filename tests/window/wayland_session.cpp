@@ -1,12 +1,11 @@
 // The game under a Wayland compositor, driven from inside since no tool types into a Wayland
 // window from outside: the window opens and is exposed, a game is chosen from the menu, the timer
 // moves the crosshair and the window repaints, and "&Avsluta" closes the window and ends the
-// program. wayland_test.sh starts the compositor and runs this program with
+// program. wayland_test.sh, beside it, starts the compositor and runs this program with
 // QT_QPA_PLATFORM=wayland; the exit code tells the outcome.
 
 #include <QAction>
 #include <QApplication>
-#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -25,29 +24,14 @@ constexpr int kPatience = 20'000;
   std::exit(EXIT_FAILURE);
 }
 
-// The menu item with this caption, as the game's menu shows it.
-QAction* MenuItem(const QMainWindow& window, const QString& caption) {
-  for (const QAction* title : window.menuBar()->actions()) {
-    if (title->menu() == nullptr) {
-      continue;
-    }
-    for (QAction* item : title->menu()->actions()) {
-      if (item->text() == caption) {
-        return item;
-      }
-    }
-  }
-  std::fprintf(stderr, "wayland_session: no menu item \"%s\"\n", qPrintable(caption));
-  std::exit(EXIT_FAILURE);
-}
-
 void PlayAndQuit(krokvall::qt::MainWindow& window) {
   if (!QTest::qWaitForWindowExposed(&window, kPatience)) {
     Fail("the compositor never showed the window");
   }
 
-  MenuItem(window, "&Kör 301-an")->trigger();
-  if (!window.FrameWidget(1)->isVisible() || window.LabelWidget(1)->text() != "301") {
+  window.MenuAction(window.Game().mnuNytt(krokvall::k301))->trigger();
+  if (!window.FrameWidget(krokvall::kPointsLeft)->isVisible() ||
+      window.LabelWidget(krokvall::kPointsLeft)->text() != "301") {
     Fail("\"&Kör 301-an\" did not start 301: the read-out \"Kvar\" does not show 301");
   }
   // The crosshair moves and the window is painted again with it.
@@ -57,7 +41,7 @@ void PlayAndQuit(krokvall::qt::MainWindow& window) {
     Fail("after the game started the crosshair did not move on the screen");
   }
 
-  MenuItem(window, "&Avsluta")->trigger();
+  window.MenuAction(window.Game().mnuAvsluta)->trigger();
   // Closing the only window ends the event loop; if it stays open, nothing will.
   QTimer::singleShot(kPatience, [] { Fail("the window stayed open after \"&Avsluta\""); });
 }

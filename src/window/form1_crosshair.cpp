@@ -1,5 +1,6 @@
-// The moving crosshair: each tick moves the horizontal Line1 and the vertical Line2 one pixel,
-// bouncing between 0 and 305; the mouse only chooses the direction each line travels.
+// The tick and the moving crosshair: each tick moves the horizontal Line1 and the vertical Line2
+// one pixel, bouncing between 0 and 305, and then evaluates the aim point; the mouse only chooses
+// the direction each line travels.
 
 #include "window/form1.h"
 
@@ -61,16 +62,6 @@ void Form1::FormMouseMove(float x, float y) {
   }
   state.lastMouseX = x;
   state.lastMouseY = y;
-}
-
-void Form1::HScroll1Change() {
-  Timer1.interval = HScroll1.value;
-}
-
-void Form1::MnuNivåClick() {
-  mnuNivå.checked = !mnuNivå.checked;
-  HScroll1.visible = !HScroll1.visible;
-  Timer1.enabled = true;
 }
 
 }  // namespace krokvall

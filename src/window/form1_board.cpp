@@ -1,5 +1,5 @@
-// Building the dartboard when the window loads: the colours of the window and the side panel,
-// the twenty numbers, six discs and twenty sector wires, each a copy of a hidden template.
+// The load event: the colours of the window and the side panel, and the dartboard built from its
+// templates: twenty numbers, six discs and twenty sector wires.
 
 #include <cmath>
 #include <string_view>
@@ -18,19 +18,34 @@ namespace {
 // The board number of each sector in sector order, sector 1 at 0 degrees: two digits a sector.
 constexpr std::string_view kNumberText =
     "06 13 04 18 01 20 05 12 09 14 11 08 16 07 19 03 17 02 15 10";
+constexpr std::size_t kNumberDigits = 2;
+constexpr std::size_t kNumberStride = 3;  // the digits and a blank
 
 constexpr double kNumberDistance = 138;  // from the centre to the middle of a number
-constexpr double kWireLength = 125;      // the edge of the board
+
+enum class Stacking { ToBack, ToFront };
 
 struct Disc {
-  int index;
+  int index;  // of Shape1
   double radius;
   Color fill;
+  Stacking stacking = Stacking::ToFront;
 };
 
 constexpr Color kSingle = Color::Rgb(224, 208, 192);
 constexpr Color kRing = Color::Rgb(192, 176, 160);
 constexpr Color kBull = Color::Rgb(240, 176, 176);
+
+// The double ring and the single field go behind everything, the triple ring and the inner single
+// field in front of the numbers.
+constexpr Disc kRings[] = {
+    {1, board::kDoubleInner, kSingle, Stacking::ToBack},
+    {2, board::kEdge, kRing, Stacking::ToBack},
+    {3, board::kTripleOuter, kRing},
+    {4, board::kTripleInner, kSingle},
+};
+// The two bull discs cover the inner ends of the wires.
+constexpr Disc kBulls[] = {{5, board::kOuterBullRadius, kSingle}, {6, board::kBullRadius, kBull}};
 
 void PlaceDisc(ctl::Shape& shape, const Disc& disc) {
   const auto corner = static_cast<float>(board::kCentreX - disc.radius);
@@ -40,9 +55,16 @@ void PlaceDisc(ctl::Shape& shape, const Disc& disc) {
 
 }  // namespace
 
+void Form1::FormLoad() {
+  SetupBoard();
+}
+
+// All three loops of the set-up count with state.sectorIndex, as the game always has; it is left
+// at 369, which no later procedure reads before the first tick sets it.
 void Form1::SetupBoard() {
-  backColor = Color::Rgb(160, 192, 160);
-  for (state.sectorIndex = 1; state.sectorIndex <= 5; state.sectorIndex += 1) {
+  backColor = kWindowColour;
+  for (state.sectorIndex = kFirstReadOut; state.sectorIndex <= kLastReadOut;
+       state.sectorIndex += 1) {
     const int i = static_cast<int>(state.sectorIndex);
     Frame(i).backColor = backColor;
     Frame(i).foreColor = lblSiffra(0).foreColor;
@@ -51,12 +73,9 @@ void Form1::SetupBoard() {
 
   PlaceNumbers();
 
-  // The double ring and the single field behind everything, the triple ring and the inner single
-  // field in front of the numbers.
-  for (const Disc& disc :
-       {Disc{1, 115, kSingle}, Disc{2, 125, kRing}, Disc{3, 75, kRing}, Disc{4, 67, kSingle}}) {
+  for (const Disc& disc : kRings) {
     ctl::Shape& shape = LoadElement(Shape1, disc.index);
-    if (disc.index <= 2) {
+    if (disc.stacking == Stacking::ToBack) {
       SendToBack(shape);
     } else {
       BringToFront(shape);
@@ -68,17 +87,17 @@ void Form1::SetupBoard() {
   }
 
   // The wires lie between the sectors, at 9, 27, ... 351 degrees.
-  for (state.sectorIndex = 9; state.sectorIndex <= 360; state.sectorIndex += 18) {
+  for (state.sectorIndex = board::kSectorDegrees / 2; state.sectorIndex <= board::kFullTurn;
+       state.sectorIndex += board::kSectorDegrees) {
     state.wireCount += 1;
     const int k = static_cast<int>(state.wireCount);
     LoadElement(Line6, k);
     Line6(k).visible = true;
     BringToFront(Line6(k));
-    LineAngle(Line6(k), state.sectorIndex, kWireLength, board::kCentreX, board::kCentreY);
+    LineAngle(Line6(k), state.sectorIndex, board::kEdge, board::kCentreX, board::kCentreY);
   }
 
-  // The two bull discs cover the inner ends of the wires.
-  for (const Disc& disc : {Disc{5, 12, kSingle}, Disc{6, 6, kBull}}) {
+  for (const Disc& disc : kBulls) {
     ctl::Shape& shape = LoadElement(Shape1, disc.index);
     shape.fillColor = disc.fill;
     shape.fillStyle = FillStyle::Solid;
@@ -89,16 +108,17 @@ void Form1::SetupBoard() {
 }
 
 void Form1::PlaceNumbers() {
-  for (state.sectorIndex = 1; state.sectorIndex <= 20; state.sectorIndex += 1) {
+  for (state.sectorIndex = 1; state.sectorIndex <= board::kSectors; state.sectorIndex += 1) {
     const int i = static_cast<int>(state.sectorIndex);
+    const auto sector = static_cast<std::size_t>(i);
     ctl::Label& number = LoadElement(lblSiffra, i);
     number.foreColor = lblSiffra(0).foreColor;
-    state.boardNumbers.at(static_cast<std::size_t>(i)) =
-        ctl::CaptionNumber(kNumberText.substr(static_cast<std::size_t>((i - 1) * 3), 2));
-    number.caption = ctl::NumberCaption(state.boardNumbers.at(static_cast<std::size_t>(i)));
+    state.boardNumbers.at(sector) =
+        ctl::CaptionNumber(kNumberText.substr((sector - 1) * kNumberStride, kNumberDigits));
+    number.caption = ctl::NumberCaption(state.boardNumbers.at(sector));
     number.visible = true;
     // The template's size is read anew for each label, so each number is centred on its point.
-    const double t = (i - 1) * 18;
+    const double t = (i - 1) * board::kSectorDegrees;
     number.place.left =
         static_cast<float>((board::kCentreX + kNumberDistance * std::cos(board::Radians(t))) -
                            lblSiffra(0).place.width / 2.0);
