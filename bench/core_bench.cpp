@@ -10,7 +10,7 @@
 namespace krokvall {
 namespace {
 
-// A loaded window with a game of `mode` running (0 round the clock, 1 = 301, 2 = 501).
+// A loaded window with a game of `mode` running (kRoundTheClock, k301 or k501).
 Form1 RunningGame(int mode) {
   Form1 form;
   form.FormLoad();
@@ -25,19 +25,25 @@ class Sweep {
  public:
   void Steer(Form1& form) {
     ++step_;
-    if (step_ % 37 == 0) {
-      y_ = y_ > 0 ? 0.0f : 300.0f;
+    if (step_ % kTurnY == 0) {
+      y_ = y_ > kNear ? kNear : kFar;
     }
-    if (step_ % 101 == 0) {
-      x_ = x_ > 0 ? 0.0f : 300.0f;
+    if (step_ % kTurnX == 0) {
+      x_ = x_ > kNear ? kNear : kFar;
     }
     form.FormMouseMove(x_, y_);
   }
 
  private:
+  static constexpr std::uint32_t kTurnY = 37;   // ticks
+  static constexpr std::uint32_t kTurnX = 101;  // ticks
+  // Two points of the client area, in pixels, that the pointer moves between.
+  static constexpr float kNear = 0;
+  static constexpr float kFar = 300;
+
   std::uint32_t step_ = 0;
-  float x_ = 300;
-  float y_ = 300;
+  float x_ = kFar;
+  float y_ = kFar;
 };
 
 // One tick as the timer runs it: both lines move, then the aim point is scored. In 301 and 501
@@ -52,12 +58,12 @@ void BM_Tick(benchmark::State& st) {
   }
   st.SetItemsProcessed(st.iterations());
 }
-BENCHMARK(BM_Tick)->ArgName("mode")->Arg(0)->Arg(1);
+BENCHMARK(BM_Tick)->ArgName("mode")->Arg(kRoundTheClock)->Arg(k301);
 
 // What the window does once per wake-up at short intervals: the ticks that fell due during a
 // display frame (17 at 1 ms), then one report of what changed.
 void BM_FrameOfTicksAndTakeChanges(benchmark::State& st) {
-  Form1 form = RunningGame(0);
+  Form1 form = RunningGame(kRoundTheClock);
   Sweep sweep;
   const auto ticks = st.range(0);
   for (auto _ : st) {
@@ -69,33 +75,36 @@ void BM_FrameOfTicksAndTakeChanges(benchmark::State& st) {
     benchmark::DoNotOptimize(changes);
   }
 }
-BENCHMARK(BM_FrameOfTicksAndTakeChanges)->ArgName("ticks")->Arg(1)->Arg(17);
+// The ticks of one 60 Hz display frame at the 1 ms interval.
+constexpr int kTicksInAFrameAt1Ms = 17;
+BENCHMARK(BM_FrameOfTicksAndTakeChanges)->ArgName("ticks")->Arg(1)->Arg(kTicksInAFrameAt1Ms);
 
 // A click of the player through the window's click event, with the ticks between clicks. Four
 // clicks make one visit: three throws and the click that collects the darts, so the figure per
-// click is the average over that cycle. Round the clock (mode 0) never ends, so every visit is
-// alike; 301 (mode 1) is restarted whenever a game is over, and its refused starts show no
+// click is the average over that cycle. Round the clock never ends, so every visit is
+// alike; 301 is restarted whenever a game is over, and its refused starts show no
 // message box here.
 void BM_ThrowDart(benchmark::State& st) {
+  constexpr int kClicksPerVisit = kDartsPerVisit + 1;
   const auto mode = static_cast<int>(st.range(0));
   Form1 form = RunningGame(mode);
   Sweep sweep;
   for (auto _ : st) {
-    for (int click = 0; click < 4; ++click) {
+    for (int click = 0; click < kClicksPerVisit; ++click) {
       sweep.Steer(form);
       form.Timer1Tick();
       form.FormClick();
     }
-    if (mode != 0 && form.Label(1).caption == "0") {
+    if (mode != kRoundTheClock && form.Label(kPointsLeft).caption == "0") {
       form.MnuNyttClick(mode);
     }
     benchmark::DoNotOptimize(form.state.dartsOnBoard);
   }
   st.counters["ns_per_click"] =
-      benchmark::Counter(static_cast<double>(st.iterations()) * 4,
+      benchmark::Counter(static_cast<double>(st.iterations()) * kClicksPerVisit,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ThrowDart)->ArgName("mode")->Arg(0)->Arg(1);
+BENCHMARK(BM_ThrowDart)->ArgName("mode")->Arg(kRoundTheClock)->Arg(k301);
 
 // A fresh window and its load event, which builds the board's numbers, discs and wires.
 void BM_SetupBoard(benchmark::State& st) {
