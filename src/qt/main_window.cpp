@@ -322,7 +322,10 @@ void MainWindow::ArmWake() {
     wakeTimer_.stop();
     return;
   }
-  const auto at = std::max(schedule_.NextDue(), lastWake_ + FramePeriod(screen()));
+  // A frame after the later of the last wake-up and the last paint, so that the paint of the
+  // next wake-up is due at once and needs no timer of its own.
+  const auto at =
+      std::max(schedule_.NextDue(), std::max(lastWake_, lastPaint_) + FramePeriod(screen()));
   wakeTimer_.start(ToMilliseconds(at - Now()));
 }
 
@@ -335,7 +338,12 @@ void MainWindow::RequestPaint(const QRegion& region, PaintWhen when) {
     paintTimer_.stop();
     FlushPaint();
   } else if (!paintTimer_.isActive()) {
-    paintTimer_.start(ToMilliseconds(lastPaint_ + FramePeriod(screen()) - Now()));
+    const auto due = lastPaint_ + FramePeriod(screen());
+    if (Now() >= due) {
+      FlushPaint();
+    } else {
+      paintTimer_.start(ToMilliseconds(due - Now()));
+    }
   }
 }
 
