@@ -11,7 +11,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   python3 python3-pyatspi at-spi2-core dbus dbus-x11
   fonts-liberation2
-  desktop-file-utils appstream weston qt6-wayland x11-utils fakeroot
+  desktop-file-utils appstream weston qt6-wayland x11-utils fakeroot file
   openbox wmctrl valgrind clang libclang-rt-14-dev
 )
 

@@ -30,9 +30,10 @@ fail() {
   exit 1
 }
 
-for tool in cpack dpkg dpkg-deb dpkg-shlibdeps appstreamcli Xvfb xdotool xprop; do
-  command -v "$tool" >/dev/null ||
-    fail "$tool is missing (Debian packages: dpkg-dev, appstream, xvfb, xdotool, x11-utils)"
+# CPack runs file to find the binaries that dpkg-shlibdeps reads.
+for tool in cpack dpkg dpkg-deb dpkg-shlibdeps file readelf appstreamcli Xvfb xdotool xprop; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (Debian packages: dpkg-dev, file, \
+binutils, appstream, xvfb, xdotool, x11-utils)"
 done
 
 # dpkg keeps its log with the root it works on, not in the host's /var/log; it works on a root
@@ -99,7 +100,6 @@ fi
 
 echo "== checking the installed program's hardening, as Debian builds it"
 binary="$root/usr/games/krokvall"
-command -v readelf >/dev/null || fail "readelf is missing (Debian package binutils)"
 readelf --file-header "$binary" | grep -q "Type:.*DYN" || fail "the program is not position independent"
 dynamic=$(readelf --dynamic "$binary")
 grep -q "FLAGS_1.*PIE" <<<"$dynamic" || fail "the program is not marked PIE"

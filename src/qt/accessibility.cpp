@@ -131,7 +131,7 @@ class CanvasAccessible : public QAccessibleWidget {
   }
 
  private:
-  const Canvas* TheCanvas() const { return static_cast<const Canvas*>(widget()); }
+  Canvas* TheCanvas() const { return static_cast<Canvas*>(widget()); }
 
   // The indices of the shown board numbers; element 0 is the hidden template.
   std::vector<int> ShownNumbers() const {
@@ -152,8 +152,8 @@ class CanvasAccessible : public QAccessibleWidget {
       numberIds_.resize(slot + 1, 0);
     }
     if (numberIds_[slot] == 0) {
-      numberIds_[slot] = QAccessible::registerAccessibleInterface(
-          new BoardNumberAccessible(const_cast<Canvas*>(TheCanvas()), index));
+      numberIds_[slot] =
+          QAccessible::registerAccessibleInterface(new BoardNumberAccessible(TheCanvas(), index));
     }
     return QAccessible::accessibleInterface(numberIds_[slot]);
   }
