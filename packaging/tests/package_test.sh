@@ -30,9 +30,10 @@ fail() {
   exit 1
 }
 
-for tool in cpack dpkg dpkg-deb dpkg-shlibdeps appstreamcli Xvfb xdotool xprop; do
-  command -v "$tool" >/dev/null ||
-    fail "$tool is missing (Debian packages: dpkg-dev, appstream, xvfb, xdotool, x11-utils)"
+# CPack runs file to find the binaries that dpkg-shlibdeps reads.
+for tool in cpack dpkg dpkg-deb dpkg-shlibdeps file readelf appstreamcli Xvfb xdotool xprop; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (Debian packages: dpkg-dev, file, \
+binutils, appstream, xvfb, xdotool, x11-utils)"
 done
 
 # dpkg keeps its log with the root it works on, not in the host's /var/log; it works on a root
@@ -65,7 +66,8 @@ grep -q "fonts-liberation2" <<<"$recommends" &&
   fail "fonts-liberation2 is only recommended: the window is laid out for it"
 
 expected_files=(
-  "/usr/bin/krokvall"
+  "/usr/games/krokvall"
+  "/usr/share/doc/krokvall/changelog.gz"
   "/usr/share/doc/krokvall/copyright"
   "/usr/share/man/man6/krokvall.6.gz"
   "/usr/share/applications/krokvall.desktop"
@@ -94,11 +96,10 @@ if [[ "${listed[*]}" != "${wanted[*]}" ]]; then
   fail "the package does not hold exactly: ${wanted[*]}"
 fi
 
-[[ -x "$root/usr/bin/krokvall" ]] || fail "/usr/bin/krokvall is not executable"
+[[ -x "$root/usr/games/krokvall" ]] || fail "/usr/games/krokvall is not executable"
 
 echo "== checking the installed program's hardening, as Debian builds it"
-binary="$root/usr/bin/krokvall"
-command -v readelf >/dev/null || fail "readelf is missing (Debian package binutils)"
+binary="$root/usr/games/krokvall"
 readelf --file-header "$binary" | grep -q "Type:.*DYN" || fail "the program is not position independent"
 dynamic=$(readelf --dynamic "$binary")
 grep -q "FLAGS_1.*PIE" <<<"$dynamic" || fail "the program is not marked PIE"
@@ -134,8 +135,8 @@ appstreamcli validate-tree --no-net "$root/usr" || fail "the installed tree does
 desktop="$root/usr/share/applications/krokvall.desktop"
 grep -qx "Icon=krokvall" "$desktop" || fail "the menu entry does not name the icon krokvall"
 command=$(sed -n 's/^Exec=//p' "$desktop")
-program=$(PATH="$root/usr/bin" command -v "${command%% *}") ||
-  fail "the menu entry's command \"$command\" is not installed in /usr/bin"
+program=$(PATH="$root/usr/bin:$root/usr/games" command -v "${command%% *}") ||
+  fail "the menu entry's command \"$command\" is not installed in /usr/bin or /usr/games"
 
 echo "== starting $program as the menu entry does, on an X server of its own"
 # Xvfb picks a free display and writes its number to file descriptor 3.

@@ -21,6 +21,8 @@ class Canvas : public QWidget {
  public:
   Canvas(const Form1& form, QWidget* parent);
 
+  const Form1& Game() const { return form_; }
+
   // A normally drawn element or the window's colour changed: the cache is painted afresh.
   void InvalidateBoard() { boardValid_ = false; }
 

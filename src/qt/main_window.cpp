@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "qt/accessibility.h"
 #include "qt/frame_box.h"
 #include "qt/look.h"
 
@@ -45,6 +46,7 @@ void KeepMouse(QWidget* widget) {
 MainWindow::MainWindow() : form_([this](const ctl::MessageBox& message) { ShowMessage(message); }) {
   clock_.start();
   InstallFontSubstitutes();
+  InstallAccessibility();
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -96,6 +98,7 @@ void MainWindow::BuildWidgets() {
     auto* label = new QLabel(frames_.at(index));
     label->setObjectName(QStringLiteral("Label(%1)").arg(index));
     label->setTextFormat(Qt::PlainText);
+    MarkAsReadOut(label);
     KeepMouse(label);
     labels_[index] = label;
   });
