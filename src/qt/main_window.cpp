@@ -325,10 +325,7 @@ void MainWindow::ArmWake() {
     wakeTimer_.stop();
     return;
   }
-  // A frame after the later of the last wake-up and the last paint, so that the paint of the
-  // next wake-up is due at once and needs no timer of its own.
-  const auto at =
-      std::max(schedule_.NextDue(), std::max(lastWake_, lastPaint_) + FramePeriod(screen()));
+  const auto at = std::max(schedule_.NextDue(), lastWake_ + FramePeriod(screen()));
   wakeTimer_.start(ToMilliseconds(at - Now()));
 }
 
@@ -341,12 +338,7 @@ void MainWindow::RequestPaint(const QRegion& region, PaintWhen when) {
     paintTimer_.stop();
     FlushPaint();
   } else if (!paintTimer_.isActive()) {
-    const auto due = lastPaint_ + FramePeriod(screen());
-    if (Now() >= due) {
-      FlushPaint();
-    } else {
-      paintTimer_.start(ToMilliseconds(due - Now()));
-    }
+    paintTimer_.start(ToMilliseconds(lastPaint_ + FramePeriod(screen()) - Now()));
   }
 }
 
