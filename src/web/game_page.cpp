@@ -170,8 +170,9 @@ class GamePage {
   Form1& Game() { return form_; }
   std::uint64_t Ticks() const { return ticks_; }
 
-  // The game's numbers, for the page's tests.
-  const std::string& State() {
+  // The game's numbers, for the page's tests, once the ticks due by now have run.
+  const std::string& State(double nowMs) {
+    RunDueTicks(nowMs);
     json_.Clear();
     json_.Open('{');
     json_.Field("gameMode", form_.state.gameMode).Field("score", form_.state.score);
@@ -429,8 +430,8 @@ EMSCRIPTEN_KEEPALIVE void krokvall_message_answered() {
   Page().MessageAnswered();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* krokvall_state() {
-  return Page().State().c_str();
+EMSCRIPTEN_KEEPALIVE const char* krokvall_state(double nowMs) {
+  return Page().State(nowMs).c_str();
 }
 
 }  // extern "C"

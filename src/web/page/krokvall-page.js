@@ -134,9 +134,15 @@
       menu: module.cwrap("krokvall_menu", null, ["number", "string"]),
       messageAnswered: module.cwrap("krokvall_message_answered", null, []),
       unload: module.cwrap("krokvall_unload", null, []),
-      state: module.cwrap("krokvall_state", "string", []),
+      state: module.cwrap("krokvall_state", "string", ["number"]),
     };
-    page.state = () => JSON.parse(page.api.state());
+    // For the tests and the benchmark: the game's numbers, and the board as last reported.
+    page.state = () => {
+      const numbers = JSON.parse(page.api.state(performance.now()));
+      requestFrame();
+      return numbers;
+    };
+    page.board = () => view.boardElements;
     openWindow();
   }
 
@@ -918,6 +924,13 @@
 
   function bindMessageBox() {
     const box = document.getElementById("messagebox");
+    // A click beside the button, or outside the box, leaves the focus on OK.
+    const ok = document.getElementById("messagebox-ok");
+    box.addEventListener("mousedown", (event) => {
+      if (event.target !== ok) {
+        event.preventDefault();
+      }
+    });
     box.addEventListener("close", () => {
       view.messageOpen = false;
       page.api.messageAnswered();
