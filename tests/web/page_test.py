@@ -10,6 +10,7 @@ and the board against the Qt window's grab of it.
 """
 
 import argparse
+import base64
 import os
 import shutil
 import subprocess
@@ -443,6 +444,81 @@ class AGame(PageTest):
         self.wait(lambda: self.state()["interval"] == SLOWEST, message="50 ms")
         # A click on the speed bar throws nothing.
         self.assertEqual(self.state()["dartsOnBoard"], 0)
+
+
+def grab_client_area(driver):
+    """The client area as Chromium shows it, in device pixels."""
+    left, top = driver.execute_script(
+        "const r = document.getElementById('board').getBoundingClientRect();"
+        "return [r.left, r.top];")
+    shot = driver.execute_cdp_cmd("Page.captureScreenshot", {
+        "format": "png", "clip": {"x": left, "y": top, "width": CLIENT_WIDTH,
+                                  "height": CLIENT_HEIGHT, "scale": 1}})
+    return shot["data"]
+
+
+class TheClientAreaLooksAsOnTheDesktop(PageTest):
+    """The page's client area against the Qt window's grab after the same menu items: the same
+    colours at the same places, within a pixel's smoothing."""
+
+    TOLERANCE = 48  # of 255, in any channel
+    MOST_DIFFERING = 0.001  # of the pixels compared
+
+    def compare(self, name, choices, region=(0, 0, CLIENT_WIDTH, CLIENT_HEIGHT)):
+        if not ARGS.qt_grab:
+            self.skipTest("the Qt window is not built (KROKVALL_GUI=OFF)")
+        directory = ARGS.screenshots or tempfile.mkdtemp(prefix="krokvall-grabs-")
+        os.makedirs(directory, exist_ok=True)
+        qt_file = os.path.join(directory, f"qt-{name}.png")
+        qt_args = [ARGS.qt_grab, qt_file]
+        for menu, item in choices:
+            qt_args.append(f"&{menu}|{QT_CAPTIONS[item]}")
+        subprocess.run(qt_args, check=True, capture_output=True,
+                       env={**os.environ, "QT_QPA_PLATFORM": "offscreen"})
+        for menu, item in choices:
+            self.player.choose(menu, item)
+        time.sleep(0.3)
+        data = base64.b64decode(grab_client_area(self.driver))
+        with open(os.path.join(directory, f"web-{name}.png"), "wb") as f:
+            f.write(data)
+        web = png.read(data)
+        qt = png.read_file(qt_file)
+        self.assertEqual((web.width, web.height), (qt.width, qt.height))
+        left, top, right, bottom = region
+        differing = []
+        for y in range(top, bottom):
+            for x in range(left, right):
+                colour = web.at(x, y)
+                nearest = min(max(abs(colour[i] - qt.at(xx, yy)[i]) for i in range(3))
+                              for yy in range(max(0, y - 1), min(qt.height, y + 2))
+                              for xx in range(max(0, x - 1), min(qt.width, x + 2)))
+                if nearest > self.TOLERANCE:
+                    differing.append((x, y, colour, qt.at(x, y)))
+        compared = (right - left) * (bottom - top)
+        self.assertLessEqual(len(differing), self.MOST_DIFFERING * compared,
+                             f"{len(differing)} of {compared} pixels differ, as {differing[:8]}")
+        return web, qt
+
+    def test_the_board_after_load(self):
+        web, qt = self.compare("board", [])
+        # The separators, the bull and the window's colour, exactly.
+        for x, y, colour in ((307, 150, (80, 112, 80)), (308, 150, (80, 112, 80)),
+                             (310, 150, (208, 240, 208)), (150, 150, (240, 176, 176)),
+                             (3, 3, (160, 192, 160)), (150, 60, (224, 208, 192)),
+                             (150, 29, (192, 176, 160))):
+            self.assertEqual(web.at(x, y), colour, (x, y))
+
+    def test_the_help_panel(self):
+        self.compare("help", [MENU_HELP])
+
+    def test_the_side_panel_of_301(self):
+        # Right of the separators, where the aiming lines never come.
+        self.compare("panel", [MENU_301], region=(312, 0, CLIENT_WIDTH, CLIENT_HEIGHT))
+
+
+# The menu items' captions in the Qt window, access keys marked.
+QT_CAPTIONS = {"Kör 301-an": "&Kör 301-an", 'Kör "klockan"': 'Kör "klockan"',
+               "SpelNivå": "&SpelNivå", "Hur gör man...?": "&Hur gör man...?"}
 
 
 class BadConditions(unittest.TestCase):
