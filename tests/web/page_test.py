@@ -446,6 +446,111 @@ class AGame(PageTest):
         self.assertEqual(self.state()["dartsOnBoard"], 0)
 
 
+class OnATouchScreen(PageTest):
+    touch = True
+
+    def finger(self, kind, points):
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": kind, "touchPoints": [
+                {"x": self.player.left + x, "y": self.player.top + y} for x, y in points]})
+
+    def test_a_drag_steers_and_a_tap_throws(self):
+        self.player.choose(*MENU_301)
+        # Away from the corner, where the lines would bounce back at once.
+        self.wait(lambda: self.state()["ticks"] > 40, message="ticks")
+        self.assertEqual((self.state()["stepX"], self.state()["stepY"]), (1, 1))
+        # Drag left and up: both lines turn.
+        self.finger("touchStart", [(220, 220)])
+        for step in range(1, 6):
+            self.finger("touchMove", [(220 - 4 * step, 220 - 4 * step)])
+        self.finger("touchEnd", [])
+        self.wait(lambda: (self.state()["stepX"], self.state()["stepY"]) == (-1, -1),
+                  message="the lines to turn")
+        # A tap throws one dart.
+        self.driver.execute_cdp_cmd("Input.synthesizeTapGesture", {
+            "x": self.player.left + 200, "y": self.player.top + 200, "tapCount": 1})
+        self.wait(lambda: self.throw_count() == "1", message="a throw")
+        self.assertEqual(self.state()["dartsOnBoard"], 1)
+
+    def test_the_page_neither_scrolls_nor_zooms_under_the_finger(self):
+        self.driver.execute_cdp_cmd("Input.synthesizeScrollGesture", {
+            "x": self.player.left + 200, "y": self.player.top + 200, "yDistance": -300,
+            "gestureSourceType": "touch"})
+        self.driver.execute_cdp_cmd("Input.synthesizePinchGesture", {
+            "x": self.player.left + 200, "y": self.player.top + 200, "scaleFactor": 2,
+            "gestureSourceType": "touch"})
+        time.sleep(0.2)
+        self.assertEqual(self.driver.execute_script(
+            "return [scrollX, scrollY, visualViewport.scale]"), [0, 0, 1])
+
+
+class OnAHighDensityScreen(PageTest):
+    scale = 2.0
+
+    def test_the_canvas_is_drawn_at_the_device_resolution_with_sharp_lines(self):
+        self.assertEqual(self.driver.execute_script(
+            "const c = document.getElementById('board'); return [c.width, c.height]"),
+            [2 * CLIENT_WIDTH, 2 * CLIENT_HEIGHT])
+        self.player.choose(*MENU_301)
+        self.wait(lambda: self.state()["ticks"] > 40, message="ticks")
+        # What the canvas shows right after a paint, with the elements that paint drew.
+        pixels, overlay = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            requestAnimationFrame(() => {
+              const canvas = document.getElementById('board');
+              const data = canvas.getContext('2d').getImageData(0, 0, canvas.width,
+                                                                canvas.height).data;
+              done([Array.from(data), window.krokvall.overlay()]);
+            });""")
+        width = 2 * CLIENT_WIDTH
+        at = lambda x, y: tuple(pixels[4 * (y * width + x):4 * (y * width + x) + 3])  # noqa: E731
+        vertical = next(e for e in overlay if e["kind"] == "line" and e["x1"] == e["x2"])
+        horizontal = next(e for e in overlay if e["kind"] == "line" and e["y1"] == e["y2"])
+        x, y = int(vertical["x1"]), int(horizontal["y1"])
+        # Where the board around a line is of one colour, the line covers exactly two device
+        # pixels, each the inverse of that colour, and the pixels beside it are untouched.
+        def check(line_pixels, beside, name):
+            checked = 0
+            for points in line_pixels:
+                around = {at(*p) for p in beside(points)}
+                if len(around) != 1:
+                    continue
+                colour = around.pop()
+                for p in points:
+                    self.assertEqual(at(*p), tuple(255 - c for c in colour), (name, p))
+                checked += 1
+            self.assertGreater(checked, 20, f"too few places to check the {name} line")
+
+        rows = [r for r in range(0, 2 * CLIENT_HEIGHT) if abs(r - 2 * y) > 6]
+        check([((2 * x, r), (2 * x + 1, r)) for r in rows],
+              lambda p: [(p[0][0] - d, p[0][1]) for d in (1, 2, 3)] +
+                        [(p[1][0] + d, p[1][1]) for d in (1, 2, 3)], "vertical")
+        columns = [c for c in range(0, 2 * 305) if abs(c - 2 * x) > 6]
+        check([((c, 2 * y), (c, 2 * y + 1)) for c in columns],
+              lambda p: [(p[0][0], p[0][1] - d) for d in (1, 2, 3)] +
+                        [(p[1][0], p[1][1] + d) for d in (1, 2, 3)], "horizontal")
+
+
+class WhileTheTabIsAway(PageTest):
+    def test_coming_back_catches_up_no_more_than_a_tenth_of_a_second(self):
+        self.player.choose(*MENU_LEVEL)
+        self.set_speed(FASTEST)
+        self.wait(lambda: self.state()["ticks"] > 50, message="ticks")
+        frames = self.driver.execute_script("return window.krokvall.frames")
+        self.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "frozen"})
+        time.sleep(1.0)
+        self.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "active"})
+        start = time.monotonic()
+        before = self.driver.execute_script("return window.krokvall.state().ticks")
+        self.assertLessEqual(self.driver.execute_script("return window.krokvall.frames"),
+                             frames + 2, "frames ran while the page was frozen")
+        # A second away at 1 ms would be a thousand ticks; at most 100 ms of them are caught up.
+        self.wait(lambda: self.driver.execute_script("return window.krokvall.frames") > frames,
+                  message="a frame")
+        caught_up = self.state()["ticks"] - before
+        self.assertLessEqual(caught_up, 100 + 1000 * (time.monotonic() - start) + 20)
+
+
 def grab_client_area(driver):
     """The client area as Chromium shows it, in device pixels."""
     left, top = driver.execute_script(

@@ -16,6 +16,8 @@
     { file: "fonts/LiberationSans-Bold.ttf", weight: "700" },
   ];
   const kSystemColors = { buttonface: "#efefef", buttonshadow: "#9f9f9f" };
+  const kTapSlop = 10; // pixels a finger may move and still tap
+  const kTouchClickDelay = 800; // ms after a touch in which the browser's click is the touch's
 
   const page = {
     api: null,
@@ -143,6 +145,7 @@
       return numbers;
     };
     page.board = () => view.boardElements;
+    page.overlay = () => view.overlay;
     openWindow();
   }
 
@@ -884,20 +887,39 @@
       }
       afterInput();
     });
+    // A finger steers from where it lands; lifted where it landed, it was a tap, which throws.
+    // The browser's own click after a tap is left alone, so that a tap is one throw.
+    let touchStart = null;
+    let lastTouch = -Infinity;
     canvas.addEventListener("pointerdown", (event) => {
-      // A finger steers from where it lands.
       if (event.pointerType === "touch") {
         const [x, y] = clientPoint(event);
+        touchStart = { x, y, id: event.pointerId };
+        lastTouch = performance.now();
         page.api.pointerMove(performance.now(), x, y);
         afterInput();
       }
     });
+    canvas.addEventListener("pointerup", (event) => {
+      if (event.pointerType !== "touch" || !touchStart || touchStart.id !== event.pointerId) {
+        return;
+      }
+      const [x, y] = clientPoint(event);
+      const tap = Math.hypot(x - touchStart.x, y - touchStart.y) <= kTapSlop;
+      touchStart = null;
+      lastTouch = performance.now();
+      if (tap && !swallowClick) {
+        page.api.click(performance.now(), x, y);
+        afterInput();
+      }
+    });
+    const fromTouch = () => performance.now() - lastTouch < kTouchClickDelay;
     canvas.addEventListener("click", (event) => {
       if (swallowClick) {
         swallowClick = false;
         return;
       }
-      if (event.button !== 0 || event.detail === 2) {
+      if (event.button !== 0 || event.detail === 2 || event.pointerType === "touch" || fromTouch()) {
         return;
       }
       const [x, y] = clientPoint(event);
@@ -905,7 +927,7 @@
       afterInput();
     });
     canvas.addEventListener("dblclick", (event) => {
-      if (event.button !== 0) {
+      if (event.button !== 0 || fromTouch()) {
         return;
       }
       const [x, y] = clientPoint(event);
