@@ -540,6 +540,10 @@ class WhileTheTabIsAway(PageTest):
         self.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "frozen"})
         time.sleep(1.0)
         self.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "active"})
+        # Headless Chromium may make no frames after thawing until something happens on screen,
+        # as the player coming back does: here a click on the empty menu bar, which does nothing.
+        self.player.page_click(*self.player.center("#menubar"))
+        self.player.page_click(*self.player.center("#menubar"))
         start = time.monotonic()
         before = self.driver.execute_script("return window.krokvall.state().ticks")
         self.assertLessEqual(self.driver.execute_script("return window.krokvall.frames"),

@@ -940,6 +940,16 @@
     document.addEventListener("gesturestart", (event) => event.preventDefault());
     document.addEventListener("touchmove", (event) => event.preventDefault(), { passive: false });
     window.addEventListener("pagehide", () => page.api.unload());
+    // Back from a hidden or frozen state: frames start again, whatever became of the last one
+    // asked for, and the schedule catches up no more than its bound.
+    const resume = () => {
+      if (document.visibilityState === "visible") {
+        view.frameRequested = false;
+        requestFrame();
+      }
+    };
+    document.addEventListener("visibilitychange", resume);
+    document.addEventListener("resume", resume);
   }
 
   // --- "Nä!" ---
