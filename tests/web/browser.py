@@ -91,6 +91,7 @@ def chromium(width=800, height=600, scale=1.0, touch=False, extra_args=()):
         options.add_argument("--no-sandbox")
     options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    driver.profile_dir = profile  # names this browser's processes among others'
     try:
         if touch:
             driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",

@@ -160,6 +160,7 @@
     backColor: "#efefef",
     ratio: 1,
     boardValid: false,
+    painted: null, // the elements above the board as last painted
     paintDue: true,
     frameRequested: false,
     timerEnabled: false,
@@ -175,7 +176,6 @@
   function openWindow() {
     view.canvas = document.getElementById("board");
     view.context = view.canvas.getContext("2d");
-    view.board = document.createElement("canvas");
     buildScrollBar();
     bindPointer();
     bindKeys();
@@ -301,19 +301,40 @@
     return true;
   }
 
+  // Inverting a pixel twice restores it, so while everything above the board inverts (the
+  // aiming lines and the dart markers), a paint only inverts again where those elements were and
+  // inverts where they are now; an element that stayed put is left alone. Anything else, or a
+  // new board, repaints everything from the cached board.
   function paint() {
     syncRatio();
-    if (!view.boardValid) {
-      paintBoard();
-    }
     const context = view.context;
-    context.setTransform(1, 0, 0, 1, 0, 0);
-    context.globalCompositeOperation = "copy";
-    context.drawImage(view.board, 0, 0);
-    context.globalCompositeOperation = "source-over";
-    for (const element of view.overlay) {
-      paintElement(context, element);
+    const key = (element) => JSON.stringify(element);
+    if (view.boardValid && view.painted && [...view.painted, ...view.overlay].every(invertsExactly)) {
+      const now = new Set(view.overlay.map(key));
+      const before = new Set(view.painted.map(key));
+      for (const element of view.painted) {
+        if (!now.has(key(element))) {
+          paintInverted(context, element);
+        }
+      }
+      for (const element of view.overlay) {
+        if (!before.has(key(element))) {
+          paintInverted(context, element);
+        }
+      }
+    } else {
+      if (!view.boardValid) {
+        paintBoard();
+      }
+      context.setTransform(1, 0, 0, 1, 0, 0);
+      context.globalCompositeOperation = "copy";
+      context.drawImage(view.board, 0, 0);
+      context.globalCompositeOperation = "source-over";
+      for (const element of view.overlay) {
+        paintElement(context, element);
+      }
     }
+    view.painted = view.overlay;
     view.paintDue = false;
     page.paints++;
     if (page.firstFrameAt === null) {
@@ -321,10 +342,15 @@
     }
   }
 
+  // Drawn in whole device pixels, without smoothing: an inverted circle, or an inverted line
+  // along an axis.
+  function invertsExactly(element) {
+    return element.invert && (element.kind === "circle" || element.x1 === element.x2 || element.y1 === element.y2);
+  }
+
+  // The board is painted once into an image of the canvas's size; each paint copies from it.
   function paintBoard() {
-    const board = view.board;
-    board.width = view.canvas.width;
-    board.height = view.canvas.height;
+    const board = new OffscreenCanvas(view.canvas.width, view.canvas.height);
     const context = board.getContext("2d");
     context.setTransform(1, 0, 0, 1, 0, 0);
     context.fillStyle = view.backColor;
@@ -332,6 +358,7 @@
     for (const element of view.boardElements) {
       paintElement(context, element);
     }
+    view.board = board.transferToImageBitmap();
     view.boardValid = true;
   }
 
