@@ -6,6 +6,7 @@ same evaluation of every whole aim point in every game, and the same captions wr
 import argparse
 import difflib
 import os
+import shutil
 import subprocess
 import sys
 
@@ -22,6 +23,8 @@ def main():
     args = parser.parse_args()
     if not os.path.isfile(args.wasm):
         sys.exit(f"{args.wasm} is missing: run scripts/build-web.sh first.")
+    if shutil.which(args.node) is None:
+        sys.exit(f"{args.node} is missing: install Debian's nodejs, which runs the web build.")
 
     failed = False
     for question in ("aim", "captions"):

@@ -288,6 +288,27 @@ class TheSidePanelAndHelp(PageTest):
         self.player.choose(*MENU_HELP)
         self.wait(lambda: not shown(self.driver, "#frame-0"), message="the panel to go")
 
+    def test_a_shared_access_key_steps_between_its_items_and_enter_chooses(self):
+        self.player.key("m", "KeyM", "m", alt=True)
+        self.wait(lambda: shown(self.driver, "#menubar .menu-title.open"), message="the menu")
+        self.player.key("k", "KeyK", "k")  # "&Kör 301-an"
+        self.player.key("k", "KeyK", "k")  # "&Kör 501-an"
+        self.assertFalse(shown(self.driver, "#frame-1"), "K alone chooses neither")
+        self.player.key("Enter", "Enter", "\r")
+        self.wait(lambda: text_of(self.driver, "#label-1") == "501", message="501")
+        self.assertTrue(shown(self.driver, "#frame-1"))
+
+    def test_quitting_ends_the_game_and_says_so(self):
+        self.player.choose(*MENU_301)
+        self.player.choose("Meny", "Avsluta")
+        self.wait(lambda: shown(self.driver, "#notice"), message="the notice")
+        self.assertIn("avslutat", text_of(self.driver, "#notice"))
+        self.assertFalse(shown(self.driver, "#window"))
+        frames = self.driver.execute_script("return window.krokvall.frames")
+        time.sleep(0.3)
+        self.assertEqual(self.driver.execute_script("return window.krokvall.frames"), frames,
+                         "nothing runs once the game has ended")
+
     def test_a_click_on_a_board_number_or_a_read_out_throws_nothing(self):
         self.player.choose(*MENU_301)
         self.wait(lambda: self.state()["ticks"] > 0, message="ticks")
