@@ -16,6 +16,8 @@
     { file: "fonts/LiberationSans-Bold.ttf", weight: "700" },
   ];
   const kSystemColors = { buttonface: "#efefef", buttonshadow: "#9f9f9f" };
+  const kLeftButton = 0; // MouseEvent.button
+  const kSecondClick = 2; // MouseEvent.detail of a double click's second click
   const kTapSlop = 10; // pixels a finger may move and still tap
   const kTouchClickDelay = 800; // ms after a touch in which the browser's click is the touch's
 
@@ -576,7 +578,7 @@
     root.addEventListener("pointerdown", (event) => {
       event.stopPropagation();
       event.preventDefault();
-      if (event.button !== 0 || view.messageOpen) {
+      if (event.button !== kLeftButton || view.messageOpen) {
         return;
       }
       root.focus();
@@ -946,7 +948,7 @@
         swallowClick = false;
         return;
       }
-      if (event.button !== 0 || event.detail === 2 || event.pointerType === "touch" || fromTouch()) {
+      if (event.button !== kLeftButton || event.detail === kSecondClick || event.pointerType === "touch" || fromTouch()) {
         return;
       }
       const [x, y] = clientPoint(event);
@@ -954,7 +956,7 @@
       afterInput();
     });
     canvas.addEventListener("dblclick", (event) => {
-      if (event.button !== 0 || fromTouch()) {
+      if (event.button !== kLeftButton || fromTouch()) {
         return;
       }
       const [x, y] = clientPoint(event);
