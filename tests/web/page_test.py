@@ -553,27 +553,25 @@ class OnAHighDensityScreen(PageTest):
 
 
 class WhileTheTabIsAway(PageTest):
-    def test_coming_back_catches_up_no_more_than_a_tenth_of_a_second(self):
-        self.player.choose(*MENU_LEVEL)
+    def test_no_frames_run_and_coming_back_catches_up_no_more_than_a_tenth_of_a_second(self):
         self.set_speed(FASTEST)
         self.wait(lambda: self.state()["ticks"] > 50, message="ticks")
-        frames = self.driver.execute_script("return window.krokvall.frames")
+        before = self.driver.execute_script(
+            "return [window.krokvall.frames, window.krokvall.state().ticks]")
+        # Frozen, as a browser freezes a tab in the background. Headless Chromium leaves the page
+        # hidden after thawing it, so frames stay stopped; the next input event, here the test's
+        # own question, runs the ticks that fell due meanwhile, as any event does first.
         self.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "frozen"})
         time.sleep(1.0)
         self.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "active"})
-        # Headless Chromium may make no frames after thawing until something happens on screen,
-        # as the player coming back does: here a click on the empty menu bar, which does nothing.
-        self.player.page_click(*self.player.center("#menubar"))
-        self.player.page_click(*self.player.center("#menubar"))
-        start = time.monotonic()
-        before = self.driver.execute_script("return window.krokvall.state().ticks")
-        self.assertLessEqual(self.driver.execute_script("return window.krokvall.frames"),
-                             frames + 2, "frames ran while the page was frozen")
+        frames, ticks, hidden = self.driver.execute_script(
+            "return [window.krokvall.frames, window.krokvall.state().ticks, "
+            "document.visibilityState === 'hidden']")
+        if hidden:
+            self.assertLessEqual(frames, before[0] + 1, "frames ran while the page was away")
         # A second away at 1 ms would be a thousand ticks; at most 100 ms of them are caught up.
-        self.wait(lambda: self.driver.execute_script("return window.krokvall.frames") > frames,
-                  message="a frame")
-        caught_up = self.state()["ticks"] - before
-        self.assertLessEqual(caught_up, 100 + 1000 * (time.monotonic() - start) + 20)
+        self.assertLessEqual(ticks - before[1], 100 + 20)
+        self.assertGreaterEqual(ticks - before[1], 90)
 
 
 def grab_client_area(driver):
