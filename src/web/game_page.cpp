@@ -167,9 +167,6 @@ class GamePage {
     }
   }
 
-  Form1& Game() { return form_; }
-  std::uint64_t Ticks() const { return ticks_; }
-
   // The game's numbers, for the page's tests, once the ticks due by now have run.
   const std::string& State(double nowMs) {
     RunDueTicks(nowMs);
@@ -419,11 +416,6 @@ EMSCRIPTEN_KEEPALIVE void krokvall_scroll_bar_moved(double nowMs, int value) {
 EMSCRIPTEN_KEEPALIVE void krokvall_menu(double nowMs, const char* id) {
   const std::string_view item(id);
   Page().Handle(nowMs, [&](Form1& form) { krokvall::web::RunMenu(form, item); });
-}
-
-// The tab or window is closed: the game's unload event.
-EMSCRIPTEN_KEEPALIVE void krokvall_unload() {
-  Page().Game().FormUnload();
 }
 
 EMSCRIPTEN_KEEPALIVE void krokvall_message_answered() {

@@ -137,7 +137,6 @@
       scrollBarMoved: module.cwrap("krokvall_scroll_bar_moved", null, ["number", "number"]),
       menu: module.cwrap("krokvall_menu", null, ["number", "string"]),
       messageAnswered: module.cwrap("krokvall_message_answered", null, []),
-      unload: module.cwrap("krokvall_unload", null, []),
       state: module.cwrap("krokvall_state", "string", ["number"]),
     };
     // For the tests and the benchmark: the game's numbers, and the board as last reported.
@@ -968,7 +967,6 @@
     // No pinch or double-tap zoom under the player's fingers.
     document.addEventListener("gesturestart", (event) => event.preventDefault());
     document.addEventListener("touchmove", (event) => event.preventDefault(), { passive: false });
-    window.addEventListener("pagehide", () => page.api.unload());
     // Back from a hidden or frozen state: frames start again, whatever became of the last one
     // asked for, and the schedule catches up no more than its bound.
     const resume = () => {
