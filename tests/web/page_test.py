@@ -650,7 +650,7 @@ QT_CAPTIONS = {"Kör 301-an": "&Kör 301-an", 'Kör "klockan"': 'Kör "klockan"'
 
 
 class BadConditions(unittest.TestCase):
-    def load_notice(self, directory, scripts=True, before_load=None):
+    def load_notice(self, directory, scripts=True, before_load=None, wait=0.8):
         """The page's plain message, as the player reads it."""
         with browser.serve(directory) as (address, _):
             with browser.chromium() as driver:
@@ -661,7 +661,7 @@ class BadConditions(unittest.TestCase):
                     driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled",
                                            {"value": True})
                 driver.get(address)
-                time.sleep(0.8)
+                time.sleep(wait)
                 return driver.find_element("tag name", "body").text
 
     def copy_without(self, name):
@@ -679,9 +679,16 @@ class BadConditions(unittest.TestCase):
                 self.assertIn(os.path.basename(name), text)
                 self.assertIn("gick inte att ladda", text)
 
+    def test_a_missing_page_script_is_named_after_a_while(self):
+        # Without its script the page cannot tell; its style sheet shows the name after 6 s.
+        text = self.load_notice(self.copy_without("krokvall-page.js"), wait=6.5)
+        self.assertIn("krokvall-page.js", text)
+        self.assertIn("har inte laddats", text)
+
     def test_with_scripts_off_the_page_says_so(self):
         text = self.load_notice(ARGS.page, scripts=False)
         self.assertIn("behöver JavaScript", text)
+        self.assertNotIn("laddas", text)
 
     def test_without_webassembly_the_page_says_so(self):
         # As in a browser that lacks it or has it switched off.
