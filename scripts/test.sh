@@ -12,9 +12,7 @@ build_preset default
 # The game's core and its tests once more, under AddressSanitizer and UndefinedBehaviorSanitizer.
 "${as_user[@]}" ./scripts/sanitize.sh
 # The browser front end, whose tests run in the ctest below.
-if [[ -x scripts/build-web.sh ]]; then
-  "${as_user[@]}" ./scripts/build-web.sh
-fi
+"${as_user[@]}" ./scripts/build-web.sh
 
 ctest=(ctest --preset default)
 if [[ -z "${DISPLAY:-}" ]]; then

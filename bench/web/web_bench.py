@@ -1,0 +1,178 @@
+#!/usr/bin/env python3
+"""The game's web page in a headless Chromium, measured against a floor page that only moves two
+1-pixel lines at the same interval with the same once-per-frame painting.
+
+    web_bench.py --page build-web/page [--seconds 5] [--repeats 3] [--intervals 1,25]
+
+Figures: ticks per second against those requested, paints and display frames per second, the
+renderer's CPU share (of one core) for the game and for the floor, the time from navigation to
+the first painted frame, and the page's weight without its fonts, compressed and not. The output
+ends with a table of the targets and one JSON line whose keys start with "web_".
+"""
+
+import argparse
+import gzip
+import json
+import os
+import statistics
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "web"))
+
+import browser  # noqa: E402
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def renderer_cpu_seconds(profile):
+    """CPU seconds used so far by each renderer process of the Chromium with this profile (other
+    browsers may be running on the machine), by process id."""
+    times = {}
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            # A renderer forked from Chromium's zygote rewrites its command line as one string.
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                cmdline = f.read()
+            if b"--type=renderer" not in cmdline or profile.encode() not in cmdline:
+                continue
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            times[int(pid)] = (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+        except (OSError, IndexError, ValueError):
+            continue
+    return times
+
+
+def busiest_share(before, after, seconds):
+    """The CPU share of the renderer that worked hardest meanwhile: the page's own."""
+    deltas = [after[pid] - before.get(pid, 0) for pid in after]
+    return 100 * max(deltas, default=0) / seconds
+
+
+def measure_game(driver, address, interval, seconds):
+    browser.open_game(driver, address)
+    # Start round the clock and set the speed through the page, as a player does.
+    driver.execute_script("""
+        const k = window.krokvall;
+        k.api.menu(performance.now(), 'mnuNytt(0)');
+        k.api.menu(performance.now(), 'mnuNivå');
+        k.api.scrollBarMoved(performance.now(), arguments[0]);
+        k.state();""", interval)
+    time.sleep(1.0)
+    return sample(driver, seconds, "window.krokvall.state().ticks", "window.krokvall")
+
+
+def measure_floor(driver, address, interval, seconds):
+    driver.get(f"{address}?interval={interval}")
+    browser.wait_for(driver, "return window.floor && window.floor.paints > 0")
+    time.sleep(1.0)
+    return sample(driver, seconds, "window.floor.ticks", "window.floor")
+
+
+def sample(driver, seconds, ticks_expression, counters):
+    read = f"return [{ticks_expression}, {counters}.paints, {counters}.frames, performance.now()]"
+    cpu_before = renderer_cpu_seconds(driver.profile_dir)
+    ticks0, paints0, frames0, t0 = driver.execute_script(read)
+    time.sleep(seconds)
+    ticks1, paints1, frames1, t1 = driver.execute_script(read)
+    cpu_after = renderer_cpu_seconds(driver.profile_dir)
+    elapsed = (t1 - t0) / 1000
+    return {
+        "ticks_per_s": (ticks1 - ticks0) / elapsed,
+        "paints_per_s": (paints1 - paints0) / elapsed,
+        "frames_per_s": (frames1 - frames0) / elapsed,
+        "cpu_percent": busiest_share(cpu_before, cpu_after, elapsed),
+    }
+
+
+def load_to_first_frame(driver, address, repeats):
+    times = []
+    for _ in range(repeats):
+        driver.get("about:blank")
+        driver.get(address)
+        browser.wait_for(driver, "return window.krokvall && window.krokvall.firstFrameAt !== null")
+        times.append(driver.execute_script("return window.krokvall.firstFrameAt"))
+    return statistics.median(times)
+
+
+def page_weight(page):
+    """Bytes of every file the page loads except the fonts and their licence: plain, and gzip -9
+    compressed file by file as a web server would send them."""
+    plain = compressed = 0
+    for root, _, files in os.walk(page):
+        if os.path.relpath(root, page).startswith("fonts"):
+            continue
+        for name in files:
+            with open(os.path.join(root, name), "rb") as f:
+                data = f.read()
+            plain += len(data)
+            compressed += len(gzip.compress(data, 9))
+    return plain, compressed
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--seconds", type=float, default=5)
+    parser.add_argument("--repeats", type=int, default=3)
+    parser.add_argument("--intervals", default="1,25")
+    args = parser.parse_args()
+    browser.require_page(args.page)
+    intervals = [int(i) for i in args.intervals.split(",")]
+
+    figures = {}
+    with browser.serve(args.page) as (game_address, _), \
+            browser.serve(os.path.join(HERE, "floor")) as (floor_address, _):
+        with browser.chromium() as driver:
+            figures["web_load_to_first_frame_ms"] = round(
+                load_to_first_frame(driver, game_address, max(5, args.repeats)), 1)
+            for interval in intervals:
+                for name, measure, address in (("", measure_game, game_address),
+                                               ("floor_", measure_floor, floor_address)):
+                    runs = [measure(driver, address, interval, args.seconds)
+                            for _ in range(args.repeats)]
+                    for key in runs[0]:
+                        value = statistics.median(run[key] for run in runs)
+                        figures[f"web_{name}{interval}ms_{key}"] = round(value, 2)
+                    print(f"{'floor' if name else 'game'} at {interval} ms: "
+                          + ", ".join(f"{k} {statistics.median(r[k] for r in runs):.1f}"
+                                      for k in runs[0]), flush=True)
+                requested = 1000 / interval
+                figures[f"web_{interval}ms_ticks_requested_per_s"] = requested
+                figures[f"web_{interval}ms_ticks_vs_requested"] = round(
+                    figures[f"web_{interval}ms_ticks_per_s"] / requested, 3)
+                floor_cpu = figures[f"web_floor_{interval}ms_cpu_percent"]
+                figures[f"web_{interval}ms_cpu_vs_floor"] = round(
+                    figures[f"web_{interval}ms_cpu_percent"] / floor_cpu, 2) if floor_cpu else None
+    plain, compressed = page_weight(args.page)
+    figures["web_page_bytes"] = plain
+    figures["web_page_gzip_bytes"] = compressed
+
+    targets = [
+        ("ticks at 1 ms against requested", "web_1ms_ticks_vs_requested", ">=", 0.99),
+        ("paints per second at 1 ms, at most the frame rate", "web_1ms_paints_per_s", "<=",
+         figures.get("web_1ms_frames_per_s", 0) + 0.5),
+        ("renderer CPU against the floor at 25 ms", "web_25ms_cpu_vs_floor", "<=", 1.3),
+        ("renderer CPU against the floor at 1 ms", "web_1ms_cpu_vs_floor", "<=", 1.3),
+        ("load to first frame, ms", "web_load_to_first_frame_ms", "<=", 300),
+        ("page without fonts, gzip bytes", "web_page_gzip_bytes", "<=", 150 * 1024),
+    ]
+    print()
+    print(f"{'target':<52} {'figure':>10} {'bound':>10}  result")
+    for label, key, relation, bound in targets:
+        value = figures.get(key)
+        if value is None:
+            print(f"{label:<52} {'-':>10} {relation} {bound:<8}  not measured")
+            continue
+        met = value >= bound if relation == ">=" else value <= bound
+        print(f"{label:<52} {value:>10} {relation} {bound:<8.6g}  {'met' if met else 'MISSED'}")
+    print(json.dumps(figures, sort_keys=True))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds Krokvall's web page and serves it on http://127.0.0.1:8000/ until Ctrl+C.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+./scripts/build-web.sh
+address=127.0.0.1
+port="${KROKVALL_PORT:-8000}"
+echo "Krokvall is at http://$address:$port/ (Ctrl+C stops the server)"
+# Python's server knows the .wasm type; it listens on this machine only.
+exec python3 -m http.server "$port" --bind "$address" --directory build-web/page

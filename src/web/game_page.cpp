@@ -1,0 +1,429 @@
+// The game in a web page: the page's script forwards every window event to one handler of the
+// game, through the functions below, and paints what the game reports changed. Each report is
+// one JSON text; the script keeps nothing of the game but what the last reports said.
+//
+// Times come from the page's clock (performance.now(), milliseconds). Timer1 is realised by a
+// schedule on that clock: each display frame runs the ticks that fell due since the last one,
+// and so does every input event before it reaches the game.
+
+#include <emscripten/emscripten.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "controls/tick_schedule.h"
+#include "web/json_writer.h"
+#include "window/form1.h"
+
+namespace krokvall::web {
+
+namespace {
+
+constexpr double kPixelsPerPoint = 96.0 / 72.0;  // the layout is in pixels at 96 dpi
+
+// The names by which the page's menus call the game's menu items.
+constexpr std::string_view kMenuNewClock = "mnuNytt(0)";
+constexpr std::string_view kMenuNew301 = "mnuNytt(1)";
+constexpr std::string_view kMenuNew501 = "mnuNytt(2)";
+constexpr std::string_view kMenuQuit = "mnuAvsluta";
+constexpr std::string_view kMenuLevel = "mnuNivå";
+constexpr std::string_view kMenuHelp = "mnuHur";
+
+// Indices of mnuNytt, by the game each item starts.
+constexpr int kRoundTheClock = 0;
+constexpr int kGame301 = 1;
+constexpr int kGame501 = 2;
+
+std::chrono::nanoseconds FromMilliseconds(double ms) {
+  return std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround(ms * 1e6)));
+}
+
+// "#rrggbb", or the name of one of the system's own colours, which the page's style sheet holds.
+std::string CssColor(ctl::Color color) {
+  if (color == ctl::Color::ButtonFace()) {
+    return "buttonface";
+  }
+  if (color == ctl::Color::ButtonShadow()) {
+    return "buttonshadow";
+  }
+  constexpr std::string_view kHex = "0123456789abcdef";
+  std::string css = "#";
+  for (const int part : {color.Red(), color.Green(), color.Blue()}) {
+    css += kHex[static_cast<std::size_t>(part / 16)];
+    css += kHex[static_cast<std::size_t>(part % 16)];
+  }
+  return css;
+}
+
+int PixelSize(const ctl::Font& font) {
+  return static_cast<int>(std::lround(font.points * kPixelsPerPoint));
+}
+
+void WritePlace(JsonWriter& json, const ctl::Rect& place) {
+  json.Field("left", place.left).Field("top", place.top);
+  json.Field("width", place.width).Field("height", place.height);
+}
+
+void WriteFont(JsonWriter& json, const ctl::Font& font) {
+  json.Field("font", font.name).Field("px", PixelSize(font)).Field("bold", font.bold);
+}
+
+void WriteDrawn(JsonWriter& json, const Drawn& element) {
+  json.Open('{');
+  std::visit(
+      [&](const auto* control) {
+        using Control = std::remove_cvref_t<decltype(*control)>;
+        if constexpr (std::is_same_v<Control, ctl::Label>) {
+          json.Field("kind", "label").Field("caption", control->caption);
+          WritePlace(json, control->place);
+          json.Field("color", CssColor(control->foreColor));
+          WriteFont(json, control->font);
+        } else if constexpr (std::is_same_v<Control, ctl::Shape>) {
+          json.Field("kind", "circle");
+          WritePlace(json, control->place);
+          json.Field("fill", CssColor(control->fillColor));
+          json.Field("border", CssColor(control->borderColor));
+          json.Field("solid", control->fillStyle == ctl::FillStyle::Solid);
+          json.Field("invert", control->drawMode == ctl::DrawMode::Invert);
+        } else {
+          json.Field("kind", "line");
+          json.Field("x1", control->x1).Field("y1", control->y1);
+          json.Field("x2", control->x2).Field("y2", control->y2);
+          json.Field("width", control->borderWidth);
+          json.Field("color", CssColor(control->borderColor));
+          json.Field("invert", control->drawMode == ctl::DrawMode::Invert);
+        }
+      },
+      element);
+  json.Close('}');
+}
+
+bool Visible(const Drawn& element) {
+  return std::visit([](const auto* control) { return control->visible; }, element);
+}
+
+// An element wholly outside the client area, as the aiming lines are before the first tick,
+// paints nothing.
+bool ReachesClientArea(const Drawn& element) {
+  const ctl::Rect r = Bounds(element);
+  return r.left < kClientWidth && r.top < kClientHeight && r.left + r.width > 0 &&
+         r.top + r.height > 0;
+}
+
+bool ShownInverted(const Drawn& element) {
+  const bool inverted = std::visit(
+      [](const auto* control) {
+        using Control = std::remove_cvref_t<decltype(*control)>;
+        if constexpr (std::is_same_v<Control, ctl::Label>) {
+          return false;
+        } else {
+          return control->drawMode == ctl::DrawMode::Invert;
+        }
+      },
+      element);
+  return inverted && Visible(element) && ReachesClientArea(element);
+}
+
+class GamePage {
+ public:
+  GamePage() : form_([this](const ctl::MessageBox& message) { messages_.push_back(message); }) {}
+
+  // The window's load event; the first report holds everything.
+  const std::string& Load(double nowMs) {
+    form_.FormLoad();
+    form_.TakeChanges();
+    Report(nowMs, true);
+    return json_.Text();
+  }
+
+  // A display frame: the ticks that fell due, then what they and the events since the last frame
+  // changed; empty when nothing did.
+  const std::string& Frame(double nowMs) {
+    RunDueTicks(nowMs);
+    Report(nowMs, false);
+    return json_.Text();
+  }
+
+  // A window event: the ticks that fell due come first. While a message box is open it keeps
+  // every input away from the window.
+  template <typename Event>
+  void Handle(double nowMs, Event&& event) {
+    RunDueTicks(nowMs);
+    if (messages_.empty() && !form_.IsClosed()) {
+      event(form_);
+    }
+  }
+
+  void MessageAnswered() {
+    if (!messages_.empty()) {
+      messages_.pop_front();
+      messageShown_ = false;
+    }
+  }
+
+  // The game's numbers, for the page's tests, once the ticks due by now have run.
+  const std::string& State(double nowMs) {
+    RunDueTicks(nowMs);
+    json_.Clear();
+    json_.Open('{');
+    json_.Field("gameMode", form_.state.gameMode).Field("score", form_.state.score);
+    json_.Field("ringFactor", form_.state.ringFactor).Field("distance", form_.state.distance);
+    json_.Field("angle", form_.state.angle).Field("sectorIndex", form_.state.sectorIndex);
+    json_.Field("stepX", form_.state.stepX).Field("stepY", form_.state.stepY);
+    json_.Field("dartsOnBoard", static_cast<int>(form_.state.dartsOnBoard));
+    json_.Field("aimX", form_.Line2.x1).Field("aimY", form_.Line1.y1);
+    json_.Field("interval", form_.Timer1.interval).Field("enabled", form_.Timer1.enabled);
+    json_.Field("ticks", static_cast<double>(ticks_));
+    json_.Key("darts").Open('[');
+    form_.shpPil.ForEach([&](int, const ctl::Shape& dart) {
+      json_.Open('{').Field("visible", dart.visible);
+      WritePlace(json_, dart.place);
+      json_.Close('}');
+    });
+    json_.Close(']');
+    json_.Close('}');
+    return json_.Text();
+  }
+
+ private:
+  void RunDueTicks(double nowMs) {
+    if (!form_.Timer1.enabled) {
+      return;
+    }
+    for (int due = schedule_.TakeDue(FromMilliseconds(nowMs)); due > 0; --due) {
+      form_.Timer1Tick();
+      ++ticks_;
+    }
+  }
+
+  void Report(double nowMs, bool everything) {
+    const Changes changes = form_.TakeChanges();
+    json_.Clear();
+    if (!everything && changes.Empty() && (messages_.empty() || messageShown_)) {
+      return;
+    }
+    if (changes.timerChanged) {
+      if (form_.Timer1.enabled) {
+        schedule_.Start(FromMilliseconds(nowMs), form_.Timer1.interval);
+      } else {
+        schedule_.Stop();
+      }
+    }
+    json_.Open('{');
+    if (everything || changes.formChanged) {
+      json_.Field("caption", form_.caption).Field("backColor", CssColor(form_.backColor));
+    }
+    WriteDrawing(everything || changes.boardChanged, everything || !changes.dirtyAreas.empty());
+    if (everything || !changes.frames.empty() || !changes.labels.empty() ||
+        !changes.helpLabels.empty()) {
+      WriteFrames();
+    }
+    if (everything || changes.scrollBarChanged) {
+      WriteScrollBar();
+    }
+    if (everything || changes.menusChanged) {
+      WriteMenus();
+    }
+    if (everything || changes.timerChanged) {
+      json_.Key("timer").Open('{');
+      json_.Field("enabled", form_.Timer1.enabled).Field("interval", form_.Timer1.interval);
+      json_.Close('}');
+    }
+    if (!messages_.empty() && !messageShown_) {
+      messageShown_ = true;
+      json_.Key("message").Open('{');
+      json_.Field("title", messages_.front().title).Field("prompt", messages_.front().prompt);
+      json_.Close('}');
+    }
+    if (changes.closed) {
+      json_.Field("closed", true);
+    }
+    json_.Close('}');
+  }
+
+  // The board (the normally drawn elements below every shown inverted one) is sent only when it
+  // changed, and the page keeps it in a cache; the elements above it come with every change.
+  void WriteDrawing(bool boardChanged, bool overlayChanged) {
+    const std::vector<Drawn> order = form_.DrawingOrder();
+    std::size_t boardEnd = 0;
+    while (boardEnd < order.size() && !ShownInverted(order[boardEnd])) {
+      ++boardEnd;
+    }
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < boardEnd; ++i) {
+      shown += Visible(order[i]) ? 1 : 0;
+    }
+    // A hidden element brought to the front, as every throw does with a dart marker, moves the
+    // board's end without changing what it shows.
+    if (boardChanged || shown != boardShown_) {
+      boardShown_ = shown;
+      json_.Key("board").Open('[');
+      for (std::size_t i = 0; i < boardEnd; ++i) {
+        if (Visible(order[i])) {
+          WriteDrawn(json_, order[i]);
+        }
+      }
+      json_.Close(']');
+      overlayChanged = true;
+    }
+    if (overlayChanged) {
+      json_.Key("overlay").Open('[');
+      for (std::size_t i = boardEnd; i < order.size(); ++i) {
+        if (Visible(order[i])) {
+          WriteDrawn(json_, order[i]);
+        }
+      }
+      json_.Close(']');
+    }
+  }
+
+  void WriteLabel(int index, const ctl::Label& label) {
+    json_.Open('{').Field("index", index).Field("caption", label.caption);
+    WritePlace(json_, label.place);
+    json_.Field("visible", label.visible).Field("color", CssColor(label.foreColor));
+    WriteFont(json_, label.font);
+    json_.Field("autoSize", label.autoSize).Field("wordWrap", label.wordWrap);
+    json_.Close('}');
+  }
+
+  // Every frame with the labels inside it: a handful of short texts.
+  void WriteFrames() {
+    json_.Key("frames").Open('[');
+    form_.Frame.ForEach([&](int index, const ctl::Frame& frame) {
+      json_.Open('{').Field("index", index).Field("caption", frame.caption);
+      WritePlace(json_, frame.place);
+      json_.Field("visible", frame.visible);
+      json_.Field("backColor", CssColor(frame.backColor));
+      json_.Field("color", CssColor(frame.foreColor));
+      WriteFont(json_, frame.font);
+      json_.Key("labels").Open('[');
+      if (index == 0) {
+        form_.lblHjälp.ForEach([&](int i, const ctl::Label& label) { WriteLabel(i, label); });
+      } else if (form_.Label.Contains(index)) {
+        WriteLabel(index, form_.Label(index));
+      }
+      json_.Close(']');
+      json_.Close('}');
+    });
+    json_.Close(']');
+  }
+
+  void WriteScrollBar() {
+    const ctl::ScrollBar& bar = form_.HScroll1;
+    json_.Key("scrollBar").Open('{');
+    WritePlace(json_, bar.place);
+    json_.Field("visible", bar.visible).Field("min", bar.min).Field("max", bar.max);
+    json_.Field("value", bar.value).Field("smallChange", bar.smallChange);
+    json_.Field("largeChange", bar.largeChange);
+    json_.Close('}');
+  }
+
+  void WriteMenuItem(std::string_view id, const ctl::MenuItem& item) {
+    json_.Open('{').Field("id", id).Field("caption", item.caption);
+    json_.Field("checked", item.checked).Field("enabled", item.enabled);
+    json_.Field("visible", item.visible).Field("separator", item.IsSeparator());
+    json_.Close('}');
+  }
+
+  // The menu bar: each title with its items, in order.
+  void WriteMenus() {
+    json_.Key("menus").Open('[');
+    json_.Open('{').Field("caption", form_.mnuMeny.caption).Key("items").Open('[');
+    WriteMenuItem(kMenuNewClock, form_.mnuNytt(kRoundTheClock));
+    WriteMenuItem(kMenuNew301, form_.mnuNytt(kGame301));
+    WriteMenuItem(kMenuNew501, form_.mnuNytt(kGame501));
+    WriteMenuItem("mnuTomt", form_.mnuTomt);
+    WriteMenuItem(kMenuQuit, form_.mnuAvsluta);
+    json_.Close(']').Close('}');
+    json_.Open('{').Field("caption", form_.mnuInställningar.caption).Key("items").Open('[');
+    WriteMenuItem(kMenuLevel, form_.mnuNivå);
+    json_.Close(']').Close('}');
+    json_.Open('{').Field("caption", form_.mnuHelp.caption).Key("items").Open('[');
+    WriteMenuItem(kMenuHelp, form_.mnuHur);
+    json_.Close(']').Close('}');
+    json_.Close(']');
+  }
+
+  Form1 form_;
+  ctl::TickSchedule schedule_;
+  std::deque<ctl::MessageBox> messages_;
+  bool messageShown_ = false;  // the first message has gone to the page
+  std::size_t boardShown_ = 0;
+  std::uint64_t ticks_ = 0;
+  JsonWriter json_;
+};
+
+GamePage& Page() {
+  static GamePage page;
+  return page;
+}
+
+void RunMenu(Form1& form, std::string_view id) {
+  if (id == kMenuNewClock) {
+    form.MnuNyttClick(kRoundTheClock);
+  } else if (id == kMenuNew301) {
+    form.MnuNyttClick(kGame301);
+  } else if (id == kMenuNew501) {
+    form.MnuNyttClick(kGame501);
+  } else if (id == kMenuQuit) {
+    form.MnuAvslutaClick();
+  } else if (id == kMenuLevel) {
+    form.MnuNivåClick();
+  } else if (id == kMenuHelp) {
+    form.MnuHurClick();
+  }
+}
+
+}  // namespace
+
+}  // namespace krokvall::web
+
+using krokvall::Form1;
+using krokvall::web::Page;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* krokvall_load(double nowMs) {
+  return Page().Load(nowMs).c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* krokvall_frame(double nowMs) {
+  return Page().Frame(nowMs).c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void krokvall_pointer_move(double nowMs, float x, float y) {
+  Page().Handle(nowMs, [&](Form1& form) { form.PointerMove(x, y); });
+}
+
+EMSCRIPTEN_KEEPALIVE void krokvall_click(double nowMs, float x, float y) {
+  Page().Handle(nowMs, [&](Form1& form) { form.PointerClick(x, y); });
+}
+
+EMSCRIPTEN_KEEPALIVE void krokvall_double_click(double nowMs, float x, float y) {
+  Page().Handle(nowMs, [&](Form1& form) { form.PointerDoubleClick(x, y); });
+}
+
+EMSCRIPTEN_KEEPALIVE void krokvall_scroll_bar_moved(double nowMs, int value) {
+  Page().Handle(nowMs, [&](Form1& form) { form.ScrollBarMoved(value); });
+}
+
+EMSCRIPTEN_KEEPALIVE void krokvall_menu(double nowMs, const char* id) {
+  const std::string_view item(id);
+  Page().Handle(nowMs, [&](Form1& form) { krokvall::web::RunMenu(form, item); });
+}
+
+EMSCRIPTEN_KEEPALIVE void krokvall_message_answered() {
+  Page().MessageAnswered();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* krokvall_state(double nowMs) {
+  return Page().State(nowMs).c_str();
+}
+
+}  // extern "C"

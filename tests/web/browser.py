@@ -1,0 +1,141 @@
+"""The web page served on a local port and opened in a headless Chromium, for the web tests and
+the web benchmark.
+
+Chromium and its driver come from Debian (chromium, chromium-driver) and are driven with
+python3-selenium; nothing is downloaded. Chromium's sandbox is left on, except when running as
+root, where Chromium refuses to start with it.
+"""
+
+import contextlib
+import functools
+import http.server
+import json
+import os
+import shutil
+import socketserver
+import sys
+import tempfile
+import threading
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+
+
+def require_page(page_dir):
+    """Stops with a message that says how to build the page when it is not there."""
+    missing = [f for f in ("index.html", "krokvall.js", "krokvall.wasm") if
+               not os.path.isfile(os.path.join(page_dir, f))]
+    if missing:
+        sys.exit(f"The web page is not built in {page_dir} (missing {', '.join(missing)}). "
+                 "Run scripts/build-web.sh first.")
+
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript"}
+    requests = None
+
+    def log_message(self, format, *args):  # noqa: A002 - the base class's name
+        pass
+
+    def end_headers(self):
+        # The tests load the page afresh each time.
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+
+    def do_GET(self):
+        if self.requests is not None:
+            self.requests.append(self.path)
+        super().do_GET()
+
+
+class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+@contextlib.contextmanager
+def serve(directory):
+    """Serves `directory` on 127.0.0.1 at a free port; yields (base address, paths requested)."""
+    requests = []
+    handler = functools.partial(type("Handler", (_QuietHandler,), {"requests": requests}),
+                                directory=directory)
+    server = _Server(("127.0.0.1", 0), handler)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield f"http://127.0.0.1:{server.server_address[1]}/", requests
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+@contextlib.contextmanager
+def chromium(width=800, height=600, scale=1.0, touch=False, extra_args=()):
+    """A headless Chromium with its console and network logs kept."""
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    profile = tempfile.mkdtemp(prefix="krokvall-chromium-")
+    for arg in ("--headless=new", f"--window-size={width},{height}",
+                f"--force-device-scale-factor={scale}", "--disable-gpu-sandbox",
+                "--no-first-run", "--no-default-browser-check", "--disable-extensions",
+                "--disable-background-networking", "--disable-component-update",
+                "--disable-sync", "--metrics-recording-only", "--password-store=basic",
+                f"--user-data-dir={profile}", *extra_args):
+        options.add_argument(arg)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    driver.profile_dir = profile  # names this browser's processes among others'
+    try:
+        if touch:
+            driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                   {"enabled": True, "maxTouchPoints": 1})
+        yield driver
+    finally:
+        driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def open_game(driver, address, timeout=10):
+    """Loads the page and waits until the game runs."""
+    driver.get(address)
+    wait_for(driver, "return window.krokvall && (window.krokvall.ready || "
+             "window.krokvall.errors.length > 0)", timeout)
+    errors = driver.execute_script("return window.krokvall.errors")
+    if errors:
+        raise AssertionError(f"the page did not start: {errors}")
+
+
+def wait_for(driver, script, timeout=10, *args):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = driver.execute_script(script, *args)
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for: {script}")
+        time.sleep(0.02)
+
+
+def console_errors(driver):
+    return [entry for entry in driver.get_log("browser") if entry["level"] in ("SEVERE",)]
+
+
+def requested_urls(driver):
+    """Every address the page asked the network for, from Chromium's performance log."""
+    urls = []
+    for entry in driver.get_log("performance"):
+        message = json.loads(entry["message"])["message"]
+        if message["method"] == "Network.requestWillBeSent":
+            urls.append(message["params"]["request"]["url"])
+    return urls
+
+
+def state(driver):
+    return driver.execute_script("return window.krokvall.state()")

@@ -1,0 +1,712 @@
+#!/usr/bin/env python3
+"""The game's web page as a player meets it: served on a local port, opened in a headless
+Chromium and played with real mouse, keyboard and touch events.
+
+    page_test.py --page build-web/page --probe build/tests/web/probe/core_probe
+                 [--qt-grab build/tests/web/qt_grab] [--screenshots DIR] [unittest args]
+
+The read-outs are checked against the native core's own evaluation of each aim point (the probe),
+and the board against the Qt window's grab of it.
+"""
+
+import argparse
+import base64
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import browser  # noqa: E402
+import png  # noqa: E402
+
+ARGS = None
+
+CLIENT_WIDTH = 433
+CLIENT_HEIGHT = 307
+DOUBLE_RING = 2  # ring codes as the game state holds them
+GAME_301 = 1
+ROUND_THE_CLOCK = 0
+SLOWEST = 50  # ms between ticks at the speed bar's left end
+FASTEST = 1
+
+MENU_301 = ("Meny", "Kör 301-an")
+MENU_CLOCK = ("Meny", 'Kör "klockan"')
+MENU_LEVEL = ("Inställningar", "SpelNivå")
+MENU_HELP = ("Hjälp", "Hur gör man...?")
+
+
+class Evaluations:
+    """The native core's evaluation of every whole aim point, by game and points left."""
+
+    def __init__(self, probe):
+        self.probe = probe
+        self.cache = {}
+
+    def at(self, mode, points, x, y):
+        key = (mode, points)
+        if key not in self.cache:
+            out = subprocess.run([self.probe, "aim-dump", str(mode), str(points)], check=True,
+                                 capture_output=True, text=True).stdout
+            table = {}
+            for line in out.splitlines():
+                f = line.split()
+                table[(int(f[0]), int(f[1]))] = {"ring": float(f[5]), "score": float(f[11])}
+            self.cache[key] = table
+        return self.cache[key][(int(x), int(y))]
+
+
+class Player:
+    """Real input through Chromium's input pipeline, at client-area coordinates."""
+
+    def __init__(self, driver):
+        self.driver = driver
+        rect = driver.execute_script(
+            "const r = document.getElementById('board').getBoundingClientRect();"
+            "return [r.left, r.top];")
+        self.left, self.top = rect
+
+    def _mouse(self, kind, x, y, **extra):
+        self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
+            "type": kind, "x": self.left + x, "y": self.top + y, **extra})
+
+    def move(self, x, y):
+        self._mouse("mouseMoved", x, y)
+
+    def click(self, x, y, button="left"):
+        self._mouse("mousePressed", x, y, button=button, clickCount=1)
+        self._mouse("mouseReleased", x, y, button=button, clickCount=1)
+
+    def double_click(self, x, y):
+        for count in (1, 2):
+            self._mouse("mousePressed", x, y, button="left", clickCount=count)
+            self._mouse("mouseReleased", x, y, button="left", clickCount=count)
+
+    def page_click(self, x, y):
+        """A click at page (not client-area) coordinates."""
+        for kind in ("mousePressed", "mouseReleased"):
+            self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
+                "type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
+
+    def key(self, key, code, text="", alt=False):
+        modifiers = 1 if alt else 0
+        for kind in ("keyDown", "keyUp"):
+            self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
+                "type": kind if kind == "keyUp" or not text else "keyDown", "key": key,
+                "code": code, "text": text if kind == "keyDown" else "",
+                "modifiers": modifiers,
+                "windowsVirtualKeyCode": ord(key.upper()) if len(key) == 1 else
+                {"Enter": 13, "Escape": 27, "Home": 36, "End": 35}.get(key, 0)})
+
+    def choose(self, menu, item):
+        """Opens a menu and clicks one of its items, with the mouse."""
+        title = self.center(f"#menubar .menu-title[data-menu='{menu}'] .menu-caption")
+        self.page_click(*title)
+        row = self.center(f"#menubar .menu-title.open .menu-item[data-caption='{item}']")
+        self.page_click(*row)
+
+    def center(self, selector):
+        r = self.driver.execute_script(
+            "const e = document.querySelector(arguments[0]);"
+            "if (!e) return null; const r = e.getBoundingClientRect();"
+            "return [r.left + r.width / 2, r.top + r.height / 2];", selector)
+        if r is None:
+            raise AssertionError(f"nothing on the page matches {selector}")
+        return r
+
+
+def text_of(driver, selector):
+    return driver.execute_script(
+        "const e = document.querySelector(arguments[0]); return e ? e.textContent : null;",
+        selector)
+
+
+def shown(driver, selector):
+    return driver.execute_script(
+        "const e = document.querySelector(arguments[0]);"
+        "return !!e && getComputedStyle(e).display !== 'none' && e.getClientRects().length > 0;",
+        selector)
+
+
+def client_box(driver, selector):
+    """The element's place in CSS pixels of the client area."""
+    return driver.execute_script(
+        "const c = document.getElementById('board').getBoundingClientRect();"
+        "const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+        "return [r.left - c.left, r.top - c.top, r.width, r.height];", selector)
+
+
+class PageTest(unittest.TestCase):
+    scale = 1.0
+    touch = False
+
+    @classmethod
+    def setUpClass(cls):
+        cls._stack = []
+        server = browser.serve(ARGS.page)
+        cls.address, cls.requests = server.__enter__()
+        cls._stack.append(server)
+        chrome = browser.chromium(width=800, height=600, scale=cls.scale, touch=cls.touch)
+        cls.driver = chrome.__enter__()
+        cls._stack.append(chrome)
+
+    @classmethod
+    def tearDownClass(cls):
+        for context in reversed(cls._stack):
+            context.__exit__(None, None, None)
+
+    def setUp(self):
+        browser.open_game(self.driver, self.address)
+        self.player = Player(self.driver)
+
+    def state(self):
+        return browser.state(self.driver)
+
+    def wait(self, condition, timeout=5, message="condition"):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = condition()
+            if value:
+                return value
+            time.sleep(0.01)
+        self.fail(f"timed out waiting for {message}")
+
+    def set_speed(self, interval):
+        """Shows the speed bar and puts it at one end with the keyboard."""
+        if not shown(self.driver, "#HScroll1"):
+            self.player.choose(*MENU_LEVEL)
+        self.wait(lambda: shown(self.driver, "#HScroll1"), message="the speed bar")
+        self.driver.execute_script("document.getElementById('HScroll1').focus()")
+        key = "Home" if interval == SLOWEST else "End"
+        self.player.key(key, key)
+        self.wait(lambda: self.state()["interval"] == interval, message=f"interval {interval}")
+
+    def throw_count(self):
+        return text_of(self.driver, "#label-4")
+
+    def screenshot(self, name):
+        if ARGS.screenshots:
+            os.makedirs(ARGS.screenshots, exist_ok=True)
+            self.driver.save_screenshot(os.path.join(ARGS.screenshots, name))
+
+
+class ThePageLoads(PageTest):
+    def test_loads_its_own_files_only_and_logs_no_errors(self):
+        time.sleep(0.3)
+        self.assertEqual(browser.console_errors(self.driver), [])
+        own = self.address.rstrip("/")
+        outside = [u for u in browser.requested_urls(self.driver)
+                   if u.split(":")[0] in ("http", "https", "ws", "wss", "ftp")
+                   and not u.startswith(own)]
+        self.assertEqual(outside, [])
+        self.assertEqual(self.driver.title, "Krokvall av Lindeborr")
+        # No cookies and no storage.
+        self.assertEqual(self.driver.get_cookies(), [])
+        self.assertEqual(self.driver.execute_script(
+            "return localStorage.length + sessionStorage.length"), 0)
+
+    def test_shows_the_client_area_centred_below_the_menu_bar(self):
+        left, top, width, height = self.driver.execute_script(
+            "const r = document.getElementById('board').getBoundingClientRect();"
+            "return [r.left, r.top, r.width, r.height];")
+        self.assertEqual((width, height), (CLIENT_WIDTH, CLIENT_HEIGHT))
+        view_width, view_height = self.driver.execute_script(
+            "return [innerWidth, innerHeight]")
+        bar = client_box(self.driver, "#menubar")
+        self.assertEqual(bar[1] + bar[3], 0, "the menu bar lies right above the client area")
+        self.assertAlmostEqual(left + width / 2, view_width / 2, delta=1)
+        self.assertAlmostEqual((top + bar[1]) + (height - bar[1]) / 2, view_height / 2, delta=1)
+
+    def test_menus_carry_the_games_items_and_access_keys(self):
+        menus = self.driver.execute_script("""
+            return [...document.querySelectorAll('#menubar .menu-title')].map(t => ({
+              title: t.querySelector('.menu-caption').textContent,
+              key: t.querySelector('.menu-caption .access').textContent,
+              items: [...t.querySelectorAll('.menu-popup > *')].map(i =>
+                i.classList.contains('menu-separator') ? '-' :
+                [i.querySelector('.text').textContent,
+                 (i.querySelector('.access') || {textContent: ''}).textContent,
+                 i.getAttribute('aria-checked')])
+            }));""")
+        self.assertEqual(menus, [
+            {"title": "Meny", "key": "M", "items": [
+                ['Kör "klockan"', "", "false"], ["Kör 301-an", "K", "false"],
+                ["Kör 501-an", "K", "false"], "-", ["Avsluta", "A", "false"]]},
+            {"title": "Inställningar", "key": "I", "items": [["SpelNivå", "S", "false"]]},
+            {"title": "Hjälp", "key": "H", "items": [["Hur gör man...?", "H", "false"]]},
+        ])
+
+    def test_at_start_no_frame_is_shown_and_the_timer_is_off(self):
+        for index in range(6):
+            self.assertFalse(shown(self.driver, f"#frame-{index}"), f"Frame({index})")
+        self.assertFalse(shown(self.driver, "#HScroll1"))
+        state = self.state()
+        self.assertFalse(state["enabled"])
+        self.assertEqual((state["aimX"], state["aimY"]), (-1, -1))
+
+
+class TheSidePanelAndHelp(PageTest):
+    def test_frames_and_read_outs_lie_where_the_window_has_them(self):
+        self.player.choose(*MENU_301)
+        self.wait(lambda: shown(self.driver, "#frame-1"), message="Kvar")
+        self.assertEqual(client_box(self.driver, "#frame-1"), [337, 8, 65, 50])
+        self.assertEqual(text_of(self.driver, "#frame-1 .caption"), "Kvar")
+        self.assertEqual(text_of(self.driver, "#label-1"), "301")
+        self.assertEqual(client_box(self.driver, "#label-1")[:2], [337 + 4, 8 + 17])
+        self.assertFalse(shown(self.driver, "#frame-2"))
+        # Round the clock shows "Träffa" in its place instead.
+        self.player.choose(*MENU_CLOCK)
+        self.wait(lambda: shown(self.driver, "#frame-2"), message="Träffa")
+        self.assertFalse(shown(self.driver, "#frame-1"))
+        self.assertEqual(client_box(self.driver, "#frame-2"), [338, 9, 65, 50])
+        self.assertEqual(text_of(self.driver, "#label-2"), "1")
+
+    def test_the_help_item_shows_and_hides_the_help_panel_by_its_access_keys(self):
+        self.player.key("h", "KeyH", "h", alt=True)
+        self.wait(lambda: shown(self.driver, "#menubar .menu-title.open"), message="the menu")
+        self.player.key("h", "KeyH", "h")
+        self.wait(lambda: shown(self.driver, "#frame-0"), message="the help panel")
+        self.assertEqual(client_box(self.driver, "#frame-0"), [37, 9, 349, 285])
+        texts = self.driver.execute_script(
+            "return [...document.querySelectorAll('#frame-0 .label')].map(l => "
+            "[l.textContent, l.getBoundingClientRect().top - "
+            "document.getElementById('frame-0').getBoundingClientRect().top])")
+        self.assertEqual(texts, [
+            ['Om man hittar av den yttre "ringen"', 31], ["så ger detta två gånger siffran.", 64],
+            ['Detta kallas för en "dubbel".', 102], ["Man både börjar och", 136],
+            ['går ut på en "dubbel".', 167], ["Den inre ringen ger", 203],
+            ["tre gånger siffran.", 241]])
+        self.assertEqual(self.driver.execute_script(
+            "return document.querySelector('[data-id=\"mnuHur\"]').getAttribute('aria-checked')"),
+            "true")
+        self.screenshot("help.png")
+        # A click on the panel throws nothing; choosing the item again hides it.
+        self.player.choose(*MENU_HELP)
+        self.wait(lambda: not shown(self.driver, "#frame-0"), message="the panel to go")
+
+    def test_a_shared_access_key_steps_between_its_items_and_enter_chooses(self):
+        self.player.key("m", "KeyM", "m", alt=True)
+        self.wait(lambda: shown(self.driver, "#menubar .menu-title.open"), message="the menu")
+        self.player.key("k", "KeyK", "k")  # "&Kör 301-an"
+        self.player.key("k", "KeyK", "k")  # "&Kör 501-an"
+        self.assertFalse(shown(self.driver, "#frame-1"), "K alone chooses neither")
+        self.player.key("Enter", "Enter", "\r")
+        self.wait(lambda: text_of(self.driver, "#label-1") == "501", message="501")
+        self.assertTrue(shown(self.driver, "#frame-1"))
+
+    def test_quitting_ends_the_game_and_says_so(self):
+        self.player.choose(*MENU_301)
+        self.player.choose("Meny", "Avsluta")
+        self.wait(lambda: shown(self.driver, "#notice"), message="the notice")
+        self.assertIn("avslutat", text_of(self.driver, "#notice"))
+        self.assertFalse(shown(self.driver, "#window"))
+        frames = self.driver.execute_script("return window.krokvall.frames")
+        time.sleep(0.3)
+        self.assertEqual(self.driver.execute_script("return window.krokvall.frames"), frames,
+                         "nothing runs once the game has ended")
+
+    def test_a_click_on_a_board_number_or_a_read_out_throws_nothing(self):
+        self.player.choose(*MENU_301)
+        self.wait(lambda: self.state()["ticks"] > 0, message="ticks")
+        numbers = [e for e in self.driver.execute_script("return window.krokvall.board()")
+                   if e["kind"] == "label"]
+        self.assertEqual(len(numbers), 20)
+        for number in numbers[:5]:
+            self.player.click(number["left"] + number["width"] / 2,
+                              number["top"] + number["height"] / 2)
+        self.player.click(337 + 30, 8 + 30)  # on "Kvar"
+        self.player.click(200, 230, button="right")
+        time.sleep(0.1)
+        self.assertEqual(self.state()["dartsOnBoard"], 0)
+        self.assertFalse(shown(self.driver, "#frame-4"))
+        # A click on the board between them does throw.
+        self.player.click(200, 230)
+        self.wait(lambda: self.throw_count() == "1", message="one throw")
+
+
+class AGame(PageTest):
+    def setUp(self):
+        super().setUp()
+        self.evaluations = Evaluations(ARGS.probe)
+
+    def steer_and_throw(self, target, accept, points, mode, timeout=20):
+        """Steers the crosshair towards `target` with mouse moves over the board and clicks once
+        the aim point is acceptable. Returns (aim point of the dart, its evaluation)."""
+        self.evaluations.at(mode, points, 0, 0)  # read the table before the clock matters
+        mouse = [200.0, 200.0]
+        self.player.move(*mouse)
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            s = self.state()
+            x, y = s["aimX"], s["aimY"]
+            if accept(x, y):
+                before = s["dartsOnBoard"]
+                self.player.click(*mouse)
+                after = self.wait(lambda: self.state(), message="state")
+                dart = after["darts"][before]
+                if not dart["visible"]:
+                    continue
+                at = (dart["left"] + 4, dart["top"] + 4)
+                # The marker lies where the crosshair was when the click came.
+                self.assertLessEqual(abs(at[0] - x) + abs(at[1] - y), 8, (at, x, y))
+                return at, self.evaluations.at(mode, points, *at)
+            for axis, step_key, aim in ((0, "stepX", x), (1, "stepY", y)):
+                want = 1 if target[axis] > aim else -1
+                if s[step_key] != want:
+                    # The last move decides the direction; stay inside a box on the board.
+                    if not 170 <= mouse[axis] + 3 * want <= 230:
+                        mouse[axis] -= 20 * want
+                        self.player.move(*mouse)
+                    mouse[axis] += 3 * want
+                    self.player.move(*mouse)
+            time.sleep(0.005)
+        self.fail(f"could not aim at {target}")
+
+    def test_a_game_of_301_starts_on_a_double_and_counts_down(self):
+        self.player.choose(*MENU_301)
+        self.set_speed(SLOWEST)
+
+        # A single first: refused with "Nä!", and the crosshair goes on behind the box.
+        at, value = self.steer_and_throw(
+            (150, 60), lambda x, y: 80 <= ((x - 150) ** 2 + (y - 150) ** 2) ** 0.5 <= 110
+            and self.evaluations.at(GAME_301, 301, x, y)["score"] > 0, 301, GAME_301)
+        self.assertNotEqual(value["ring"], DOUBLE_RING)
+        if value["score"] > 0:
+            self.wait(lambda: self.driver.execute_script(
+                "return document.getElementById('messagebox').open"), message="Nä!")
+            self.assertEqual(text_of(self.driver, "#messagebox-title"), "Nä!")
+            self.assertEqual(text_of(self.driver, "#messagebox-prompt"), "Börja med\nen 'dubbel'")
+            self.screenshot("na.png")
+            aim = (self.state()["aimX"], self.state()["aimY"])
+            self.wait(lambda: (self.state()["aimX"], self.state()["aimY"]) != aim,
+                      message="the crosshair to move behind the box")
+            # The box keeps clicks away from the window; Enter answers it.
+            self.player.click(200, 200)
+            self.player.key("Enter", "Enter", "\r")
+            self.wait(lambda: not self.driver.execute_script(
+                "return document.getElementById('messagebox').open"), message="the box to go")
+            self.assertEqual(self.state()["dartsOnBoard"], 1)
+            self.assertEqual(text_of(self.driver, "#label-1"), "301")
+
+        # A double starts the game.
+        left = 301
+        at, value = self.steer_and_throw(
+            (150, 30), lambda x, y: 117 <= ((x - 150) ** 2 + (y - 150) ** 2) ** 0.5 <= 123
+            and self.evaluations.at(GAME_301, 301, x, y)["ring"] == DOUBLE_RING
+            and self.evaluations.at(GAME_301, 301, x, y)["score"] > 0, left, GAME_301)
+        self.assertEqual(value["ring"], DOUBLE_RING)
+        left -= int(value["score"])
+        self.wait(lambda: text_of(self.driver, "#label-1") == str(left), message=f"Kvar {left}")
+        self.assertEqual(text_of(self.driver, "#label-5"), str(int(value["score"])))
+
+        # Any dart counts now; the third brings "Hämta pilarna", the next click collects.
+        at, value = self.steer_and_throw((200, 200), lambda x, y: True, left, GAME_301)
+        left -= int(value["score"])
+        self.wait(lambda: text_of(self.driver, "#label-1") == str(left), message=f"Kvar {left}")
+        self.assertEqual(self.state()["dartsOnBoard"], 3)
+        self.assertTrue(shown(self.driver, "#frame-3"))
+        self.assertEqual(text_of(self.driver, "#label-3"), "Hämta pilarna")
+        self.assertEqual(self.throw_count(), "3")
+        self.screenshot("three-darts.png")
+        self.player.click(200, 200)
+        self.wait(lambda: self.state()["dartsOnBoard"] == 0, message="the darts collected")
+        self.assertFalse(shown(self.driver, "#frame-3"))
+        self.assertEqual(self.throw_count(), "3")
+        self.assertTrue(all(not d["visible"] for d in self.state()["darts"]))
+
+        # A double click is two throws.
+        self.player.double_click(200, 200)
+        self.wait(lambda: self.throw_count() == "5", message="two more throws")
+
+    def test_round_the_clock_moves_on_when_the_points_match(self):
+        self.player.choose(*MENU_CLOCK)
+        self.set_speed(SLOWEST)
+        to_hit = 1
+        for _ in range(3):
+            at, value = self.steer_and_throw((200, 200), lambda x, y: True, 301, ROUND_THE_CLOCK)
+            if value["score"] == to_hit:
+                to_hit += 1
+            self.wait(lambda: text_of(self.driver, "#label-2") == str(to_hit),
+                      message=f"Träffa {to_hit}")
+
+    def test_the_speed_bar_runs_from_50_ms_on_the_left_to_1_ms_on_the_right(self):
+        self.player.choose(*MENU_LEVEL)
+        self.wait(lambda: shown(self.driver, "#HScroll1"), message="the speed bar")
+        self.assertEqual(self.state()["interval"], 25)
+        box = client_box(self.driver, "#HScroll1")
+        self.assertEqual(box, [332, 277, 86, 18])
+        # Dragging the thumb to the right end: the value is taken on release.
+        thumb = self.player.center("#HScroll1 .thumb")
+        self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
+            "type": "mousePressed", "x": thumb[0], "y": thumb[1], "button": "left",
+            "clickCount": 1})
+        self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
+            "type": "mouseMoved", "x": thumb[0] + 60, "y": thumb[1], "button": "left",
+            "buttons": 1})
+        time.sleep(0.05)
+        self.assertEqual(self.state()["interval"], 25, "not while the thumb is dragged")
+        self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
+            "type": "mouseReleased", "x": thumb[0] + 60, "y": thumb[1], "button": "left",
+            "clickCount": 1})
+        self.wait(lambda: self.state()["interval"] == FASTEST, message="1 ms")
+        # At 1 ms the lines really move about a thousand pixels a second.
+        start = self.state()["ticks"]
+        time.sleep(1.0)
+        self.assertGreater(self.state()["ticks"] - start, 900)
+        # The left arrow steps by one, towards 50.
+        self.player.page_click(*self.player.center("#HScroll1 .arrow.left"))
+        self.wait(lambda: self.state()["interval"] == FASTEST + 1, message="2 ms")
+        self.driver.execute_script("document.getElementById('HScroll1').focus()")
+        self.player.key("Home", "Home")
+        self.wait(lambda: self.state()["interval"] == SLOWEST, message="50 ms")
+        # A click on the speed bar throws nothing.
+        self.assertEqual(self.state()["dartsOnBoard"], 0)
+
+
+class OnATouchScreen(PageTest):
+    touch = True
+
+    def finger(self, kind, points):
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": kind, "touchPoints": [
+                {"x": self.player.left + x, "y": self.player.top + y} for x, y in points]})
+
+    def test_a_drag_steers_and_a_tap_throws(self):
+        self.player.choose(*MENU_301)
+        # Away from the corner, where the lines would bounce back at once.
+        self.wait(lambda: self.state()["ticks"] > 40, message="ticks")
+        self.assertEqual((self.state()["stepX"], self.state()["stepY"]), (1, 1))
+        # Drag left and up: both lines turn.
+        self.finger("touchStart", [(220, 220)])
+        for step in range(1, 6):
+            self.finger("touchMove", [(220 - 4 * step, 220 - 4 * step)])
+        self.finger("touchEnd", [])
+        self.wait(lambda: (self.state()["stepX"], self.state()["stepY"]) == (-1, -1),
+                  message="the lines to turn")
+        # A tap throws one dart.
+        self.driver.execute_cdp_cmd("Input.synthesizeTapGesture", {
+            "x": self.player.left + 200, "y": self.player.top + 200, "tapCount": 1})
+        self.wait(lambda: self.throw_count() == "1", message="a throw")
+        self.assertEqual(self.state()["dartsOnBoard"], 1)
+
+    def test_the_page_neither_scrolls_nor_zooms_under_the_finger(self):
+        self.driver.execute_cdp_cmd("Input.synthesizeScrollGesture", {
+            "x": self.player.left + 200, "y": self.player.top + 200, "yDistance": -300,
+            "gestureSourceType": "touch"})
+        self.driver.execute_cdp_cmd("Input.synthesizePinchGesture", {
+            "x": self.player.left + 200, "y": self.player.top + 200, "scaleFactor": 2,
+            "gestureSourceType": "touch"})
+        time.sleep(0.2)
+        self.assertEqual(self.driver.execute_script(
+            "return [scrollX, scrollY, visualViewport.scale]"), [0, 0, 1])
+
+
+class OnAHighDensityScreen(PageTest):
+    scale = 2.0
+
+    def test_the_canvas_is_drawn_at_the_device_resolution_with_sharp_lines(self):
+        self.assertEqual(self.driver.execute_script(
+            "const c = document.getElementById('board'); return [c.width, c.height]"),
+            [2 * CLIENT_WIDTH, 2 * CLIENT_HEIGHT])
+        self.player.choose(*MENU_301)
+        self.wait(lambda: self.state()["ticks"] > 40, message="ticks")
+        # What the canvas shows right after a paint, with the elements that paint drew.
+        pixels, overlay = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            requestAnimationFrame(() => {
+              const canvas = document.getElementById('board');
+              const data = canvas.getContext('2d').getImageData(0, 0, canvas.width,
+                                                                canvas.height).data;
+              done([Array.from(data), window.krokvall.overlay()]);
+            });""")
+        width = 2 * CLIENT_WIDTH
+        at = lambda x, y: tuple(pixels[4 * (y * width + x):4 * (y * width + x) + 3])  # noqa: E731
+        vertical = next(e for e in overlay if e["kind"] == "line" and e["x1"] == e["x2"])
+        horizontal = next(e for e in overlay if e["kind"] == "line" and e["y1"] == e["y2"])
+        x, y = int(vertical["x1"]), int(horizontal["y1"])
+        # Where the board around a line is of one colour, the line covers exactly two device
+        # pixels, each the inverse of that colour, and the pixels beside it are untouched.
+        def check(line_pixels, beside, name):
+            checked = 0
+            for points in line_pixels:
+                around = {at(*p) for p in beside(points)}
+                if len(around) != 1:
+                    continue
+                colour = around.pop()
+                for p in points:
+                    self.assertEqual(at(*p), tuple(255 - c for c in colour), (name, p))
+                checked += 1
+            self.assertGreater(checked, 20, f"too few places to check the {name} line")
+
+        rows = [r for r in range(0, 2 * CLIENT_HEIGHT) if abs(r - 2 * y) > 6]
+        check([((2 * x, r), (2 * x + 1, r)) for r in rows],
+              lambda p: [(p[0][0] - d, p[0][1]) for d in (1, 2, 3)] +
+                        [(p[1][0] + d, p[1][1]) for d in (1, 2, 3)], "vertical")
+        columns = [c for c in range(0, 2 * 305) if abs(c - 2 * x) > 6]
+        check([((c, 2 * y), (c, 2 * y + 1)) for c in columns],
+              lambda p: [(p[0][0], p[0][1] - d) for d in (1, 2, 3)] +
+                        [(p[1][0], p[1][1] + d) for d in (1, 2, 3)], "horizontal")
+
+
+class WhileTheTabIsAway(PageTest):
+    def test_no_frames_run_and_coming_back_catches_up_no_more_than_a_tenth_of_a_second(self):
+        self.set_speed(FASTEST)
+        self.wait(lambda: self.state()["ticks"] > 50, message="ticks")
+        before = self.driver.execute_script(
+            "return [window.krokvall.frames, window.krokvall.state().ticks]")
+        # Frozen, as a browser freezes a tab in the background. Headless Chromium leaves the page
+        # hidden after thawing it, so frames stay stopped; the next input event, here the test's
+        # own question, runs the ticks that fell due meanwhile, as any event does first.
+        self.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "frozen"})
+        time.sleep(1.0)
+        self.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "active"})
+        frames, ticks, hidden = self.driver.execute_script(
+            "return [window.krokvall.frames, window.krokvall.state().ticks, "
+            "document.visibilityState === 'hidden']")
+        if hidden:
+            self.assertLessEqual(frames, before[0] + 1, "frames ran while the page was away")
+        # A second away at 1 ms would be a thousand ticks; at most 100 ms of them are caught up.
+        self.assertLessEqual(ticks - before[1], 100 + 20)
+        self.assertGreaterEqual(ticks - before[1], 90)
+
+
+def grab_client_area(driver):
+    """The client area as Chromium shows it, in device pixels."""
+    left, top = driver.execute_script(
+        "const r = document.getElementById('board').getBoundingClientRect();"
+        "return [r.left, r.top];")
+    shot = driver.execute_cdp_cmd("Page.captureScreenshot", {
+        "format": "png", "clip": {"x": left, "y": top, "width": CLIENT_WIDTH,
+                                  "height": CLIENT_HEIGHT, "scale": 1}})
+    return shot["data"]
+
+
+class TheClientAreaLooksAsOnTheDesktop(PageTest):
+    """The page's client area against the Qt window's grab after the same menu items: the same
+    colours at the same places, within a pixel's smoothing."""
+
+    TOLERANCE = 48  # of 255, in any channel
+    MOST_DIFFERING = 0.001  # of the pixels compared
+
+    def compare(self, name, choices, region=(0, 0, CLIENT_WIDTH, CLIENT_HEIGHT)):
+        if not ARGS.qt_grab:
+            self.skipTest("the Qt window is not built (KROKVALL_GUI=OFF)")
+        directory = ARGS.screenshots or tempfile.mkdtemp(prefix="krokvall-grabs-")
+        os.makedirs(directory, exist_ok=True)
+        qt_file = os.path.join(directory, f"qt-{name}.png")
+        qt_args = [ARGS.qt_grab, qt_file]
+        for menu, item in choices:
+            qt_args.append(f"&{menu}|{QT_CAPTIONS[item]}")
+        subprocess.run(qt_args, check=True, capture_output=True,
+                       env={**os.environ, "QT_QPA_PLATFORM": "offscreen"})
+        for menu, item in choices:
+            self.player.choose(menu, item)
+        time.sleep(0.3)
+        data = base64.b64decode(grab_client_area(self.driver))
+        with open(os.path.join(directory, f"web-{name}.png"), "wb") as f:
+            f.write(data)
+        web = png.read(data)
+        qt = png.read_file(qt_file)
+        self.assertEqual((web.width, web.height), (qt.width, qt.height))
+        left, top, right, bottom = region
+        differing = []
+        for y in range(top, bottom):
+            for x in range(left, right):
+                colour = web.at(x, y)
+                nearest = min(max(abs(colour[i] - qt.at(xx, yy)[i]) for i in range(3))
+                              for yy in range(max(0, y - 1), min(qt.height, y + 2))
+                              for xx in range(max(0, x - 1), min(qt.width, x + 2)))
+                if nearest > self.TOLERANCE:
+                    differing.append((x, y, colour, qt.at(x, y)))
+        compared = (right - left) * (bottom - top)
+        self.assertLessEqual(len(differing), self.MOST_DIFFERING * compared,
+                             f"{len(differing)} of {compared} pixels differ, as {differing[:8]}")
+        return web, qt
+
+    def test_the_board_after_load(self):
+        web, qt = self.compare("board", [])
+        # The separators, the bull and the window's colour, exactly.
+        for x, y, colour in ((307, 150, (80, 112, 80)), (308, 150, (80, 112, 80)),
+                             (310, 150, (208, 240, 208)), (150, 150, (240, 176, 176)),
+                             (3, 3, (160, 192, 160)), (150, 60, (224, 208, 192)),
+                             (150, 29, (192, 176, 160))):
+            self.assertEqual(web.at(x, y), colour, (x, y))
+
+    def test_the_help_panel(self):
+        self.compare("help", [MENU_HELP])
+
+    def test_the_side_panel_of_301(self):
+        # Right of the separators, where the aiming lines never come.
+        self.compare("panel", [MENU_301], region=(312, 0, CLIENT_WIDTH, CLIENT_HEIGHT))
+
+
+# The menu items' captions in the Qt window, access keys marked.
+QT_CAPTIONS = {"Kör 301-an": "&Kör 301-an", 'Kör "klockan"': 'Kör "klockan"',
+               "SpelNivå": "&SpelNivå", "Hur gör man...?": "&Hur gör man...?"}
+
+
+class BadConditions(unittest.TestCase):
+    def load_notice(self, directory, scripts=True, before_load=None, wait=0.8):
+        """The page's plain message, as the player reads it."""
+        with browser.serve(directory) as (address, _):
+            with browser.chromium() as driver:
+                if before_load:
+                    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                           {"source": before_load})
+                if not scripts:
+                    driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled",
+                                           {"value": True})
+                driver.get(address)
+                time.sleep(wait)
+                return driver.find_element("tag name", "body").text
+
+    def copy_without(self, name):
+        directory = tempfile.mkdtemp(prefix="krokvall-page-")
+        self.addCleanup(shutil.rmtree, directory, True)
+        shutil.copytree(ARGS.page, directory, dirs_exist_ok=True)
+        os.remove(os.path.join(directory, name))
+        return directory
+
+    def test_a_missing_file_is_named(self):
+        for name in ("krokvall.wasm", "krokvall.js", "krokvall.css",
+                     os.path.join("fonts", "LiberationSans-Bold.ttf")):
+            with self.subTest(name):
+                text = self.load_notice(self.copy_without(name))
+                self.assertIn(os.path.basename(name), text)
+                self.assertIn("gick inte att ladda", text)
+
+    def test_a_missing_page_script_is_named_after_a_while(self):
+        # Without its script the page cannot tell; its style sheet shows the name after 6 s.
+        text = self.load_notice(self.copy_without("krokvall-page.js"), wait=6.5)
+        self.assertIn("krokvall-page.js", text)
+        self.assertIn("har inte laddats", text)
+
+    def test_with_scripts_off_the_page_says_so(self):
+        text = self.load_notice(ARGS.page, scripts=False)
+        self.assertIn("behöver JavaScript", text)
+        self.assertNotIn("laddas", text)
+
+    def test_without_webassembly_the_page_says_so(self):
+        # As in a browser that lacks it or has it switched off.
+        text = self.load_notice(ARGS.page, before_load="delete window.WebAssembly;")
+        self.assertIn("behöver WebAssembly", text)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--qt-grab")
+    parser.add_argument("--screenshots")
+    ARGS, rest = parser.parse_known_args()
+    browser.require_page(ARGS.page)
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,207 @@
+// The game's core, asked the same questions in the native build and in the browser's build: what
+// every whole aim point is worth in every game, and how captions are written and read. The web
+// tests run both and compare what they print.
+//
+//   core_probe aim                      one line per game and points left: a hash of every point
+//   core_probe aim-dump MODE POINTS     every point of one of them, one line each
+//   core_probe captions                 captions written and read, cases first, then a hash
+//   core_probe captions-dump            the same with every caption of the hash, one line each
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controls/captions.h"
+#include "window/form1.h"
+
+namespace {
+
+using krokvall::Form1;
+using krokvall::ctl::CaptionNumber;
+using krokvall::ctl::NumberCaption;
+
+constexpr int kLastAim = 305;  // the aiming lines travel over 0..305 on both axes
+
+// Game modes as the game state holds them.
+constexpr double kRoundTheClock = 0;
+constexpr double kGame301 = 1;
+constexpr double kGame501 = 2;
+
+struct Game {
+  double mode;
+  double pointsLeft;
+};
+
+std::vector<Game> Games() {
+  std::vector<Game> games = {{kRoundTheClock, 301}};
+  for (const double mode : {kGame301, kGame501}) {
+    for (const double points : {501.0, 301.0, 60.0, 50.0, 40.0, 3.0, 2.0, 1.0}) {
+      games.push_back({mode, points});
+    }
+  }
+  return games;
+}
+
+class Fnv1a {
+ public:
+  void Add(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      hash_ = (hash_ ^ bytes[i]) * 1099511628211ull;
+    }
+  }
+  void Add(double value) { Add(&value, sizeof value); }
+  void Add(std::string_view text) {
+    Add(text.data(), text.size());
+    Add("\n", 1);
+  }
+  unsigned long long Value() const { return hash_; }
+
+ private:
+  unsigned long long hash_ = 14695981039346656037ull;
+};
+
+Form1 LoadedForm() {
+  Form1 form;
+  form.FormLoad();
+  return form;
+}
+
+// Puts the aim point at (x, y) and evaluates it as the end of a tick does.
+void Aim(Form1& form, const Game& game, int x, int y) {
+  form.state.gameMode = game.mode;
+  form.Label(1).caption = NumberCaption(game.pointsLeft);
+  form.Line2.x1 = form.Line2.x2 = static_cast<float>(x);
+  form.Line1.y1 = form.Line1.y2 = static_cast<float>(y);
+  form.EvaluateAim();
+}
+
+int ProbeAim() {
+  Form1 form = LoadedForm();
+  for (const Game& game : Games()) {
+    Fnv1a hash;
+    for (int y = 0; y <= kLastAim; ++y) {
+      for (int x = 0; x <= kLastAim; ++x) {
+        Aim(form, game, x, y);
+        for (const double value : {form.state.distance, form.state.ringFactor, form.state.angle,
+                                   form.state.sectorIndex, form.state.score}) {
+          hash.Add(value);
+        }
+      }
+    }
+    std::printf("mode %g points %g hash %016llx\n", game.mode, game.pointsLeft, hash.Value());
+  }
+  return 0;
+}
+
+int DumpAim(double mode, double points) {
+  Form1 form = LoadedForm();
+  for (int y = 0; y <= kLastAim; ++y) {
+    for (int x = 0; x <= kLastAim; ++x) {
+      Aim(form, {mode, points}, x, y);
+      std::printf("%d %d distance %.17g ring %.17g angle %.17g sector %.17g score %.17g\n", x, y,
+                  form.state.distance, form.state.ringFactor, form.state.angle,
+                  form.state.sectorIndex, form.state.score);
+    }
+  }
+  return 0;
+}
+
+// A number by its bits, which print alike everywhere (printf's %a does not, for tiny numbers).
+std::string Bits(double number) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &number, sizeof bits);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(bits));
+  return buffer;
+}
+
+std::string Read(const std::string& caption) {
+  try {
+    return Bits(CaptionNumber(caption));
+  } catch (const std::invalid_argument&) {
+    return "not a number";
+  }
+}
+
+int ProbeCaptions(bool dump) {
+  // The cases of the captions' own tests, and the edges around them.
+  const std::vector<double> numbers = {301,
+                                       40,
+                                       0,
+                                       -0.0,
+                                       -12,
+                                       261,
+                                       10000,
+                                       1e5,
+                                       1e6,
+                                       2.5e6,
+                                       1e15,
+                                       2.5,
+                                       0.1,
+                                       -0.5,
+                                       1e16,
+                                       1e22,
+                                       1.25e-20,
+                                       123.456,
+                                       9007199254740993.0};
+  for (const double n : numbers) {
+    const std::string caption = NumberCaption(n);
+    std::printf("write %s \"%s\" reads %s\n", Bits(n).c_str(), caption.c_str(),
+                Read(caption).c_str());
+  }
+  const std::vector<std::string> captions = {
+      "301", "0",    "-5",    "2.5",   "100000", "",     "Hämta pilarna",
+      "12a", " 5",   "5 ",    "1e+05", "+5",     ".5",   "5.",
+      "-",   "0x10", "1.2.3", "007",   "inf",    "-nan", std::string(400, '9')};
+  for (const std::string& caption : captions) {
+    std::printf("read \"%s\" %s\n", caption.substr(0, 20).c_str(), Read(caption).c_str());
+  }
+  // Numbers of every size, from raw bits: the generator's output is the same everywhere.
+  std::mt19937_64 bits(20261222);
+  Fnv1a hash;
+  for (int i = 0; i < 200000; ++i) {
+    double n = 0;
+    const std::uint64_t raw = bits();
+    switch (i % 3) {
+      case 0:
+        std::memcpy(&n, &raw, sizeof n);
+        break;
+      case 1:
+        n = static_cast<double>(static_cast<std::int64_t>(raw >> (raw % 64)));
+        break;
+      default:
+        n = static_cast<double>(raw % 100000000) / static_cast<double>(1u << (raw % 20));
+    }
+    const std::string caption = NumberCaption(n);
+    hash.Add(caption);
+    hash.Add(Read(caption));
+    if (dump) {
+      std::printf("%s \"%s\" %s\n", Bits(n).c_str(), caption.c_str(), Read(caption).c_str());
+    }
+  }
+  std::printf("random %016llx\n", hash.Value());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "aim") {
+    return ProbeAim();
+  }
+  if (command == "aim-dump" && argc == 4) {
+    return DumpAim(std::stod(argv[2]), std::stod(argv[3]));
+  }
+  if (command == "captions" || command == "captions-dump") {
+    return ProbeCaptions(command == "captions-dump");
+  }
+  std::fprintf(stderr, "usage: core_probe aim | aim-dump MODE POINTS | captions | captions-dump\n");
+  return 2;
+}
