@@ -49,6 +49,12 @@ TARGETS = [
     ("{p}_{ms}ms_cpu_percent_vs_floor", "CPU, game ÷ floor", "<=", 1.2),
     ("{p}_start_to_first_frame_ms", "start to first frame, ms", "<=", 150),
     ("{p}_{ms}ms_click_to_marker_max_ms", "click to marker, worst, ms", "<=", 17),
+    # The web page in headless Chromium (bench/web/web_bench.py), against its floor page.
+    ("web_1ms_ticks_vs_requested", "web: ticks/s ÷ requested", ">=", 0.99),
+    ("web_{ms}ms_paints_per_frame", "web: paints a display frame", "<=", 1),
+    ("web_{ms}ms_cpu_vs_floor", "web: renderer CPU, game ÷ floor", "<=", 1.3),
+    ("web_load_to_first_frame_ms", "web: load to first frame, ms", "<=", 300),
+    ("web_page_gzip_bytes", "web: page without fonts, gzip, bytes", "<=", 150 * 1024),
 ]
 
 # What a run of a window measures: its key, and its label in the printed tables.
@@ -384,14 +390,24 @@ def measure_window(bench, platform, options):
     return figures
 
 
-# The sections in the order they run. A section made by a script of its own that prints its
-# figures as a JSON object on its last line is one more entry, for example
-#     "web": lambda options, work: last_json_line([sys.executable, ROOT / "bench/web/…"]),
-# with its targets as rows of TARGETS whose keys begin with "web_".
+def run_web(options, work):
+    """The web page and its floor page in headless Chromium; the page is built by
+    scripts/build-web.sh into build-web/page."""
+    del work
+    return last_json_line([
+        "/usr/bin/python3", str(ROOT / "bench/web/web_bench.py"),  # Debian's, with selenium
+        "--page", str(ROOT / "build-web/page"), "--seconds", str(options.seconds),
+        "--repeats", str(options.repeats),
+        "--intervals", ",".join(str(ms) for ms in options.intervals)])
+
+
+# The sections in the order they run. A section made by a script of its own prints its figures as
+# a JSON object on its last line, and its targets are rows of TARGETS.
 SECTIONS = {
     "core": run_core,
     **{platform: (lambda options, work, platform=platform: run_window(platform, options, work))
        for platform in PLATFORMS},
+    "web": run_web,
 }
 
 

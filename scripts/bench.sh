@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds Krokvall for release with the bench preset (build-bench/) and runs every benchmark
-# through bench/run_benchmarks.py: the game's core, then the real window under a virtual X server
-# and under Qt's offscreen platform, beside a baseline that repaints everything on every tick and
-# a floor that only moves two lines. Prints the figures, the table of targets met, and as its
+# Builds Krokvall for release with the bench preset (build-bench/) and the web page, and runs every
+# benchmark through bench/run_benchmarks.py: the game's core, then the real window under a virtual
+# X server and under Qt's offscreen platform, beside a baseline that repaints everything on every
+# tick and a floor that only moves two lines, and the web page in headless Chromium beside a floor
+# page. Prints the figures, the table of targets met, and as its
 # last line one JSON object of all figures. Options go to run_benchmarks.py; a shorter run:
 #
 #   scripts/bench.sh --seconds 2 --repeats 3 --intervals 1,25 --sections core,xcb
@@ -12,6 +13,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ./scripts/deps.sh bench >&2
 build_preset bench >&2
+# The web page, which the section "web" measures in headless Chromium.
+"${as_user[@]}" ./scripts/build-web.sh >&2
 
 # A private session bus, as on a desktop; without one, D-Bus would start a bus of its own for the
 # display and leave it running.

@@ -49,6 +49,8 @@ bench=(
   libbenchmark-dev xvfb dbus python3
   # The fuzzer: clang with libFuzzer and the sanitizers' runtimes.
   clang libclang-rt-14-dev
+  # The web page, built with emscripten and measured in headless Chromium through Selenium.
+  emscripten node-acorn chromium chromium-driver python3-selenium
 )
 
 usage() {

@@ -85,6 +85,8 @@ def sample(driver, seconds, ticks_expression, counters):
         "ticks_per_s": (ticks1 - ticks0) / elapsed,
         "paints_per_s": (paints1 - paints0) / elapsed,
         "frames_per_s": (frames1 - frames0) / elapsed,
+        # Above 1 only if a display frame was painted twice.
+        "paints_per_frame": (paints1 - paints0) / max(1, frames1 - frames0),
         "cpu_percent": busiest_share(cpu_before, cpu_after, elapsed),
     }
 
@@ -153,24 +155,8 @@ def main():
     figures["web_page_bytes"] = plain
     figures["web_page_gzip_bytes"] = compressed
 
-    targets = [
-        ("ticks at 1 ms against requested", "web_1ms_ticks_vs_requested", ">=", 0.99),
-        ("paints per second at 1 ms, at most the frame rate", "web_1ms_paints_per_s", "<=",
-         figures.get("web_1ms_frames_per_s", 0) + 0.5),
-        ("renderer CPU against the floor at 25 ms", "web_25ms_cpu_vs_floor", "<=", 1.3),
-        ("renderer CPU against the floor at 1 ms", "web_1ms_cpu_vs_floor", "<=", 1.3),
-        ("load to first frame, ms", "web_load_to_first_frame_ms", "<=", 300),
-        ("page without fonts, gzip bytes", "web_page_gzip_bytes", "<=", 150 * 1024),
-    ]
-    print()
-    print(f"{'target':<52} {'figure':>10} {'bound':>10}  result")
-    for label, key, relation, bound in targets:
-        value = figures.get(key)
-        if value is None:
-            print(f"{label:<52} {'-':>10} {relation} {bound:<8}  not measured")
-            continue
-        met = value >= bound if relation == ">=" else value <= bound
-        print(f"{label:<52} {value:>10} {relation} {bound:<8.6g}  {'met' if met else 'MISSED'}")
+    # The targets are those of the web rows of bench/run_benchmarks.py, which runs this script as
+    # its section "web" and checks them with the others.
     print(json.dumps(figures, sort_keys=True))
 
 
