@@ -41,6 +41,7 @@ class Storm:
         self.game = game
         self.rng = rng
         self.counts = dict.fromkeys(("moves", "clicks", "double clicks", "menu choices", "boxes"), 0)
+        self.choices = set()  # which menu choices have been made
 
     def step(self):
         game, rng = self.game, self.rng
@@ -61,6 +62,7 @@ class Storm:
         elif pick < 0.95:
             game.activate(game.window)
             choice = rng.randrange(5)
+            self.choices.add(choice)
             if choice < 3:
                 game.choose_game(choice)
             elif choice == 3:
@@ -77,6 +79,14 @@ class Storm:
             self.step()
             if not self.game.running():
                 raise xs.Failure("the game ended during the soak: " + self.game.errors())
+
+    def warm_up(self, deadline, latest):
+        """Runs until `deadline`, and on until the window has shown everything once (every menu
+        choice and a "Nä!" box), but not past `latest`: what is made once and kept, such as a
+        font or the box's widgets, is not growth."""
+        self.run_until(deadline)
+        while (len(self.choices) < 5 or self.counts["boxes"] == 0) and time.monotonic() < latest:
+            self.run_until(time.monotonic() + 1)
 
     def settle(self):
         """Answers what is open and lets the window catch up."""
@@ -102,7 +112,7 @@ def soak(display, program, argv):
         game.choose_game(rng.randrange(3))
         storm = Storm(game, rng)
         start = time.monotonic()
-        storm.run_until(start + options.warmup)
+        storm.warm_up(start + options.warmup, start + options.seconds / 2)
         storm.settle()
         warm_rss = game.rss_kib()
         storm.run_until(start + options.seconds)
