@@ -5,6 +5,7 @@
 #   scripts/deps.sh play          building and playing the game (play.sh)
 #   scripts/deps.sh test          play, and everything the tests build and run (test.sh)
 #   scripts/deps.sh bench         play, and the benchmarks and the fuzzer (bench.sh)
+#   scripts/deps.sh web           building and serving the web page (play-web.sh)
 #   scripts/deps.sh [all]         every group
 #   scripts/deps.sh --list GROUP  prints the packages of GROUP, one a line, and installs nothing
 #
@@ -37,8 +38,8 @@ test=(
   desktop-file-utils appstream file dpkg-dev fakeroot binutils
   # The game under a Wayland compositor.
   weston qt6-wayland
-  # The web page: built with emscripten, and tested in headless Chromium through Selenium.
-  emscripten node-acorn chromium chromium-driver python3-selenium
+  # The web page (the web group), tested in headless Chromium through Selenium.
+  chromium chromium-driver python3-selenium
   # The formatter that the code is kept in (clang-format -i FILE).
   clang-format
 )
@@ -49,23 +50,30 @@ bench=(
   libbenchmark-dev xvfb dbus python3
   # The fuzzer: clang with libFuzzer and the sanitizers' runtimes.
   clang libclang-rt-14-dev
-  # The web page, built with emscripten and measured in headless Chromium through Selenium.
-  emscripten node-acorn chromium chromium-driver python3-selenium
+  # The web page (the web group), measured in headless Chromium through Selenium.
+  chromium chromium-driver python3-selenium
+)
+
+# The web page: CMake with Ninja, emscripten with the acorn parser its tools need, the fonts that
+# the page ships, and Python for its icon and its server.
+web=(
+  cmake ninja-build emscripten node-acorn fonts-liberation2 python3
 )
 
 usage() {
-  echo "usage: deps.sh [play|test|bench|all]... | --list GROUP" >&2
+  echo "usage: deps.sh [play|test|bench|web|all]... | --list GROUP" >&2
   exit 2
 }
 
-# Adds the packages of a group to `packages`; every group but play builds on play.
+# Adds the packages of a group to `packages`; test and bench build on play and web.
 packages=()
 add_group() {
   case "$1" in
     play) packages+=("${play[@]}") ;;
-    test) packages+=("${play[@]}" "${test[@]}") ;;
-    bench) packages+=("${play[@]}" "${bench[@]}") ;;
-    all) packages+=("${play[@]}" "${test[@]}" "${bench[@]}") ;;
+    test) packages+=("${play[@]}" "${test[@]}" "${web[@]}") ;;
+    bench) packages+=("${play[@]}" "${bench[@]}" "${web[@]}") ;;
+    web) packages+=("${web[@]}") ;;
+    all) packages+=("${play[@]}" "${test[@]}" "${bench[@]}" "${web[@]}") ;;
     *) usage ;;
   esac
 }

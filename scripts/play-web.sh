@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds Krokvall's web page and serves it on http://127.0.0.1:8000/ until Ctrl+C.
+# Installs what the web page needs (deps.sh web), builds the page and serves it on http://127.0.0.1:8000/ until Ctrl+C.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
+./scripts/deps.sh web
 ./scripts/build-web.sh
 address=127.0.0.1
 port="${KROKVALL_PORT:-8000}"
