@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "qt/look.h"
 
@@ -27,6 +28,26 @@ std::size_t ShownCount(const std::vector<Drawn>& order, std::size_t end) {
     shown += std::visit([](const auto* control) { return control->visible ? 1u : 0u; }, order[i]);
   }
   return shown;
+}
+
+// Of the elements above the board, the inverted straight line that covers the most rows of device
+// pixels, when every element there paints by inverting: its pixels may then be inverted first,
+// straight over the bare board, and the other inversions follow in their order.
+std::optional<std::size_t> CopiedLine(const std::vector<Drawn>& order, std::size_t boardEnd,
+                                      const QTransform& toDevice) {
+  std::optional<std::size_t> tallest;
+  int rows = 0;
+  for (std::size_t i = boardEnd; i < order.size(); ++i) {
+    if (!PaintsInverted(order[i])) {
+      return std::nullopt;
+    }
+    if (const std::optional<QRect> pixels = InvertedLinePixels(order[i], toDevice);
+        pixels && pixels->height() > rows) {
+      tallest = i;
+      rows = pixels->height();
+    }
+  }
+  return tallest;
 }
 
 }  // namespace
@@ -54,6 +75,8 @@ void Canvas::PaintBoard(const std::vector<Drawn>& order, std::size_t boardEnd,
       PaintDrawn(painter, order[i], palette());
     }
   }
+  invertedBoard_ = board_.copy();
+  invertedBoard_.invertPixels(QImage::InvertRgb);
   boardValid_ = true;
   boardShown_ = ShownCount(order, boardEnd);
   boardMapping_ = toDevice;
@@ -102,6 +125,9 @@ void Canvas::paintEvent(QPaintEvent* event) {
   // In device pixels from here on: see PaintOnDevice.
   painter.setWorldTransform(toDevice.inverted());
   const QPoint origin = DeviceOrigin(toDevice);
+  const std::optional<std::size_t> copied = CopiedLine(order, boardEnd, toDevice);
+  const QRect copiedPixels =
+      copied ? InvertedLinePixels(order[*copied], toDevice).value_or(QRect()) : QRect();
   // Band by band, each clipped to a plain rectangle: see kBandRows.
   for (const QRect& rect : region) {
     for (int top = rect.top(); top <= rect.bottom(); top += kBandRows) {
@@ -111,8 +137,13 @@ void Canvas::paintEvent(QPaintEvent* event) {
       painter.setRenderHint(QPainter::Antialiasing, false);
       painter.setCompositionMode(QPainter::CompositionMode_Source);
       painter.drawImage(band.topLeft(), board_, band.translated(-origin));
+      if (const QRect line = copiedPixels & band; !line.isEmpty()) {
+        painter.drawImage(line.topLeft(), invertedBoard_, line.translated(-origin));
+      }
       for (std::size_t i = boardEnd; i < order.size(); ++i) {
-        PaintOnDevice(painter, order[i], toDevice, palette());
+        if (i != copied) {
+          PaintOnDevice(painter, order[i], toDevice, palette());
+        }
       }
     }
   }
