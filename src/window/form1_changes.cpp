@@ -46,14 +46,8 @@ std::vector<Drawn> Form1::DrawingOrder() const {
   for (const ctl::Line* line : lines) {
     add(*line);
   }
-  // Nearly in order already: the elements were created from the back, and a few at a time are
-  // brought to the front or sent to the back. An insertion sort leaves elements of equal z in the
-  // order added, as a stable sort would, and needs no buffer of its own.
-  for (std::size_t i = 1; i < order.size(); ++i) {
-    for (std::size_t j = i; j > 0 && order[j].first < order[j - 1].first; --j) {
-      std::swap(order[j], order[j - 1]);
-    }
-  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<Drawn> drawn;
   drawn.reserve(order.size());
   for (const auto& [z, element] : order) {
