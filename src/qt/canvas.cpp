@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "qt/look.h"
 
@@ -27,6 +28,40 @@ std::size_t ShownCount(const std::vector<Drawn>& order, std::size_t end) {
     shown += std::visit([](const auto* control) { return control->visible ? 1u : 0u; }, order[i]);
   }
   return shown;
+}
+
+// The aiming lines, when every element above the board paints by inverting: the two inverted
+// straight lines above it that cover the most rows of device pixels, the taller first. A pixel then
+// shows the board inverted once for each element over it, in any order, so the lines' pixels may
+// be copied from the inverted board, the pixels where they cross from the board itself, and the
+// other elements invert over them.
+struct CopiedLines {
+  std::optional<std::size_t> first, second;
+  QRect firstPixels, secondPixels;
+};
+
+CopiedLines CopyableLines(const std::vector<Drawn>& order, std::size_t boardEnd,
+                          const QTransform& toDevice) {
+  CopiedLines lines;
+  for (std::size_t i = boardEnd; i < order.size(); ++i) {
+    if (!PaintsInverted(order[i])) {
+      return {};
+    }
+    const std::optional<QRect> pixels = InvertedLinePixels(order[i], toDevice);
+    if (!pixels) {
+      continue;
+    }
+    if (!lines.first || pixels->height() > lines.firstPixels.height()) {
+      lines.second = lines.first;
+      lines.secondPixels = lines.firstPixels;
+      lines.first = i;
+      lines.firstPixels = *pixels;
+    } else if (!lines.second || pixels->height() > lines.secondPixels.height()) {
+      lines.second = i;
+      lines.secondPixels = *pixels;
+    }
+  }
+  return lines;
 }
 
 }  // namespace
@@ -54,6 +89,8 @@ void Canvas::PaintBoard(const std::vector<Drawn>& order, std::size_t boardEnd,
       PaintDrawn(painter, order[i], palette());
     }
   }
+  invertedBoard_ = board_.copy();
+  invertedBoard_.invertPixels(QImage::InvertRgb);
   boardValid_ = true;
   boardShown_ = ShownCount(order, boardEnd);
   boardMapping_ = toDevice;
@@ -102,6 +139,8 @@ void Canvas::paintEvent(QPaintEvent* event) {
   // In device pixels from here on: see PaintOnDevice.
   painter.setWorldTransform(toDevice.inverted());
   const QPoint origin = DeviceOrigin(toDevice);
+  const CopiedLines copied = CopyableLines(order, boardEnd, toDevice);
+  const QRect crossing = copied.firstPixels & copied.secondPixels;
   // Band by band, each clipped to a plain rectangle: see kBandRows.
   for (const QRect& rect : region) {
     for (int top = rect.top(); top <= rect.bottom(); top += kBandRows) {
@@ -111,8 +150,18 @@ void Canvas::paintEvent(QPaintEvent* event) {
       painter.setRenderHint(QPainter::Antialiasing, false);
       painter.setCompositionMode(QPainter::CompositionMode_Source);
       painter.drawImage(band.topLeft(), board_, band.translated(-origin));
+      for (const QRect& line : {copied.firstPixels & band, copied.secondPixels & band}) {
+        if (!line.isEmpty()) {
+          painter.drawImage(line.topLeft(), invertedBoard_, line.translated(-origin));
+        }
+      }
+      if (const QRect twice = crossing & band; !twice.isEmpty()) {
+        painter.drawImage(twice.topLeft(), board_, twice.translated(-origin));
+      }
       for (std::size_t i = boardEnd; i < order.size(); ++i) {
-        PaintOnDevice(painter, order[i], toDevice, palette());
+        if (i != copied.first && i != copied.second) {
+          PaintOnDevice(painter, order[i], toDevice, palette());
+        }
       }
     }
   }

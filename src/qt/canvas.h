@@ -14,7 +14,9 @@ namespace krokvall::qt {
 // The window's client area: paints the elements drawn directly on the window in their drawing
 // order, and passes the pointer on. The board (the normally drawn elements below every inverted
 // one) is painted once into a cache of device pixels; each paint copies the cache and draws the
-// aiming lines and dart markers over it, on whole device pixels.
+// aiming lines and dart markers over it, on whole device pixels. While everything above the board
+// inverts, the aiming lines are copied from an inverted copy of the cache, which costs far less
+// than inverting their pixels one row after another.
 class Canvas : public QWidget {
   Q_OBJECT
 
@@ -53,6 +55,8 @@ class Canvas : public QWidget {
 
   const Form1& form_;
   QImage board_;  // in device pixels, from DeviceOrigin
+  // The board with every colour inverted: what an inverted element over the bare board shows.
+  QImage invertedBoard_;
   bool boardValid_ = false;
   QTransform boardMapping_;     // from the client area to the device pixels the cache was drawn for
   std::size_t boardShown_ = 0;  // shown elements in the cache

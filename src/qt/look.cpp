@@ -209,4 +209,29 @@ void PaintOnDevice(QPainter& painter, const Drawn& element, const QTransform& to
   }
 }
 
+bool PaintsInverted(const Drawn& element) {
+  return std::visit(
+      [](const auto* control) {
+        using Control = std::remove_cvref_t<decltype(*control)>;
+        if constexpr (std::is_same_v<Control, ctl::Label>) {
+          return !control->visible;
+        } else {
+          return !control->visible || control->drawMode == ctl::DrawMode::Invert;
+        }
+      },
+      element);
+}
+
+std::optional<QRect> InvertedLinePixels(const Drawn& element, const QTransform& toDevice) {
+  const auto* const* line = std::get_if<const ctl::Line*>(&element);
+  if (line == nullptr || !(*line)->visible) {
+    return std::nullopt;
+  }
+  const std::optional<QRectF> area = InvertedArea(element);
+  if (!area) {
+    return std::nullopt;
+  }
+  return WholeDevicePixels(toDevice.mapRect(*area));
+}
+
 }  // namespace krokvall::qt

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTransform>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "window/form1.h"
@@ -54,5 +55,14 @@ void PaintDrawn(QPainter& painter, const Drawn& element, const QPalette& palette
 // scale; what else there is, is drawn as PaintDrawn draws it.
 void PaintOnDevice(QPainter& painter, const Drawn& element, const QTransform& toDevice,
                    const QPalette& palette);
+
+// Whether the element, when shown, paints only by inverting what lies beneath it. Inverting is its
+// own undoing and the order of two inversions does not matter, so elements of this kind may be
+// painted over one another in any order.
+bool PaintsInverted(const Drawn& element);
+
+// The whole device pixels that PaintOnDevice inverts for a shown inverted straight line, with
+// `toDevice` mapping the client area onto them; nothing for any other element.
+std::optional<QRect> InvertedLinePixels(const Drawn& element, const QTransform& toDevice);
 
 }  // namespace krokvall::qt

@@ -71,9 +71,6 @@ MainWindow::MainWindow() : form_([this](const ctl::MessageBox& message) { ShowMe
   wakeTimer_.setTimerType(Qt::PreciseTimer);
   wakeTimer_.setSingleShot(true);
   connect(&wakeTimer_, &QTimer::timeout, this, &MainWindow::Wake);
-  paintTimer_.setTimerType(Qt::PreciseTimer);
-  paintTimer_.setSingleShot(true);
-  connect(&paintTimer_, &QTimer::timeout, this, &MainWindow::FlushPaint);
 
   // The window's load event, before it is first shown.
   ApplyAll();
@@ -314,31 +311,38 @@ void MainWindow::MakeRoomForTitle(QMessageBox& box) {
 }
 
 void MainWindow::Wake() {
-  lastWake_ = Now();
   RunDueTicks();
   ShowChanges();
   ArmWake();
 }
 
+// One timer does both jobs: it wakes when the next tick is due, but not before a frame has passed
+// since the last paint, and a paint left waiting for its frame wakes it when that frame comes. So
+// the paint of a wake-up is due at once, and each frame costs one timer event. (A second timer for
+// the paint would fire just before the wake-up of the same frame and leave each frame's ticks to
+// the next paint.)
 void MainWindow::ArmWake() {
-  if (!form_.Timer1.enabled || !schedule_.Running()) {
+  const auto paintDue = lastPaint_ + FramePeriod(screen());
+  const bool ticking = form_.Timer1.enabled && schedule_.Running();
+  if (!ticking && pendingPaint_.isEmpty()) {
     wakeTimer_.stop();
     return;
   }
-  const auto at = std::max(schedule_.NextDue(), lastWake_ + FramePeriod(screen()));
+  auto at = ticking ? std::max(schedule_.NextDue(), paintDue) : paintDue;
+  if (!pendingPaint_.isEmpty()) {
+    at = std::min(at, paintDue);
+  }
   wakeTimer_.start(ToMilliseconds(at - Now()));
 }
 
+// A paint that is not due yet waits for the wake-up of its frame.
 void MainWindow::RequestPaint(const QRegion& region, PaintWhen when) {
   if (region.isEmpty()) {
     return;
   }
   pendingPaint_ += region;
-  if (when == PaintWhen::Now) {
-    paintTimer_.stop();
+  if (when == PaintWhen::Now || Now() >= lastPaint_ + FramePeriod(screen())) {
     FlushPaint();
-  } else if (!paintTimer_.isActive()) {
-    paintTimer_.start(ToMilliseconds(lastPaint_ + FramePeriod(screen()) - Now()));
   }
 }
 
@@ -360,7 +364,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     form_.FormUnload();
   }
   wakeTimer_.stop();
-  paintTimer_.stop();
   event->accept();
 }
 

@@ -82,8 +82,6 @@ class MainWindow : public QMainWindow {
   QElapsedTimer clock_;
   ctl::TickSchedule schedule_;
   QTimer wakeTimer_;
-  QTimer paintTimer_;
-  std::chrono::nanoseconds lastWake_{};
   std::chrono::nanoseconds lastPaint_{-std::chrono::seconds(1)};
   QRegion pendingPaint_;
   std::uint64_t ticks_ = 0;

@@ -2,6 +2,7 @@
 // changed since the last look, found by comparing the controls with the ones shown then.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <type_traits>
 #include <utility>
@@ -31,13 +32,18 @@ Rect Bounds(const Drawn& element) {
 }
 
 std::vector<Drawn> Form1::DrawingOrder() const {
+  const std::array<const ctl::Line*, 4> lines{&Line1, &Line2, &Line3, &Line4};
   std::vector<std::pair<std::int64_t, Drawn>> order;
+  const auto slots = [](const auto& array) {
+    return static_cast<std::size_t>(array.UpperBound() + 1);
+  };
+  order.reserve(slots(lblSiffra) + slots(Shape1) + slots(Line6) + slots(shpPil) + lines.size());
   const auto add = [&](const auto& control) { order.emplace_back(control.zOrder, &control); };
   lblSiffra.ForEach([&](int, const auto& label) { add(label); });
   Shape1.ForEach([&](int, const auto& shape) { add(shape); });
   Line6.ForEach([&](int, const auto& line) { add(line); });
   shpPil.ForEach([&](int, const auto& shape) { add(shape); });
-  for (const ctl::Line* line : {&Line1, &Line2, &Line3, &Line4}) {
+  for (const ctl::Line* line : lines) {
     add(*line);
   }
   std::stable_sort(order.begin(), order.end(),
@@ -68,78 +74,110 @@ bool DrawsNormally(const Control& control) {
 }
 
 // A shown element that changed dirties where it was and where it is; one drawn normally also
-// changes the board beneath the inverted ones.
+// changes the board beneath the inverted ones. The copy shown is brought up to date.
 template <typename Control>
-void CompareDrawn(const Control& before, const Control& now, Changes& changes) {
-  if (before == now) {
+void CompareDrawn(Control& shown, const Control& now, Changes& changes) {
+  if (shown == now) {
     return;
   }
-  if (before.visible) {
-    changes.dirtyAreas.push_back(Bounds(&before));
+  if (shown.visible) {
+    changes.dirtyAreas.push_back(Bounds(&shown));
   }
   if (now.visible) {
     changes.dirtyAreas.push_back(Bounds(&now));
   }
-  const bool seen = before.visible || now.visible;
-  if (seen && (DrawsNormally(before) || DrawsNormally(now))) {
+  const bool seen = shown.visible || now.visible;
+  if (seen && (DrawsNormally(shown) || DrawsNormally(now))) {
     changes.boardChanged = true;
   }
+  shown = now;
 }
 
 template <typename Control>
-void CompareDrawnArrays(const ctl::ControlArray<Control>& before,
-                        const ctl::ControlArray<Control>& now, Changes& changes) {
+void CompareDrawnArrays(ctl::ControlArray<Control>& shown, const ctl::ControlArray<Control>& now,
+                        Changes& changes) {
+  if (shown == now) {
+    return;
+  }
+  // Elements are only ever added to an array, never removed.
   now.ForEach([&](int index, const Control& control) {
-    if (before.Contains(index)) {
-      CompareDrawn(before(index), control, changes);
+    if (shown.Contains(index)) {
+      CompareDrawn(shown(index), control, changes);
     } else if (control.visible) {
       changes.dirtyAreas.push_back(Bounds(&control));
       changes.boardChanged = true;
     }
   });
+  shown = now;
 }
 
 template <typename Control>
-std::vector<int> ChangedIndices(const ctl::ControlArray<Control>& before,
+std::vector<int> ChangedIndices(ctl::ControlArray<Control>& shown,
                                 const ctl::ControlArray<Control>& now) {
   std::vector<int> changed;
+  if (shown == now) {
+    return changed;
+  }
   now.ForEach([&](int index, const Control& control) {
-    if (!before.Contains(index) || !(before(index) == control)) {
+    if (!shown.Contains(index) || !(shown(index) == control)) {
       changed.push_back(index);
     }
   });
+  shown = now;
   return changed;
+}
+
+// Whether `now` differs from the copy shown, which is then brought up to date.
+template <typename Control>
+bool Changed(Control& shown, const Control& now) {
+  if (shown == now) {
+    return false;
+  }
+  shown = now;
+  return true;
 }
 
 }  // namespace
 
+// Compares every control with the copy shown at the previous call and copies only those that
+// changed: a tick moves two lines, and copying the whole window's controls on every frame (their
+// captions included) would cost more than the tick itself.
 Changes Form1::TakeChanges() {
   Changes changes;
-  const Form1Controls& before = shown_;
-  if (before.caption != caption || before.backColor != backColor) {
+  Form1Controls& shown = shown_;
+  if (shown.caption != caption || shown.backColor != backColor) {
     changes.formChanged = true;
     changes.boardChanged = true;
     changes.dirtyAreas.push_back({0, 0, kClientWidth, kClientHeight});
+    shown.caption = caption;
+    shown.backColor = backColor;
   }
-  CompareDrawnArrays(before.lblSiffra, lblSiffra, changes);
-  CompareDrawnArrays(before.Shape1, Shape1, changes);
-  CompareDrawnArrays(before.Line6, Line6, changes);
-  CompareDrawnArrays(before.shpPil, shpPil, changes);
-  CompareDrawn(before.Line1, Line1, changes);
-  CompareDrawn(before.Line2, Line2, changes);
-  CompareDrawn(before.Line3, Line3, changes);
-  CompareDrawn(before.Line4, Line4, changes);
-  changes.frames = ChangedIndices(before.Frame, Frame);
-  changes.labels = ChangedIndices(before.Label, Label);
-  changes.helpLabels = ChangedIndices(before.lblHjälp, lblHjälp);
-  changes.scrollBarChanged = !(before.HScroll1 == HScroll1);
-  changes.timerChanged = !(before.Timer1 == Timer1);
-  changes.menusChanged =
-      !(before.mnuMeny == mnuMeny && before.mnuNytt == mnuNytt && before.mnuTomt == mnuTomt &&
-        before.mnuAvsluta == mnuAvsluta && before.mnuInställningar == mnuInställningar &&
-        before.mnuNivå == mnuNivå && before.mnuHelp == mnuHelp && before.mnuHur == mnuHur);
+  CompareDrawnArrays(shown.lblSiffra, lblSiffra, changes);
+  CompareDrawnArrays(shown.Shape1, Shape1, changes);
+  CompareDrawnArrays(shown.Line6, Line6, changes);
+  CompareDrawnArrays(shown.shpPil, shpPil, changes);
+  CompareDrawn(shown.Line1, Line1, changes);
+  CompareDrawn(shown.Line2, Line2, changes);
+  CompareDrawn(shown.Line3, Line3, changes);
+  CompareDrawn(shown.Line4, Line4, changes);
+  changes.frames = ChangedIndices(shown.Frame, Frame);
+  changes.labels = ChangedIndices(shown.Label, Label);
+  changes.helpLabels = ChangedIndices(shown.lblHjälp, lblHjälp);
+  changes.scrollBarChanged = Changed(shown.HScroll1, HScroll1);
+  changes.timerChanged = Changed(shown.Timer1, Timer1);
+  // Each menu control is compared, and brought up to date, on its own.
+  bool menusChanged = Changed(shown.mnuMeny, mnuMeny);
+  menusChanged = Changed(shown.mnuNytt, mnuNytt) || menusChanged;
+  menusChanged = Changed(shown.mnuTomt, mnuTomt) || menusChanged;
+  menusChanged = Changed(shown.mnuAvsluta, mnuAvsluta) || menusChanged;
+  menusChanged = Changed(shown.mnuInställningar, mnuInställningar) || menusChanged;
+  menusChanged = Changed(shown.mnuNivå, mnuNivå) || menusChanged;
+  menusChanged = Changed(shown.mnuHelp, mnuHelp) || menusChanged;
+  menusChanged = Changed(shown.mnuHur, mnuHur) || menusChanged;
+  changes.menusChanged = menusChanged;
+  shown.frontZ = frontZ;
+  shown.backZ = backZ;
   changes.closed = closed_;
-  shown_ = *this;
   return changes;
 }
 
