@@ -1,6 +1,7 @@
-// The window at a fractional scale factor (QT_SCALE_FACTOR=0.75, 1.25, 1.75): a pixel of the game
-// covers a fractional number of device pixels, yet the inverted aiming lines and dart markers,
-// which undo themselves by being drawn again, must leave no device pixel changed behind them.
+// The window at a scale factor (QT_SCALE_FACTOR=1, 2, and the fractional 0.75, 1.25, 1.75, where a
+// pixel of the game covers a fractional number of device pixels): the inverted aiming lines and
+// dart markers, which undo themselves by being drawn again, must leave no device pixel changed
+// behind them, however tightly the areas they leave are repainted.
 //
 // What the window shows is read from its backing store, as the screen shows it: a fresh
 // rendering of the widget would repaint every pixel and hide any trail.
@@ -16,13 +17,12 @@ namespace {
 
 constexpr int kFastest = 1;  // milliseconds between ticks, the speed bar at its right end
 
-class FractionalScale : public OpenWindow {
+class ScaleFactor : public OpenWindow {
  protected:
   void SetUp() override {
     OpenWindow::SetUp();
-    const qreal ratio = window.devicePixelRatioF();
-    if (ratio == std::floor(ratio)) {
-      GTEST_SKIP() << "needs a fractional device pixel ratio: run with QT_SCALE_FACTOR=1.25";
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
+      GTEST_SKIP() << "run with a scale factor, for example QT_SCALE_FACTOR=1.25";
     }
     QObject::connect(window.ClientArea(), &Canvas::Painted, &window,
                      [this] { ticksPainted = window.Ticks(); });
@@ -76,7 +76,7 @@ class FractionalScale : public OpenWindow {
   std::uint64_t ticksPainted = 0;
 };
 
-TEST_F(FractionalScale, TheAimingLinesLeaveNoTrailAcrossTheBoardAndTheDartMarkers) {
+TEST_F(ScaleFactor, TheAimingLinesLeaveNoTrailAcrossTheBoardAndTheDartMarkers) {
   ChooseRoundTheClock();
   Choose(Game().mnuNivå);
   window.ScrollBarWidget()->setValue(kFastest);
