@@ -144,27 +144,6 @@ QRect DirtyRect(const QRectF& r, qreal devicePixelRatio) {
   return r.toAlignedRect().adjusted(-margin, -margin, margin, margin);
 }
 
-std::size_t BoardEnd(const std::vector<Drawn>& order) {
-  // An element wholly outside the client area, as the aiming lines are before the first tick,
-  // paints nothing and so bounds nothing.
-  const QRectF clientArea(0, 0, kClientWidth, kClientHeight);
-  const auto shownInverted = [&](const Drawn& element) {
-    const bool inverted = std::visit(
-        [](const auto* control) {
-          using Control = std::remove_cvref_t<decltype(*control)>;
-          if constexpr (std::is_same_v<Control, ctl::Label>) {
-            return false;
-          } else {
-            return control->visible && control->drawMode == ctl::DrawMode::Invert;
-          }
-        },
-        element);
-    return inverted && ToQRectF(Bounds(element)).intersects(clientArea);
-  };
-  return static_cast<std::size_t>(std::find_if(order.begin(), order.end(), shownInverted) -
-                                  order.begin());
-}
-
 void PaintDrawn(QPainter& painter, const Drawn& element, const QPalette& palette) {
   std::visit(
       [&](const auto* control) {

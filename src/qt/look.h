@@ -41,11 +41,6 @@ inline QRectF ToQRectF(const ctl::Rect& r) {
 // pixels more, for the rounding of the area to device pixels and of an inverted element onto them.
 QRect DirtyRect(const QRectF& r, qreal devicePixelRatio);
 
-// How many of the drawn elements, from the back, lie below every shown inverted one that reaches
-// into the client area: the board, which a cache may hold while the aiming lines and dart markers
-// are painted over it.
-std::size_t BoardEnd(const std::vector<Drawn>& order);
-
 // Paints one drawn element, in its own colours or inverting what lies beneath it.
 void PaintDrawn(QPainter& painter, const Drawn& element, const QPalette& palette);
 

@@ -108,28 +108,6 @@ bool Visible(const Drawn& element) {
   return std::visit([](const auto* control) { return control->visible; }, element);
 }
 
-// An element wholly outside the client area, as the aiming lines are before the first tick,
-// paints nothing.
-bool ReachesClientArea(const Drawn& element) {
-  const ctl::Rect r = Bounds(element);
-  return r.left < kClientWidth && r.top < kClientHeight && r.left + r.width > 0 &&
-         r.top + r.height > 0;
-}
-
-bool ShownInverted(const Drawn& element) {
-  const bool inverted = std::visit(
-      [](const auto* control) {
-        using Control = std::remove_cvref_t<decltype(*control)>;
-        if constexpr (std::is_same_v<Control, ctl::Label>) {
-          return false;
-        } else {
-          return control->drawMode == ctl::DrawMode::Invert;
-        }
-      },
-      element);
-  return inverted && Visible(element) && ReachesClientArea(element);
-}
-
 class GamePage {
  public:
   GamePage() : form_([this](const ctl::MessageBox& message) { messages_.push_back(message); }) {}
@@ -251,10 +229,7 @@ class GamePage {
   // changed, and the page keeps it in a cache; the elements above it come with every change.
   void WriteDrawing(bool boardChanged, bool overlayChanged) {
     const std::vector<Drawn> order = form_.DrawingOrder();
-    std::size_t boardEnd = 0;
-    while (boardEnd < order.size() && !ShownInverted(order[boardEnd])) {
-      ++boardEnd;
-    }
+    const std::size_t boardEnd = BoardEnd(order);
     std::size_t shown = 0;
     for (std::size_t i = 0; i < boardEnd; ++i) {
       shown += Visible(order[i]) ? 1 : 0;

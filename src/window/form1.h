@@ -91,6 +91,12 @@ using Drawn = std::variant<const ctl::Label*, const ctl::Shape*, const ctl::Line
 // The area that a drawn element may cover, in client pixels.
 ctl::Rect Bounds(const Drawn& element);
 
+// How many of the drawn elements, from the back, lie below every shown inverted one that reaches
+// into the client area: the board, which a front end may cache while the aiming lines and dart
+// markers are painted over it. An element wholly outside the client area, as the aiming lines
+// are before the first tick, paints nothing and so bounds nothing.
+std::size_t BoardEnd(const std::vector<Drawn>& order);
+
 // What the events since the last TakeChanges changed, for the Qt layer to show.
 struct Changes {
   std::vector<ctl::Rect> dirtyAreas;  // where drawn elements appeared, moved or went

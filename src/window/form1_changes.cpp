@@ -31,6 +31,26 @@ Rect Bounds(const Drawn& element) {
       element);
 }
 
+std::size_t BoardEnd(const std::vector<Drawn>& order) {
+  const auto shownInverted = [](const Drawn& element) {
+    const bool inverted = std::visit(
+        [](const auto* control) {
+          using Control = std::remove_cvref_t<decltype(*control)>;
+          if constexpr (std::is_same_v<Control, ctl::Label>) {
+            return false;
+          } else {
+            return control->visible && control->drawMode == DrawMode::Invert;
+          }
+        },
+        element);
+    const Rect r = Bounds(element);
+    return inverted && r.left < kClientWidth && r.top < kClientHeight && r.left + r.width > 0 &&
+           r.top + r.height > 0;
+  };
+  return static_cast<std::size_t>(std::find_if(order.begin(), order.end(), shownInverted) -
+                                  order.begin());
+}
+
 std::vector<Drawn> Form1::DrawingOrder() const {
   const std::array<const ctl::Line*, 4> lines{&Line1, &Line2, &Line3, &Line4};
   std::vector<std::pair<std::int64_t, Drawn>> order;

@@ -54,6 +54,28 @@ TEST_F(ReportedChanges, tickRepaintsTheLinesWhereTheyWereAndWhereTheyAreButNotTh
   EXPECT_TRUE(form.TakeChanges().Empty());
 }
 
+// A front end caches the elements below the first shown inverted one. The aiming lines lie just
+// outside the client area until the first tick, so until then the whole drawing order is board;
+// after it the board ends below Line1. A dart goes in front of the lines, and the next tick puts
+// the lines in front of it again, so that the board then ends below the dart.
+TEST_F(ReportedChanges, theBoardEndsBelowTheFirstInvertedElementThatReachesTheClientArea) {
+  const auto boardEndsAt = [&] {
+    const std::vector<Drawn> order = form.DrawingOrder();
+    const std::size_t end = BoardEnd(order);
+    return end == order.size() ? std::string("end") : NameOf(form, order[end]);
+  };
+  EXPECT_EQ(boardEndsAt(), "end");
+
+  form.Timer1Tick();
+  EXPECT_EQ(boardEndsAt(), "Line1");
+
+  form.FormClick();
+  EXPECT_EQ(boardEndsAt(), "Line1");
+
+  form.Timer1Tick();
+  EXPECT_EQ(boardEndsAt(), "shpPil(0)");
+}
+
 TEST_F(ReportedChanges, throwRepaintsTheMarkerAndTheReadOuts) {
   AimAt(150, 100);
   form.TakeChanges();
