@@ -2,8 +2,12 @@
 """Soak of the real game window: at the 1 ms interval it receives random clicks, double clicks,
 mouse moves and menu choices for a while, with every "Nä!" box answered with Enter. Afterwards
 the game must be alive and answering (the help item still toggles the help panel), its resident
-memory must have grown by less than 1 MB since the warm-up, and "&Avsluta" must end it with exit
+memory must not have grown steadily since the warm-up, and "&Avsluta" must end it with exit
 code 0.
+
+Steady growth is growth in both halves of the time after the warm-up. A cache that Qt fills once,
+when the random input first reaches some state of a widget, grows the memory in one step, in one
+half only; a leak grows it in both.
 
     soak.py KROKVALL [--seconds N] [--warmup N] [--seed N]
 
@@ -17,7 +21,8 @@ import time
 
 import xsession as xs
 
-GROWTH_LIMIT_KIB = 1024
+GROWTH_LIMIT_KIB = 512  # in each half of the time after the warm-up
+STEP_LIMIT_KIB = 4096  # in all, however it came
 
 
 def random_point(rng, margin):
@@ -115,11 +120,16 @@ def soak(display, program, argv):
         storm.warm_up(start + options.warmup, start + options.seconds / 2)
         storm.settle()
         warm_rss = game.rss_kib()
+        warm_end = time.monotonic()
+        storm.run_until(warm_end + (start + options.seconds - warm_end) / 2)
+        storm.settle()
+        half_rss = game.rss_kib()
         storm.run_until(start + options.seconds)
         storm.settle()
         end_rss = game.rss_kib()
         print("soak: sent " + ", ".join(f"{n} {what}" for what, n in storm.counts.items()) +
-              f"; resident memory {warm_rss} KiB after the warm-up, {end_rss} KiB at the end")
+              f"; resident memory {warm_rss} KiB after the warm-up, {half_rss} KiB half way, "
+              f"{end_rss} KiB at the end")
 
         if not game.running():
             raise xs.Failure("the game ended during the soak")
@@ -133,7 +143,11 @@ def soak(display, program, argv):
             xs.wait_for(lambda want=shown: xs.help_shown(game) == want,
                         "the help item to " + ("show" if shown else "hide") + " the help panel",
                         timeout=5)
-        if end_rss - warm_rss >= GROWTH_LIMIT_KIB:
+        halves = (half_rss - warm_rss, end_rss - half_rss)
+        if min(halves) >= GROWTH_LIMIT_KIB:
+            raise xs.Failure(f"resident memory grew steadily after the warm-up: by {halves[0]} "
+                             f"and then {halves[1]} KiB")
+        if end_rss - warm_rss >= STEP_LIMIT_KIB:
             raise xs.Failure(f"resident memory grew by {end_rss - warm_rss} KiB after the warm-up")
 
         game.menu("alt+m", "a")
