@@ -19,6 +19,7 @@
 //   form1_menus.cpp      the speed bar, the help panel and quitting
 //   form1_mouse.cpp      which pointer input reaches the window's own events
 //   form1_changes.cpp    what changed since the Qt layer last looked
+
 namespace krokvall {
 
 // The read-outs of the side panel: Label(i) lies inside Frame(i). The help panel is
@@ -43,7 +44,8 @@ inline const ctl::MessageBox kStartOnADouble{"Börja med\ren 'dubbel'", "Nä!"};
 inline const ctl::MessageBox kFinishOnADouble{"Gå ut\rpå en\r'dubbel'", "Nä!"};
 
 // Every control of the game's window, by the names the game uses. Label(i) lies inside Frame(i)
-// and the help texts lblHjälp inside Frame(0); everything else lies directly on the window.
+// and the help texts lblHjälp inside Frame(kHelpPanel); everything else lies directly on the
+// window.
 // Element 0 of lblSiffra, Shape1 and Line6 is a hidden template for the board.
 struct Form1Controls {
   std::string caption;

@@ -59,8 +59,9 @@ void Form1::FormLoad() {
   SetupBoard();
 }
 
-// All three loops of the set-up count with state.sectorIndex, as the game always has; it is left
-// at 369, which no later procedure reads before the first tick sets it.
+// The three loops of the set-up count with state.sectorIndex, the aim point's sector, rather than
+// with counters of their own; that is intended. They leave it at 369, which stands until the aim
+// point first lies in a sector.
 void Form1::SetupBoard() {
   backColor = kWindowColour;
   for (state.sectorIndex = kFirstReadOut; state.sectorIndex <= kLastReadOut;
