@@ -486,17 +486,20 @@
     }
   }
 
+  // A <div> of the given classes: the page's frames, menus and speed bar are built of them.
+  function div(className) {
+    const element = document.createElement("div");
+    element.className = className;
+    return element;
+  }
+
   function buildFrame(index) {
-    const root = document.createElement("div");
-    root.className = "frame";
+    const root = div("frame");
     root.id = `frame-${index}`;
     root.setAttribute("role", "group");
-    const dark = document.createElement("div");
-    dark.className = "edge dark";
-    const light = document.createElement("div");
-    light.className = "edge light";
-    const caption = document.createElement("div");
-    caption.className = "caption";
+    const dark = div("edge dark");
+    const light = div("edge light");
+    const caption = div("caption");
     caption.setAttribute("aria-hidden", "true");
     root.append(dark, light, caption);
     // A frame keeps the mouse over its own area: nothing reaches the window beneath it.
@@ -510,8 +513,7 @@
   function applyLabel(frame, model) {
     let label = frame.labels.get(model.index);
     if (!label) {
-      label = document.createElement("div");
-      label.className = "label";
+      label = div("label");
       label.id = frame.root.id === "frame-0" ? `lblHjalp-${model.index}` : `label-${model.index}`;
       frame.root.appendChild(label);
       frame.labels.set(model.index, label);
@@ -550,22 +552,17 @@
   // larger. The thumb's value is taken when it is released; the arrows step by the small change
   // and a click on the track by the large change.
   function buildScrollBar() {
-    const root = document.createElement("div");
-    root.className = "scrollbar";
+    const root = div("scrollbar");
     root.id = "HScroll1";
     root.tabIndex = 0;
     root.setAttribute("role", "scrollbar");
     root.setAttribute("aria-orientation", "horizontal");
     root.setAttribute("aria-label", "SpelNivå");
-    const left = document.createElement("div");
-    left.className = "arrow left";
-    const track = document.createElement("div");
-    track.className = "track";
-    const thumb = document.createElement("div");
-    thumb.className = "thumb";
+    const left = div("arrow left");
+    const track = div("track");
+    const thumb = div("thumb");
     track.appendChild(thumb);
-    const right = document.createElement("div");
-    right.className = "arrow right";
+    const right = div("arrow right");
     root.append(left, track, right);
     document.getElementById("controls").appendChild(root);
     view.scrollBar = { root, left, track, thumb, right, dragging: null };
@@ -710,16 +707,14 @@
     bar.replaceChildren();
     view.menuModel = menus;
     view.menus = menus.map((menu, index) => {
-      const title = document.createElement("div");
-      title.className = "menu-title";
+      const title = div("menu-title");
       title.setAttribute("role", "menuitem");
       title.setAttribute("aria-haspopup", "true");
       title.dataset.menu = plainCaption(menu.caption);
       const caption = document.createElement("span");
       caption.className = "menu-caption";
       caption.append(...captionNodes(menu.caption));
-      const popup = document.createElement("div");
-      popup.className = "menu-popup";
+      const popup = div("menu-popup");
       popup.setAttribute("role", "menu");
       const items = [];
       for (const item of menu.items) {
@@ -727,14 +722,12 @@
           continue;
         }
         if (item.separator) {
-          const line = document.createElement("div");
-          line.className = "menu-separator";
+          const line = div("menu-separator");
           line.setAttribute("role", "separator");
           popup.appendChild(line);
           continue;
         }
-        const row = document.createElement("div");
-        row.className = "menu-item" + (item.enabled ? "" : " disabled");
+        const row = div("menu-item" + (item.enabled ? "" : " disabled"));
         row.setAttribute("role", "menuitemcheckbox");
         row.setAttribute("aria-checked", item.checked ? "true" : "false");
         row.dataset.id = item.id;
