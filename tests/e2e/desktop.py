@@ -17,6 +17,7 @@ import os
 import subprocess
 import sys
 import time
+import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from x11session import (  # noqa: E402  (the shared part of tests/, one folder up)
@@ -37,6 +38,34 @@ def run_on_a_private_session_bus():
         return
     os.environ[_PRIVATE_BUS] = "1"
     os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, *sys.argv])
+
+
+class GameTest(unittest.TestCase):
+    """A test of the built game: each test starts it on the script's one desktop and ends it
+    afterwards. The desktop, with its accessibility bus, is one for the whole script, because
+    pyatspi keeps to the first bus it meets."""
+
+    binary = None  # the game's program, from the script's command line (main)
+    desktop = None
+
+    @classmethod
+    def setUpClass(cls):
+        if GameTest.desktop is None:
+            GameTest.desktop = Desktop(accessibility=True).__enter__()
+            unittest.addModuleCleanup(GameTest.desktop.__exit__, None, None, None)
+
+    def setUp(self):
+        self.game = self.desktop.start_game(self.binary)
+        self.addCleanup(self.game.end)
+
+
+def main():
+    """Runs the script's tests on the game named by its first argument, on a session bus of its
+    own."""
+    run_on_a_private_session_bus()
+    GameTest.binary = sys.argv.pop(1)
+    unittest.main(module="__main__", verbosity=2,
+                  warnings="ignore")  # pyatspi warns of its own deprecations
 
 
 def settle(seconds=0.3):

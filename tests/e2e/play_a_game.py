@@ -7,15 +7,10 @@ screenshots by the pixels they invert.
 Usage: play_a_game.py PATH_TO_KROKVALL
 """
 
-import sys
-import unittest
-
 import desktop
-from desktop import Crosshair, Desktop, ring_at, settle, wait_for
+from desktop import Crosshair, ring_at, settle, wait_for
 from x11session import message_box  # tests/, put on the path by desktop
 
-BINARY = None
-DESKTOP = None
 
 # A point of the board, right of and below the menu: moving the mouse there from a menu item
 # steers both aiming lines down and to the right, and the mouse then stays put.
@@ -27,25 +22,15 @@ START_MESSAGE = (*message_box("kStartOnADouble"), ["OK"])
 BOX_WAIT = 1.0
 
 
-def setUpModule():
-    global DESKTOP
-    DESKTOP = Desktop(accessibility=True).__enter__()
-
-
-def tearDownModule():
-    DESKTOP.__exit__(None, None, None)
-
-
 def between(low, value, high, slack=2):
     """Whether value lies between low and high on both axes, give or take `slack` pixels."""
     return all(min(a, b) - slack <= v <= max(a, b) + slack
                for a, v, b in zip(low, value, high))
 
 
-class PlayingTheGame(unittest.TestCase):
+class PlayingTheGame(desktop.GameTest):
     def setUp(self):
-        self.game = DESKTOP.start_game(BINARY)
-        self.addCleanup(self.game.end)
+        super().setUp()
         self.reader = self.game.reader
         self.shot = 0
         # The board as it is before any game: no crosshair and no dart on it.
@@ -209,6 +194,4 @@ class PlayingTheGame(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    desktop.run_on_a_private_session_bus()
-    BINARY = sys.argv.pop(1)
-    unittest.main(verbosity=2, warnings="ignore")  # pyatspi warns of its own deprecations
+    desktop.main()

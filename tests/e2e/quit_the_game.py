@@ -3,35 +3,16 @@
 Usage: quit_the_game.py PATH_TO_KROKVALL
 """
 
-import sys
-import unittest
-
 import desktop
-from desktop import Desktop, settle, wait_for
-
-BINARY = None
-DESKTOP = None
+from desktop import settle, wait_for
 
 
-def setUpModule():
-    global DESKTOP
-    DESKTOP = Desktop(accessibility=True).__enter__()
-
-
-def tearDownModule():
-    DESKTOP.__exit__(None, None, None)
-
-
-class EndingTheGame(unittest.TestCase):
-    def setUp(self):
-        self.game = DESKTOP.start_game(BINARY)
-        self.addCleanup(self.game.end)
-
+class EndingTheGame(desktop.GameTest):
     def test_the_window_opens_centred_with_its_caption_and_size(self):
-        self.assertEqual(DESKTOP.windows(desktop.TITLE), [self.game.window])
+        self.assertEqual(self.desktop.windows(desktop.TITLE), [self.game.window])
         self.assertEqual(self.game.width, desktop.CLIENT_WIDTH)
         self.assertGreater(self.game.height, desktop.CLIENT_HEIGHT, "a menu bar above")
-        screen_width, screen_height = map(int, DESKTOP.xdotool("getdisplaygeometry").split())
+        screen_width, screen_height = map(int, self.desktop.xdotool("getdisplaygeometry").split())
         centre_x = self.game.left + self.game.width / 2
         centre_y = self.game.top + self.game.height / 2
         self.assertLessEqual(abs(centre_x - screen_width / 2), 1)
@@ -54,11 +35,9 @@ class EndingTheGame(unittest.TestCase):
 
     def test_the_close_request_of_a_window_manager_ends_the_game_with_exit_code_0(self):
         settle()
-        DESKTOP.send_close_request(self.game.window)
+        self.desktop.send_close_request(self.game.window)
         self.assertEqual(self.game.exit_code(), 0)
 
 
 if __name__ == "__main__":
-    desktop.run_on_a_private_session_bus()
-    BINARY = sys.argv.pop(1)
-    unittest.main(verbosity=2, warnings="ignore")  # pyatspi warns of its own deprecations
+    desktop.main()

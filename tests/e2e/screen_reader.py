@@ -8,32 +8,18 @@ Usage: screen_reader.py PATH_TO_KROKVALL
 """
 
 import math
-import sys
-import unittest
 
 import desktop
-from desktop import BOARD_CENTRE, Desktop, wait_for
+from desktop import BOARD_CENTRE, wait_for
 
-BINARY = None
-DESKTOP = None
 
 # The board numbers stand between the board's edge, 125 pixels from its centre, and 150.
 NUMBER_RING = (125, 150)
 
 
-def setUpModule():
-    global DESKTOP
-    DESKTOP = Desktop(accessibility=True).__enter__()
-
-
-def tearDownModule():
-    DESKTOP.__exit__(None, None, None)
-
-
-class ToAScreenReader(unittest.TestCase):
+class ToAScreenReader(desktop.GameTest):
     def setUp(self):
-        self.game = DESKTOP.start_game(BINARY)
-        self.addCleanup(self.game.end)
+        super().setUp()
         self.reader = self.game.reader
 
     def labels_on_the_board(self):
@@ -80,6 +66,4 @@ class ToAScreenReader(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    desktop.run_on_a_private_session_bus()
-    BINARY = sys.argv.pop(1)
-    unittest.main(verbosity=2, warnings="ignore")  # pyatspi warns of its own deprecations
+    desktop.main()

@@ -8,14 +8,9 @@ value is read over AT-SPI, as a screen reader reads it; the thumb is found on sc
 Usage: speed_bar.py PATH_TO_KROKVALL
 """
 
-import sys
-import unittest
-
 import desktop
-from desktop import Desktop, settle, wait_for
+from desktop import settle, wait_for
 
-BINARY = None
-DESKTOP = None
 
 # HScroll1 in client pixels: left, top, width, height.
 BAR = (332, 277, 86, 18)
@@ -25,21 +20,9 @@ STARTING_INTERVAL = 25
 LEFT_BUTTON, WHEEL_UP, WHEEL_DOWN = 1, 4, 5
 
 
-def setUpModule():
-    # One accessibility bus for the whole script: pyatspi keeps to the first it meets.
-    global DESKTOP
-    DESKTOP = Desktop(accessibility=True).__enter__()
-
-
-def tearDownModule():
-    DESKTOP.__exit__(None, None, None)
-
-
-class TheSpeedBar(unittest.TestCase):
+class TheSpeedBar(desktop.GameTest):
     def setUp(self):
-        self.desktop = DESKTOP
-        self.game = self.desktop.start_game(BINARY)
-        self.addCleanup(self.game.end)
+        super().setUp()
         self.reader = self.game.reader
         self.reader.menu_item("Inställningar", "SpelNivå")
         self.bar = wait_for(self._find_bar, "the speed bar on the accessibility bus")
@@ -149,6 +132,4 @@ class TheSpeedBar(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    desktop.run_on_a_private_session_bus()
-    BINARY = sys.argv.pop(1)
-    unittest.main(verbosity=2, warnings="ignore")  # pyatspi warns of its own deprecations
+    desktop.main()
