@@ -19,17 +19,6 @@ namespace {
 // band, each band at most this many rows and clipped to a plain rectangle.
 constexpr int kBandRows = 64;
 
-// How many of the first `end` elements are shown. Hidden elements paint nothing, so a hidden dart
-// marker brought to the front (as every throw does) leaves the cached board as it is; any other
-// change to the shown board elements is reported by the game and invalidates the cache.
-std::size_t ShownCount(const std::vector<Drawn>& order, std::size_t end) {
-  std::size_t shown = 0;
-  for (std::size_t i = 0; i < end; ++i) {
-    shown += std::visit([](const auto* control) { return control->visible ? 1u : 0u; }, order[i]);
-  }
-  return shown;
-}
-
 // The aiming lines, when every element above the board paints by inverting: the two inverted
 // straight lines above it that cover the most rows of device pixels, the taller first. A pixel then
 // shows the board inverted once for each element over it, in any order, so the lines' pixels may

@@ -230,10 +230,7 @@ class GamePage {
   void WriteDrawing(bool boardChanged, bool overlayChanged) {
     const std::vector<Drawn> order = form_.DrawingOrder();
     const std::size_t boardEnd = BoardEnd(order);
-    std::size_t shown = 0;
-    for (std::size_t i = 0; i < boardEnd; ++i) {
-      shown += Visible(order[i]) ? 1 : 0;
-    }
+    const std::size_t shown = ShownCount(order, boardEnd);
     // A hidden element brought to the front, as every throw does with a dart marker, moves the
     // board's end without changing what it shows.
     if (boardChanged || shown != boardShown_) {

@@ -99,6 +99,11 @@ ctl::Rect Bounds(const Drawn& element);
 // are before the first tick, paints nothing and so bounds nothing.
 std::size_t BoardEnd(const std::vector<Drawn>& order);
 
+// How many of the first `end` drawn elements are shown. Hidden elements paint nothing, so a hidden
+// dart marker brought to the front (as every throw does) leaves a cached board as it is; any other
+// change to the shown board elements is reported by TakeChanges.
+std::size_t ShownCount(const std::vector<Drawn>& order, std::size_t end);
+
 // What the events since the last TakeChanges changed, for the Qt layer to show.
 struct Changes {
   std::vector<ctl::Rect> dirtyAreas;  // where drawn elements appeared, moved or went

@@ -51,6 +51,14 @@ std::size_t BoardEnd(const std::vector<Drawn>& order) {
                                   order.begin());
 }
 
+std::size_t ShownCount(const std::vector<Drawn>& order, std::size_t end) {
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    shown += std::visit([](const auto* control) { return control->visible ? 1u : 0u; }, order[i]);
+  }
+  return shown;
+}
+
 std::vector<Drawn> Form1::DrawingOrder() const {
   const std::array<const ctl::Line*, 4> lines{&Line1, &Line2, &Line3, &Line4};
   std::vector<std::pair<std::int64_t, Drawn>> order;
