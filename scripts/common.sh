@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Sourced by play.sh, test.sh, sanitize.sh and bench.sh: goes to the repository root, works out
+# Sourced by every script here but deps.sh: goes to the repository root, works out
 # as whom to build and run, and builds the presets of CMakePresets.json.
 #
 # Run through sudo, the scripts install packages as root but build and run as the user who
@@ -14,7 +14,7 @@ if ((EUID == 0)) && [[ -n "${SUDO_USER:-}" && "$SUDO_USER" != root ]] &&
   [[ "$(stat -c %U .)" == "$SUDO_USER" ]]; then
   # sudo resets the environment; hand on what finds the user's display.
   keep=()
-  for name in DISPLAY WAYLAND_DISPLAY XAUTHORITY CI; do
+  for name in DISPLAY WAYLAND_DISPLAY XAUTHORITY CI KROKVALL_JOBS; do
     if [[ -n "${!name:-}" ]]; then
       keep+=("$name=${!name}")
     fi
@@ -32,11 +32,15 @@ if ((EUID == 0)) && [[ -n "${SUDO_USER:-}" && "$SUDO_USER" != root ]] &&
   done
 fi
 
-# Configures and builds the preset PRESET of CMakePresets.json, as the user; any further
-# arguments go to the configure step.
+# Configures and builds the preset PRESET of CMakePresets.json, as the user, with KROKVALL_JOBS
+# jobs when that is set; any further arguments go to the configure step.
 build_preset() {
   local preset=$1
   shift
+  local jobs=()
+  if [[ -n "${KROKVALL_JOBS:-}" ]]; then
+    jobs=(-j "$KROKVALL_JOBS")
+  fi
   "${as_user[@]}" cmake --preset "$preset" "$@"
-  "${as_user[@]}" cmake --build --preset "$preset"
+  "${as_user[@]}" cmake --build --preset "$preset" "${jobs[@]}"
 }
