@@ -40,8 +40,9 @@ test=(
   weston qt6-wayland
   # The web page (the web group), tested in headless Chromium through Selenium.
   chromium chromium-driver python3-selenium
-  # The formatter that the code is kept in (clang-format -i FILE).
-  clang-format
+  # The formatter that the code is kept in (clang-format -i FILE), and the shell scripts' linter;
+  # lint.sh runs both.
+  clang-format shellcheck
 )
 
 bench=(

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs what the tests need (deps.sh test), builds everything in build/ with warnings as
-# errors (the default preset), the core's tests once more under the sanitizers (sanitize.sh)
-# and the web page, and runs every test. Without a display the tests get a virtual X server and
-# a private D-Bus session bus, which the accessibility (AT-SPI) tests talk over.
+# Installs what the tests need (deps.sh test), checks the sources (lint.sh), builds everything
+# in build/ with warnings as errors (the default preset), the core's tests once more under the
+# sanitizers (sanitize.sh) and the web page, and runs every test. Without a display the tests
+# get a virtual X server and a private D-Bus session bus, which the accessibility (AT-SPI) tests
+# talk over.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ./scripts/deps.sh test
+# The shell scripts and the C++ format checked, before the long build.
+"${as_user[@]}" ./scripts/lint.sh
 build_preset default
 # The game's core and its tests once more, under AddressSanitizer and UndefinedBehaviorSanitizer.
 "${as_user[@]}" ./scripts/sanitize.sh
