@@ -18,6 +18,7 @@
 //   form1_rules.cpp      starting a game, and throwing a dart by its rules
 //   form1_menus.cpp      the speed bar, the help panel and quitting
 //   form1_mouse.cpp      which pointer input reaches the window's own events
+//   form1_keys.cpp       the keys that steer and throw, and which of them reach the window
 //   form1_changes.cpp    what changed since the Qt layer last looked
 
 namespace krokvall {
@@ -104,6 +105,21 @@ std::size_t BoardEnd(const std::vector<Drawn>& order);
 // change to the shown board elements is reported by TakeChanges.
 std::size_t ShownCount(const std::vector<Drawn>& order, std::size_t end);
 
+// The keys the game answers. A front end passes every other key as Other, and so a key held
+// with Alt, Ctrl or a system key, which belongs to the menus and the desktop.
+enum class Key { Left, Right, Up, Down, Space, Other };
+
+// Who has the keyboard when a key goes down. The game area's keys are the game's; an open menu
+// and an open message box keep every key, and the focused speed bar keeps the arrow keys.
+enum class KeyboardFocus { GameArea, SpeedBar, Menu, MessageBox };
+
+// A key that went down. A key held down comes again and again with autoRepeat set.
+struct KeyPress {
+  Key key = Key::Other;
+  bool autoRepeat = false;
+  KeyboardFocus focus = KeyboardFocus::GameArea;
+};
+
 // What the events since the last TakeChanges changed, for the Qt layer to show.
 struct Changes {
   std::vector<ctl::Rect> dirtyAreas;  // where drawn elements appeared, moved or went
@@ -116,6 +132,8 @@ struct Changes {
   bool timerChanged = false;
   bool menusChanged = false;
   bool closed = false;
+  // What each dart thrown since then came to, in the side panel's words: see ThrowOutcome.
+  std::vector<std::string> outcomes;
 
   bool Empty() const;
 };
@@ -136,6 +154,7 @@ class Form1 : public Form1Controls {
   void FormClick();
   void FormDblClick();
   void FormMouseMove(float x, float y);
+  void FormKeyDown(Key key, bool autoRepeat);
   void FormUnload();  // the close button, or "&Avsluta"
   void Timer1Tick();
   void HScroll1Change();
@@ -151,6 +170,9 @@ class Form1 : public Form1Controls {
   void PointerMove(float x, float y);
   void PointerClick(float x, float y);
   void PointerDoubleClick(float x, float y);
+  // A key that went down, routed by who has the keyboard; the window's own key event runs for the
+  // keys that reach it. Returns whether the game took the key, which then does nothing else.
+  bool KeyDown(const KeyPress& press);
   // The user moved the scroll bar to `value`; its change event runs if the value changed.
   void ScrollBarMoved(int value);
 
@@ -162,6 +184,12 @@ class Form1 : public Form1Controls {
   void LineAngle(ctl::Line& obj, double Angle, double dist, double X, double Y);
 
   bool IsClosed() const { return closed_; }
+
+  // What the side panel shows of the last throw, as a screen reader says it: "Utfall" and its
+  // number first, as the news of the throw, then "Kvar" or "Träffa" and its number, then "Hämta
+  // pilarna" while that is shown; each shown frame's caption before its text, and a hidden frame
+  // left out ("Utfall 40, Kvar 261").
+  std::string ThrowOutcome() const;
 
   // The drawn elements from back to front, visible or not.
   std::vector<Drawn> DrawingOrder() const;
@@ -178,6 +206,7 @@ class Form1 : public Form1Controls {
   void ThrowDart();
   void MsgBox(const std::string& prompt, const std::string& title);
   double PointsLeft() const;  // the number that Label(kPointsLeft) shows
+  void NoteOutcome();         // a dart was thrown, and the panel now shows what it came to
 
   template <typename Control>
   Control& LoadElement(ctl::ControlArray<Control>& array, int index);
@@ -188,7 +217,8 @@ class Form1 : public Form1Controls {
 
   MessageBoxHost showMessage_;
   bool closed_ = false;
-  Form1Controls shown_;  // the controls as the last TakeChanges reported them
+  Form1Controls shown_;                // the controls as the last TakeChanges reported them
+  std::vector<std::string> outcomes_;  // of the darts thrown since the last TakeChanges
 };
 
 }  // namespace krokvall

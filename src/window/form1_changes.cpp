@@ -86,7 +86,8 @@ std::vector<Drawn> Form1::DrawingOrder() const {
 
 bool Changes::Empty() const {
   return dirtyAreas.empty() && !boardChanged && !formChanged && frames.empty() && labels.empty() &&
-         helpLabels.empty() && !scrollBarChanged && !timerChanged && !menusChanged && !closed;
+         helpLabels.empty() && !scrollBarChanged && !timerChanged && !menusChanged && !closed &&
+         outcomes.empty();
 }
 
 namespace {
@@ -206,6 +207,7 @@ Changes Form1::TakeChanges() {
   shown.frontZ = frontZ;
   shown.backZ = backZ;
   changes.closed = closed_;
+  changes.outcomes = std::exchange(outcomes_, {});
   return changes;
 }
 

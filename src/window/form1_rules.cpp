@@ -113,6 +113,7 @@ void Form1::ThrowDart() {
   if (notStarted && state.score != 0 && state.ringFactor != board::ring::kDouble) {
     Frame(kThrows).visible = true;
     Frame(kLastScore).visible = true;
+    NoteOutcome();
     MsgBox(kStartOnADouble.prompt, kStartOnADouble.title);
     return;
   }
@@ -124,12 +125,39 @@ void Form1::ThrowDart() {
   }
   Frame(kThrows).visible = true;
   Frame(kLastScore).visible = true;
+  NoteOutcome();
 
   // A finish off a double still ends the game; the player is only told.
   if (state.gameMode != kRoundTheClock && PointsLeft() == 0 &&
       state.ringFactor != board::ring::kDouble) {
     MsgBox(kFinishOnADouble.prompt, kFinishOnADouble.title);
   }
+}
+
+// The outcome is noted before a message box opens, so that it is heard before the box.
+void Form1::NoteOutcome() {
+  outcomes_.push_back(ThrowOutcome());
+}
+
+std::string Form1::ThrowOutcome() const {
+  std::string outcome;
+  for (const int readOut : {kLastScore, kPointsLeft, kToHit, kStatus}) {
+    if (!Frame(readOut).visible) {
+      continue;
+    }
+    if (!outcome.empty()) {
+      outcome += ", ";
+    }
+    // The status frame's one text says it all; the others name their number by the caption.
+    if (readOut != kStatus) {
+      outcome += Frame(readOut).caption;
+      if (!Label(readOut).caption.empty()) {
+        outcome += " ";
+      }
+    }
+    outcome += Label(readOut).caption;
+  }
+  return outcome;
 }
 
 }  // namespace krokvall
