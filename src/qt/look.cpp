@@ -1,10 +1,13 @@
 #include "qt/look.h"
 
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
 #include <optional>
+
+#include "controls/text_place.h"
 
 namespace krokvall::qt {
 
@@ -12,11 +15,17 @@ namespace {
 
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
 
+// Laid out in its place as Qt lays out text, but moved up or down so that the first line's
+// baseline, which Qt puts at the place's top plus the font's exact ascent, is the core's.
 void PaintLabel(QPainter& painter, const ctl::Label& label, const QPalette& palette) {
-  painter.setFont(ToQFont(label.font));
+  const QFont font = ToQFont(label.font);
+  painter.setFont(font);
   painter.setPen(ToQColor(label.foreColor, palette));
   const int flags = Qt::AlignHCenter | Qt::AlignTop | (label.wordWrap ? Qt::TextWordWrap : 0);
-  painter.drawText(ToQRectF(label.place), flags, ToQString(label.caption));
+  const qreal ascent = QFontMetricsF(font).ascent();
+  QRectF place = ToQRectF(label.place);
+  place.moveTop(ctl::TextBaseline(label.place, ascent) - ascent);
+  painter.drawText(place, flags, ToQString(label.caption));
 }
 
 // A circle inscribed in the shape's place.

@@ -3,11 +3,15 @@
 
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
+#include "board/geometry.h"
 #include "open_window.h"
+#include "qt/look.h"
 
 namespace krokvall::qt::window_tests {
 namespace {
@@ -116,6 +120,43 @@ TEST_F(TheBoardAfterLoad, showsEachNumberOutsideTheBoardWhereItsSectorPoints) {
       }
     }
     EXPECT_GE(dark, 8) << "the number centred at " << p.x() << ", " << p.y();
+  }
+}
+
+// The numbers' places mirror each other across the board's middle (150 - 140 sin t and
+// 150 + 140 sin t, less half their height), and so must the rows their text is drawn on: a number
+// whose top is a fraction of a pixel is not to fall a pixel off its mirror image.
+TEST_F(TheBoardAfterLoad, drawsEachNumberOnTheRowsMirroredByItsPartnerAcrossTheMiddle) {
+  const QImage image = GrabClientArea();
+  // The lowest and the highest row of text in the number's place: pixels that are more text than
+  // background, and green as the text is, which the brownish wires nearby are not.
+  const auto textRows = [&](const ctl::Label& number) {
+    const QRect around = ToQRectF(number.place).toAlignedRect().adjusted(-2, -2, 2, 2);
+    int top = image.height();
+    int bottom = -1;
+    for (int y = std::max(0, around.top()); y <= std::min(image.height() - 1, around.bottom());
+         ++y) {
+      for (int x = std::max(0, around.left()); x <= std::min(image.width() - 1, around.right());
+           ++x) {
+        const Rgb c = At(image, x, y);
+        if (c.red <= (kText.red + kBackground.red) / 2 && c.green - c.red >= kText.green / 4) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+    }
+    return std::pair{top, bottom};
+  };
+  // Sector 1 lies on the middle and is its own mirror image.
+  const auto [middleTop, middleBottom] = textRows(Game().lblSiffra(1));
+  ASSERT_LT(middleTop, middleBottom) << "the number of sector 1 shows";
+  for (int sector = 2; sector <= board::kSectors; ++sector) {
+    const int partner = board::kSectors + 2 - sector;
+    const auto [top, bottom] = textRows(Game().lblSiffra(sector));
+    const auto [partnerTop, partnerBottom] = textRows(Game().lblSiffra(partner));
+    EXPECT_EQ(top + partnerTop, 2 * middleTop) << "sector " << sector << " and " << partner;
+    EXPECT_EQ(bottom + partnerBottom, 2 * middleBottom)
+        << "sector " << sector << " and " << partner;
   }
 }
 
