@@ -6,11 +6,14 @@
 #include "qt/main_window.h"
 
 int main(int argc, char* argv[]) {
-  if (const auto problem = krokvall::qt::EnvironmentProblem(std::span(argv, argv + argc))) {
+  const std::span arguments(argv, argv + argc);
+  if (const auto problem = krokvall::qt::EnvironmentProblem(arguments)) {
     std::fprintf(stderr, "krokvall: %s\n", problem->c_str());
     return krokvall::qt::kExitRefusedEnvironment;
   }
+  krokvall::qt::PlatformOpening opening(arguments);
   QApplication app(argc, argv);
+  opening.Opened();
   // Names the menu entry, which gives the window its icon where the window system has none.
   QGuiApplication::setDesktopFileName("krokvall");
   krokvall::qt::MainWindow window;

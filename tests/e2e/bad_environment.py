@@ -1,9 +1,12 @@
 """The built game started in an environment where its window cannot open as asked.
 
-A scale factor that is not a positive number, and a session with no display at all, are refused
-before the window opens: one plain line on the terminal that names what is wrong, and exit code
-1. Qt left alone would hang for ever (a factor of 0), crash once a game starts (-1), quietly
-ignore the factor (a word), or abort with a core dump and advice to reinstall (no display).
+A scale factor that is not a positive number or that makes the window too small to see or larger
+than X can make it, a session with no display at all, a display that cannot be reached and a
+platform that Qt does not have are refused: one plain line on the terminal that names what is
+wrong, and exit code 1. Qt left alone would hang for ever (a factor of 0), crash once a game
+starts (-1), quietly ignore the factor (a word), open a window of a pixel or one it cannot paint
+(1e-9, 1000), or abort with a core dump and advice to reinstall (no display, one that cannot be
+reached, no such platform).
 
 Usage: bad_environment.py PATH_TO_KROKVALL
 """
@@ -11,6 +14,7 @@ Usage: bad_environment.py PATH_TO_KROKVALL
 import os
 import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
@@ -26,8 +30,8 @@ PATIENCE = 10
 class Started:
     """The game run in an environment, until it ends or PATIENCE runs out."""
 
-    def __init__(self, env, server=None, patience=PATIENCE):
-        process = subprocess.Popen([BINARY], env=env, stdout=subprocess.PIPE,
+    def __init__(self, env, server=None, patience=PATIENCE, args=()):
+        process = subprocess.Popen([BINARY, *args], env=env, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, text=True)
         self.window_seen = False
         try:
@@ -45,6 +49,30 @@ class Started:
                       if not line.startswith("QStandardPaths:")]
 
 
+def opens(test, server, env, args=()):
+    """Checks that the game opens its window and keeps running; returns what it told on stderr."""
+    process = subprocess.Popen([BINARY, *args], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, text=True)
+    try:
+        wait_for(lambda: server.windows(TITLE) or process.poll() is not None, "the game's window")
+        test.assertIsNone(process.poll(), "the game runs")
+        test.assertTrue(server.windows(TITLE), "the game's window")
+    finally:
+        process.kill()
+        _, err = process.communicate()
+    wait_for(lambda: not server.windows(TITLE), "the killed game's window to go")
+    return err
+
+
+def unused_x_display():
+    """An X display number that no server holds on this machine."""
+    number = 87
+    while (os.path.exists(f"/tmp/.X11-unix/X{number}") or
+           os.path.exists(f"/tmp/.X{number}-lock")):
+        number += 1
+    return f":{number}"
+
+
 class ABadScaleFactor(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -56,7 +84,10 @@ class ABadScaleFactor(unittest.TestCase):
         cls.server.stop()
 
     def test_is_refused_before_the_window_opens_with_one_line_that_names_it(self):
-        for value in ("-1", "0", "-0.5", "abc", "1,5", "nan", "inf"):
+        # Not a positive number; smaller than 0.17, where the bull is thinner than a pixel; larger
+        # than 75, where the window is wider than the 32,767 pixels that X allows.
+        for value in ("-1", "0", "-0.5", "abc", "1,5", "nan", "inf",
+                      "1e-9", "0.1", "0.16", "75.5", "1000"):
             with self.subTest(QT_SCALE_FACTOR=value):
                 started = Started({**self.server.env, "QT_SCALE_FACTOR": value}, self.server)
                 self.assertEqual(started.code, REFUSED, f"exit code; stderr: {started.err!r}")
@@ -66,17 +97,35 @@ class ABadScaleFactor(unittest.TestCase):
                 self.assertEqual(self.server.windows(TITLE), [])
 
     def test_that_is_positive_opens_the_window_fractional_or_not(self):
-        for value in ("1", "0.75", "1.25", "2", " 1.5 "):
+        # Both ends of the range are in it: the largest makes a window 32,475 pixels wide.
+        for value in ("1", "0.75", "1.25", "2", " 1.5 ", "0.17", "75"):
             with self.subTest(QT_SCALE_FACTOR=value):
-                env = {**self.server.env, "QT_SCALE_FACTOR": value}
-                process = subprocess.Popen([BINARY], env=env, stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.DEVNULL)
-                try:
-                    wait_for(lambda: self.server.windows(TITLE), "the game's window")
-                    self.assertIsNone(process.poll(), "the game runs")
-                finally:
-                    process.kill()
-                    process.wait()
+                opens(self, self.server, {**self.server.env, "QT_SCALE_FACTOR": value})
+
+    def test_of_each_screen_is_held_to_the_same_range_alone_and_with_the_global_one(self):
+        cases = (
+            ({"QT_SCREEN_SCALE_FACTORS": "99999"}, 'QT_SCREEN_SCALE_FACTORS="99999"'),
+            ({"QT_SCREEN_SCALE_FACTORS": "0"}, 'QT_SCREEN_SCALE_FACTORS="0"'),
+            ({"QT_SCREEN_SCALE_FACTORS": "1;x"}, '("x")'),
+            ({"QT_SCREEN_SCALE_FACTORS": "VGA-1=1;HDMI-1=0.1;"}, '("HDMI-1=0.1")'),
+            ({"QT_SCREEN_SCALE_FACTORS": "screen=1e-9"}, 'QT_SCREEN_SCALE_FACTORS="screen=1e-9"'),
+            # Qt multiplies the two: 50 x 2 is a window 43,300 pixels wide.
+            ({"QT_SCALE_FACTOR": "50", "QT_SCREEN_SCALE_FACTORS": "2"},
+             'QT_SCALE_FACTOR="50" med QT_SCREEN_SCALE_FACTORS="2"'),
+        )
+        for settings, named in cases:
+            with self.subTest(**settings):
+                started = Started({**self.server.env, **settings}, self.server)
+                self.assertEqual(started.code, REFUSED, f"exit code; stderr: {started.err!r}")
+                self.assertEqual(len(started.lines), 1, f"one line: {started.lines}")
+                self.assertIn(named, started.lines[0])
+                self.assertFalse(started.window_seen, "no window opened")
+
+    def test_of_each_screen_in_range_opens_the_window(self):
+        # As desktops write it, with a semicolon after the last screen.
+        for value in ("2", "1;2", "Virtual-1=1.5;", "screen=1;other=3"):
+            with self.subTest(QT_SCREEN_SCALE_FACTORS=value):
+                opens(self, self.server, {**self.server.env, "QT_SCREEN_SCALE_FACTORS": value})
 
 
 class NoDisplay(unittest.TestCase):
@@ -98,6 +147,75 @@ class NoDisplay(unittest.TestCase):
         env["QT_QPA_PLATFORM"] = "offscreen"
         started = Started(env, patience=3)
         self.assertIsNone(started.code, f"the game runs offscreen; stderr: {started.err!r}")
+
+
+class ADisplayThatCannotBeOpened(unittest.TestCase):
+    """A display named but not there, or a platform that Qt does not have."""
+
+    def setUp(self):
+        self.runtime = tempfile.TemporaryDirectory(prefix="krokvall-runtime-")
+        os.chmod(self.runtime.name, 0o700)
+        self.env = {name: value for name, value in os.environ.items()
+                    if name not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        # Where the Wayland sockets lie: here, none.
+        self.env["XDG_RUNTIME_DIR"] = self.runtime.name
+
+    def tearDown(self):
+        self.runtime.cleanup()
+
+    def test_is_told_in_one_line_that_names_it_and_ends_with_exit_code_1(self):
+        nowhere = unused_x_display()
+        cases = (
+            ({"DISPLAY": nowhere}, (), f'X-skärmen "{nowhere}" (DISPLAY)'),
+            ({"DISPLAY": "inte en skärm!"}, (), 'X-skärmen "inte en skärm!" (DISPLAY)'),
+            ({"DISPLAY": "\x1b[2J:0"}, (), 'X-skärmen "\\x1b[2J:0" (DISPLAY)'),
+            ({"DISPLAY": "x" * 5000}, (), '"' + "x" * 60 + '…" (5000 tecken) (DISPLAY)'),
+            ({}, ("-display", nowhere), f'X-skärmen "{nowhere}" (-display)'),
+            ({"DISPLAY": "inte en skärm!"}, ("--display", nowhere),
+             f'X-skärmen "{nowhere}" (-display)'),
+            ({"QT_QPA_PLATFORM": "nonsense", "DISPLAY": nowhere}, (),
+             'Qt har ingen plattform "nonsense" (QT_QPA_PLATFORM)'),
+            ({"DISPLAY": nowhere}, ("-platform", "nonsense"),
+             'Qt har ingen plattform "nonsense" (-platform)'),
+            ({"WAYLAND_DISPLAY": "krokvall-ingen"}, (),
+             'Wayland-skärmen "krokvall-ingen" (WAYLAND_DISPLAY)'),
+            ({"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "krokvall-ingen"}, (),
+             'Wayland-skärmen "krokvall-ingen" (WAYLAND_DISPLAY)'),
+        )
+        for settings, args, named in cases:
+            with self.subTest(settings={k: v[:20] for k, v in settings.items()}, args=args):
+                started = Started({**self.env, **settings}, args=args)
+                self.assertEqual(started.code, REFUSED, f"exit code; stderr: {started.err!r}")
+                self.assertEqual(len(started.lines), 1, f"one line: {started.lines}")
+                line = started.lines[0]
+                self.assertTrue(line.startswith("krokvall: "), line)
+                self.assertIn(named, line)
+                self.assertNotIn("einstall", line)
+                self.assertLess(len(line), 300, "a line for a terminal")
+
+
+class ADisplayGivenOtherwise(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = XServer()
+        cls.server.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def test_with_qts_own_option_opens_the_window_without_DISPLAY(self):
+        env = {name: value for name, value in self.server.env.items()
+               if name not in ("DISPLAY", "QT_QPA_PLATFORM")}
+        opens(self, self.server, env, ("-display", self.server.display))
+
+    def test_after_one_that_cannot_be_reached_opens_the_window_and_tells_what_qt_said(self):
+        with tempfile.TemporaryDirectory(prefix="krokvall-runtime-") as runtime:
+            os.chmod(runtime, 0o700)
+            env = {**self.server.env, "QT_QPA_PLATFORM": "wayland;xcb",
+                   "WAYLAND_DISPLAY": "krokvall-ingen", "XDG_RUNTIME_DIR": runtime}
+            err = opens(self, self.server, env)
+        self.assertIn('platform plugin "wayland"', err, "Qt's word on the Wayland plugin")
 
 
 if __name__ == "__main__":
