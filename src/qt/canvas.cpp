@@ -80,8 +80,7 @@ void Canvas::PaintBoard(const std::vector<Drawn>& order, std::size_t boardEnd,
   }
   invertedBoard_ = board_.copy();
   invertedBoard_.invertPixels(QImage::InvertRgb);
-  boardValid_ = true;
-  boardShown_ = ShownCount(order, boardEnd);
+  boardCache_.Refreshed(order, boardEnd);
   boardMapping_ = toDevice;
 }
 
@@ -112,7 +111,7 @@ void Canvas::paintEvent(QPaintEvent* event) {
   // the client area is grabbed into. At a fractional scale the client area may begin part way
   // into a device pixel.
   const QTransform toDevice = painter.deviceTransform();
-  if (!boardValid_ || ShownCount(order, boardEnd) != boardShown_ || boardMapping_ != toDevice) {
+  if (boardCache_.Stale(order, boardEnd) || boardMapping_ != toDevice) {
     PaintBoard(order, boardEnd, toDevice);
   }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "running/running_game.h"
 #include "window/form1.h"
 
 namespace krokvall::qt {
@@ -26,7 +27,7 @@ class Canvas : public QWidget {
   const Form1& Game() const { return form_; }
 
   // A normally drawn element or the window's colour changed: the cache is painted afresh.
-  void InvalidateBoard() { boardValid_ = false; }
+  void InvalidateBoard() { boardCache_.Invalidate(); }
 
   // The pixels of the client area to repaint when a drawn element covering `area` changes.
   QRect RepaintArea(const ctl::Rect& area) const;
@@ -57,10 +58,9 @@ class Canvas : public QWidget {
   QImage board_;  // in device pixels, from DeviceOrigin
   // The board with every colour inverted: what an inverted element over the bare board shows.
   QImage invertedBoard_;
-  bool boardValid_ = false;
-  QTransform boardMapping_;     // from the client area to the device pixels the cache was drawn for
-  std::size_t boardShown_ = 0;  // shown elements in the cache
-  bool pressed_ = false;        // the left button went down over the client area
+  BoardCache boardCache_;
+  QTransform boardMapping_;  // from the client area to the device pixels the cache was drawn for
+  bool pressed_ = false;     // the left button went down over the client area
   bool afterDoubleClick_ = false;  // the next release ends a double click, not a click
   std::uint64_t paints_ = 0;
   std::uint64_t paintedPixels_ = 0;

@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "qt/accessibility.h"
@@ -43,7 +44,7 @@ void KeepMouse(QWidget* widget) {
 
 }  // namespace
 
-MainWindow::MainWindow() : form_([this](const ctl::MessageBox& message) { ShowMessage(message); }) {
+MainWindow::MainWindow() {
   clock_.start();
   InstallFontSubstitutes();
   InstallAccessibility();
@@ -52,20 +53,26 @@ MainWindow::MainWindow() : form_([this](const ctl::MessageBox& message) { ShowMe
                  Qt::WindowCloseButtonHint);
   setWindowIcon(QIcon(":/krokvall.xpm"));
 
-  canvas_ = new Canvas(form_, this);
+  canvas_ = new Canvas(game_.Game(), this);
   setCentralWidget(canvas_);
   BuildWidgets();
   BuildMenus();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(canvas_, &Canvas::PointerMoved, this, [this](QPointF p) {
-    Handle([&] { form_.PointerMove(static_cast<float>(p.x()), static_cast<float>(p.y())); });
+    Handle([&](Form1& form) {
+      form.PointerMove(static_cast<float>(p.x()), static_cast<float>(p.y()));
+    });
   });
   connect(canvas_, &Canvas::Clicked, this, [this](QPointF p) {
-    Handle([&] { form_.PointerClick(static_cast<float>(p.x()), static_cast<float>(p.y())); });
+    Handle([&](Form1& form) {
+      form.PointerClick(static_cast<float>(p.x()), static_cast<float>(p.y()));
+    });
   });
   connect(canvas_, &Canvas::DoubleClicked, this, [this](QPointF p) {
-    Handle([&] { form_.PointerDoubleClick(static_cast<float>(p.x()), static_cast<float>(p.y())); });
+    Handle([&](Form1& form) {
+      form.PointerDoubleClick(static_cast<float>(p.x()), static_cast<float>(p.y()));
+    });
   });
 
   wakeTimer_.setTimerType(Qt::PreciseTimer);
@@ -74,7 +81,7 @@ MainWindow::MainWindow() : form_([this](const ctl::MessageBox& message) { ShowMe
 
   // The window's load event, before it is first shown.
   ApplyAll();
-  form_.FormLoad();
+  game_.Handle(Now(), [](Form1& form) { form.FormLoad(); });
   ShowChanges();
 
   adjustSize();
@@ -86,12 +93,12 @@ MainWindow::MainWindow() : form_([this](const ctl::MessageBox& message) { ShowMe
 }
 
 void MainWindow::BuildWidgets() {
-  form_.Frame.ForEach([&](int index, const ctl::Frame&) {
+  Game().Frame.ForEach([&](int index, const ctl::Frame&) {
     auto* frame = new FrameBox(canvas_);
     frame->setObjectName(QStringLiteral("Frame(%1)").arg(index));
     frames_[index] = frame;
   });
-  form_.Label.ForEach([&](int index, const ctl::Label&) {
+  Game().Label.ForEach([&](int index, const ctl::Label&) {
     auto* label = new QLabel(frames_.at(index));
     label->setObjectName(QStringLiteral("Label(%1)").arg(index));
     label->setTextFormat(Qt::PlainText);
@@ -99,7 +106,7 @@ void MainWindow::BuildWidgets() {
     KeepMouse(label);
     labels_[index] = label;
   });
-  form_.lblHjälp.ForEach([&](int index, const ctl::Label&) {
+  Game().lblHjälp.ForEach([&](int index, const ctl::Label&) {
     auto* label = new QLabel(frames_.at(kHelpPanel));
     label->setObjectName(QStringLiteral("lblHjälp(%1)").arg(index));
     label->setTextFormat(Qt::PlainText);
@@ -115,7 +122,7 @@ void MainWindow::BuildWidgets() {
   scrollBar_->setFocusPolicy(Qt::StrongFocus);
   KeepMouse(scrollBar_);
   connect(scrollBar_, &QScrollBar::valueChanged, this,
-          [this](int value) { Handle([&] { form_.ScrollBarMoved(value); }); });
+          [this](int value) { Handle([&](Form1& form) { form.ScrollBarMoved(value); }); });
 
   // The help panel lies above every other frame and the scroll bar.
   frames_.at(kHelpPanel)->raise();
@@ -124,29 +131,29 @@ void MainWindow::BuildWidgets() {
 void MainWindow::BuildMenus() {
   const auto addAction = [this](QMenu* menu, const ctl::MenuItem& item, auto handler) {
     QAction* action = menu->addAction(ToQString(item.caption));
-    connect(action, &QAction::triggered, this, [this, handler] { Handle([&] { handler(); }); });
+    connect(action, &QAction::triggered, this, [this, handler] { Handle(handler); });
     menuActions_[&item] = action;
   };
 
-  QMenu* meny = menuBar()->addMenu(ToQString(form_.mnuMeny.caption));
-  menuActions_[&form_.mnuMeny] = meny->menuAction();
-  form_.mnuNytt.ForEach([&](int index, const ctl::MenuItem& item) {
-    addAction(meny, item, [this, index] { form_.MnuNyttClick(index); });
+  QMenu* meny = menuBar()->addMenu(ToQString(Game().mnuMeny.caption));
+  menuActions_[&Game().mnuMeny] = meny->menuAction();
+  Game().mnuNytt.ForEach([&](int index, const ctl::MenuItem& item) {
+    addAction(meny, item, [index](Form1& form) { form.MnuNyttClick(index); });
   });
-  menuActions_[&form_.mnuTomt] = meny->addSeparator();
-  addAction(meny, form_.mnuAvsluta, [this] { form_.MnuAvslutaClick(); });
+  menuActions_[&Game().mnuTomt] = meny->addSeparator();
+  addAction(meny, Game().mnuAvsluta, [](Form1& form) { form.MnuAvslutaClick(); });
 
-  QMenu* settings = menuBar()->addMenu(ToQString(form_.mnuInställningar.caption));
-  menuActions_[&form_.mnuInställningar] = settings->menuAction();
-  addAction(settings, form_.mnuNivå, [this] { form_.MnuNivåClick(); });
+  QMenu* settings = menuBar()->addMenu(ToQString(Game().mnuInställningar.caption));
+  menuActions_[&Game().mnuInställningar] = settings->menuAction();
+  addAction(settings, Game().mnuNivå, [](Form1& form) { form.MnuNivåClick(); });
 
-  QMenu* help = menuBar()->addMenu(ToQString(form_.mnuHelp.caption));
-  menuActions_[&form_.mnuHelp] = help->menuAction();
-  addAction(help, form_.mnuHur, [this] { form_.MnuHurClick(); });
+  QMenu* help = menuBar()->addMenu(ToQString(Game().mnuHelp.caption));
+  menuActions_[&Game().mnuHelp] = help->menuAction();
+  addAction(help, Game().mnuHur, [](Form1& form) { form.MnuHurClick(); });
 }
 
 void MainWindow::ApplyFrame(int index) {
-  const ctl::Frame& model = form_.Frame(index);
+  const ctl::Frame& model = Game().Frame(index);
   QGroupBox* frame = frames_.at(index);
   frame->setTitle(ToQString(model.caption));
   frame->setGeometry(ToQRectF(model.place).toRect());
@@ -181,7 +188,7 @@ void MainWindow::ApplyLabel(QLabel* widget, const ctl::Label& label) {
 // way it points. (An inverted appearance would turn only the thumb, and leave the arrows and the
 // trough stepping the value the other way.)
 void MainWindow::ApplyScrollBar() {
-  const ctl::ScrollBar& model = form_.HScroll1;
+  const ctl::ScrollBar& model = Game().HScroll1;
   const bool largerAtTheLeft = model.min > model.max;
   const QSignalBlocker blocker(scrollBar_);
   scrollBar_->setGeometry(ToQRectF(model.place).toRect());
@@ -210,11 +217,11 @@ void MainWindow::ApplyMenus() {
 }
 
 void MainWindow::ApplyAll() {
-  setWindowTitle(ToQString(form_.caption));
-  form_.Frame.ForEach([&](int index, const ctl::Frame&) { ApplyFrame(index); });
-  form_.Label.ForEach(
+  setWindowTitle(ToQString(Game().caption));
+  Game().Frame.ForEach([&](int index, const ctl::Frame&) { ApplyFrame(index); });
+  Game().Label.ForEach(
       [&](int index, const ctl::Label& label) { ApplyLabel(labels_.at(index), label); });
-  form_.lblHjälp.ForEach(
+  Game().lblHjälp.ForEach(
       [&](int index, const ctl::Label& label) { ApplyLabel(helpLabels_.at(index), label); });
   ApplyScrollBar();
   ApplyMenus();
@@ -222,36 +229,29 @@ void MainWindow::ApplyAll() {
 
 template <typename Event>
 void MainWindow::Handle(Event&& event) {
-  RunDueTicks();
+  const auto now = Now();
+  game_.RunDueTicks(now);
   ShowChanges();
-  event();
+  game_.Handle(now, std::forward<Event>(event));
   // What the player did is painted at once, not at the next frame: a click shows its dart now.
   ShowChanges(PaintWhen::Now);
-}
-
-void MainWindow::RunDueTicks() {
-  if (!form_.Timer1.enabled) {
-    return;
-  }
-  for (int due = schedule_.TakeDue(Now()); due > 0; --due) {
-    form_.Timer1Tick();
-    ++ticks_;
-  }
+  ShowMessages();
 }
 
 void MainWindow::ShowChanges(PaintWhen when) {
-  const Changes changes = form_.TakeChanges();
+  const Changes changes = game_.TakeChanges(Now());
+  const Form1& form = Game();
   if (changes.formChanged) {
-    setWindowTitle(ToQString(form_.caption));
+    setWindowTitle(ToQString(form.caption));
   }
   for (int index : changes.frames) {
     ApplyFrame(index);
   }
   for (int index : changes.labels) {
-    ApplyLabel(labels_.at(index), form_.Label(index));
+    ApplyLabel(labels_.at(index), form.Label(index));
   }
   for (int index : changes.helpLabels) {
-    ApplyLabel(helpLabels_.at(index), form_.lblHjälp(index));
+    ApplyLabel(helpLabels_.at(index), form.lblHjälp(index));
   }
   if (changes.scrollBarChanged) {
     ApplyScrollBar();
@@ -260,11 +260,6 @@ void MainWindow::ShowChanges(PaintWhen when) {
     ApplyMenus();
   }
   if (changes.timerChanged) {
-    if (form_.Timer1.enabled) {
-      schedule_.Start(Now(), form_.Timer1.interval);
-    } else {
-      schedule_.Stop();
-    }
     ArmWake();
   }
   if (changes.boardChanged) {
@@ -280,15 +275,17 @@ void MainWindow::ShowChanges(PaintWhen when) {
   }
 }
 
-// The game waits here until the box is answered. Meanwhile the timer goes on moving the
-// crosshair, and the box keeps every other input away from the window.
-void MainWindow::ShowMessage(const ctl::MessageBox& message) {
-  ShowChanges(PaintWhen::Now);
-  QMessageBox box(QMessageBox::NoIcon, ToQString(message.title),
-                  ToQString(message.prompt).replace(QChar('\r'), QChar('\n')), QMessageBox::Ok,
-                  this);
-  MakeRoomForTitle(box);
-  box.exec();
+// Each box the event asked for, one after another. The box is modal: it keeps every input away
+// from the window, while the timer goes on moving the crosshair.
+void MainWindow::ShowMessages() {
+  while (const std::optional<ctl::MessageBox> message = game_.TakeMessageToShow()) {
+    QMessageBox box(QMessageBox::NoIcon, ToQString(message->title),
+                    ToQString(message->prompt).replace(QChar('\r'), QChar('\n')), QMessageBox::Ok,
+                    this);
+    MakeRoomForTitle(box);
+    box.exec();
+    game_.MessageAnswered();
+  }
 }
 
 // A box as narrow as its short lines leaves the window manager no room for its title beside the
@@ -311,7 +308,7 @@ void MainWindow::MakeRoomForTitle(QMessageBox& box) {
 }
 
 void MainWindow::Wake() {
-  RunDueTicks();
+  game_.RunDueTicks(Now());
   ShowChanges();
   ArmWake();
 }
@@ -323,12 +320,12 @@ void MainWindow::Wake() {
 // the next paint.)
 void MainWindow::ArmWake() {
   const auto paintDue = lastPaint_ + FramePeriod(screen());
-  const bool ticking = form_.Timer1.enabled && schedule_.Running();
+  const bool ticking = game_.Ticking();
   if (!ticking && pendingPaint_.isEmpty()) {
     wakeTimer_.stop();
     return;
   }
-  auto at = ticking ? std::max(schedule_.NextDue(), paintDue) : paintDue;
+  auto at = ticking ? std::max(game_.NextTickDue(), paintDue) : paintDue;
   if (!pendingPaint_.isEmpty()) {
     at = std::min(at, paintDue);
   }
@@ -360,9 +357,7 @@ std::chrono::nanoseconds MainWindow::Now() const {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (!form_.IsClosed()) {
-    form_.FormUnload();
-  }
+  game_.Handle(Now(), [](Form1& form) { form.FormUnload(); });
   wakeTimer_.stop();
   event->accept();
 }

@@ -14,27 +14,28 @@
 #include <cstdint>
 #include <map>
 
-#include "controls/tick_schedule.h"
 #include "qt/canvas.h"
+#include "running/running_game.h"
 #include "window/form1.h"
 
 namespace krokvall::qt {
 
-// The game's window in Qt. It holds the game (Form1), realises its controls as widgets, forwards
+// The game's window in Qt. It holds the running game, realises its controls as widgets, forwards
 // every window event to one handler of the game and then shows what the game reports changed.
 //
-// Timer1 is realised by a schedule on a steady clock: each wake-up runs, one after another, the
-// ticks that fell due, and so does every input event before it reaches the game, so a click
-// always meets the crosshair where the timer has put it by then. While the interval is shorter
-// than a display frame the window wakes once a frame. What the ticks change is repainted at most
-// once a frame; what an input event changes (a dart, a new game) is repainted at once.
+// The game runs on a steady clock: each wake-up runs the ticks that fell due, and so does every
+// input event before it reaches the game, so a click always meets the crosshair where the timer
+// has put it by then. While the interval is shorter than a display frame the window wakes once a
+// frame. What the ticks change is repainted at most once a frame; what an input event changes (a
+// dart, a new game) is repainted at once. A message box opens, modal, once the event that asked
+// for it is over.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
   MainWindow();
 
-  const Form1& Game() const { return form_; }
+  const Form1& Game() const { return game_.Game(); }
   Canvas* ClientArea() const { return canvas_; }
   QGroupBox* FrameWidget(int index) const { return frames_.at(index); }
   QLabel* LabelWidget(int index) const { return labels_.at(index); }
@@ -42,7 +43,7 @@ class MainWindow : public QMainWindow {
   // The menu title, item or separator that shows `item`, one of the game's menu controls.
   QAction* MenuAction(const ctl::MenuItem& item) const { return menuActions_.at(&item); }
 
-  std::uint64_t Ticks() const { return ticks_; }
+  std::uint64_t Ticks() const { return game_.Ticks(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -53,9 +54,8 @@ class MainWindow : public QMainWindow {
   void Handle(Event&& event);
   enum class PaintWhen { NextFrame, Now };
 
-  void RunDueTicks();
   void ShowChanges(PaintWhen when = PaintWhen::NextFrame);
-  void ShowMessage(const ctl::MessageBox& message);
+  void ShowMessages();
   static void MakeRoomForTitle(QMessageBox& box);
   void Wake();
   void ArmWake();
@@ -71,7 +71,7 @@ class MainWindow : public QMainWindow {
   void ApplyMenus();
   void ApplyAll();
 
-  Form1 form_;
+  RunningGame game_;
   Canvas* canvas_ = nullptr;
   std::map<int, QGroupBox*> frames_;
   std::map<int, QLabel*> labels_;
@@ -80,11 +80,9 @@ class MainWindow : public QMainWindow {
   std::map<const ctl::MenuItem*, QAction*> menuActions_;
 
   QElapsedTimer clock_;
-  ctl::TickSchedule schedule_;
   QTimer wakeTimer_;
   std::chrono::nanoseconds lastPaint_{-std::chrono::seconds(1)};
   QRegion pendingPaint_;
-  std::uint64_t ticks_ = 0;
 };
 
 }  // namespace krokvall::qt

@@ -2,22 +2,23 @@
 // game, through the functions below, and paints what the game reports changed. Each report is
 // one JSON text; the script keeps nothing of the game but what the last reports said.
 //
-// Times come from the page's clock (performance.now(), milliseconds). Timer1 is realised by a
-// schedule on that clock: each display frame runs the ticks that fell due since the last one,
-// and so does every input event before it reaches the game.
+// Times come from the page's clock (performance.now(), milliseconds), on which the game runs:
+// each display frame runs the ticks that fell due since the last one, and so does every input
+// event before it reaches the game. A message box goes to the page with the next report.
 
 #include <emscripten/emscripten.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
-#include "controls/tick_schedule.h"
+#include "running/running_game.h"
 #include "web/json_writer.h"
 #include "window/form1.h"
 
@@ -110,12 +111,9 @@ bool Visible(const Drawn& element) {
 
 class GamePage {
  public:
-  GamePage() : form_([this](const ctl::MessageBox& message) { messages_.push_back(message); }) {}
-
   // The window's load event; the first report holds everything.
   const std::string& Load(double nowMs) {
-    form_.FormLoad();
-    form_.TakeChanges();
+    game_.Handle(FromMilliseconds(nowMs), [](Form1& form) { form.FormLoad(); });
     Report(nowMs, true);
     return json_.Text();
   }
@@ -123,7 +121,7 @@ class GamePage {
   // A display frame: the ticks that fell due, then what they and the events since the last frame
   // changed; empty when nothing did.
   const std::string& Frame(double nowMs) {
-    RunDueTicks(nowMs);
+    game_.RunDueTicks(FromMilliseconds(nowMs));
     Report(nowMs, false);
     return json_.Text();
   }
@@ -132,34 +130,26 @@ class GamePage {
   // every input away from the window.
   template <typename Event>
   void Handle(double nowMs, Event&& event) {
-    RunDueTicks(nowMs);
-    if (messages_.empty() && !form_.IsClosed()) {
-      event(form_);
-    }
+    game_.Handle(FromMilliseconds(nowMs), std::forward<Event>(event));
   }
 
-  void MessageAnswered() {
-    if (!messages_.empty()) {
-      messages_.pop_front();
-      messageShown_ = false;
-    }
-  }
+  void MessageAnswered() { game_.MessageAnswered(); }
 
   // The game's numbers, for the page's tests, once the ticks due by now have run.
   const std::string& State(double nowMs) {
-    RunDueTicks(nowMs);
+    game_.RunDueTicks(FromMilliseconds(nowMs));
     json_.Clear();
     json_.Open('{');
-    json_.Field("gameMode", form_.state.gameMode).Field("score", form_.state.score);
-    json_.Field("ringFactor", form_.state.ringFactor).Field("distance", form_.state.distance);
-    json_.Field("angle", form_.state.angle).Field("sectorIndex", form_.state.sectorIndex);
-    json_.Field("stepX", form_.state.stepX).Field("stepY", form_.state.stepY);
-    json_.Field("dartsOnBoard", static_cast<int>(form_.state.dartsOnBoard));
-    json_.Field("aimX", form_.Line2.x1).Field("aimY", form_.Line1.y1);
-    json_.Field("interval", form_.Timer1.interval).Field("enabled", form_.Timer1.enabled);
-    json_.Field("ticks", static_cast<double>(ticks_));
+    json_.Field("gameMode", Game().state.gameMode).Field("score", Game().state.score);
+    json_.Field("ringFactor", Game().state.ringFactor).Field("distance", Game().state.distance);
+    json_.Field("angle", Game().state.angle).Field("sectorIndex", Game().state.sectorIndex);
+    json_.Field("stepX", Game().state.stepX).Field("stepY", Game().state.stepY);
+    json_.Field("dartsOnBoard", static_cast<int>(Game().state.dartsOnBoard));
+    json_.Field("aimX", Game().Line2.x1).Field("aimY", Game().Line1.y1);
+    json_.Field("interval", Game().Timer1.interval).Field("enabled", Game().Timer1.enabled);
+    json_.Field("ticks", static_cast<double>(game_.Ticks()));
     json_.Key("darts").Open('[');
-    form_.shpPil.ForEach([&](int, const ctl::Shape& dart) {
+    Game().shpPil.ForEach([&](int, const ctl::Shape& dart) {
       json_.Open('{').Field("visible", dart.visible);
       WritePlace(json_, dart.place);
       json_.Close('}');
@@ -170,32 +160,18 @@ class GamePage {
   }
 
  private:
-  void RunDueTicks(double nowMs) {
-    if (!form_.Timer1.enabled) {
-      return;
-    }
-    for (int due = schedule_.TakeDue(FromMilliseconds(nowMs)); due > 0; --due) {
-      form_.Timer1Tick();
-      ++ticks_;
-    }
-  }
+  const Form1& Game() const { return game_.Game(); }
 
   void Report(double nowMs, bool everything) {
-    const Changes changes = form_.TakeChanges();
+    const Changes changes = game_.TakeChanges(FromMilliseconds(nowMs));
+    const std::optional<ctl::MessageBox> message = game_.TakeMessageToShow();
     json_.Clear();
-    if (!everything && changes.Empty() && (messages_.empty() || messageShown_)) {
+    if (!everything && changes.Empty() && !message) {
       return;
-    }
-    if (changes.timerChanged) {
-      if (form_.Timer1.enabled) {
-        schedule_.Start(FromMilliseconds(nowMs), form_.Timer1.interval);
-      } else {
-        schedule_.Stop();
-      }
     }
     json_.Open('{');
     if (everything || changes.formChanged) {
-      json_.Field("caption", form_.caption).Field("backColor", CssColor(form_.backColor));
+      json_.Field("caption", Game().caption).Field("backColor", CssColor(Game().backColor));
     }
     WriteDrawing(everything || changes.boardChanged, everything || !changes.dirtyAreas.empty());
     if (everything || !changes.frames.empty() || !changes.labels.empty() ||
@@ -210,13 +186,12 @@ class GamePage {
     }
     if (everything || changes.timerChanged) {
       json_.Key("timer").Open('{');
-      json_.Field("enabled", form_.Timer1.enabled).Field("interval", form_.Timer1.interval);
+      json_.Field("enabled", Game().Timer1.enabled).Field("interval", Game().Timer1.interval);
       json_.Close('}');
     }
-    if (!messages_.empty() && !messageShown_) {
-      messageShown_ = true;
+    if (message) {
       json_.Key("message").Open('{');
-      json_.Field("title", messages_.front().title).Field("prompt", messages_.front().prompt);
+      json_.Field("title", message->title).Field("prompt", message->prompt);
       json_.Close('}');
     }
     if (changes.closed) {
@@ -228,13 +203,13 @@ class GamePage {
   // The board (the normally drawn elements below every shown inverted one) is sent only when it
   // changed, and the page keeps it in a cache; the elements above it come with every change.
   void WriteDrawing(bool boardChanged, bool overlayChanged) {
-    const std::vector<Drawn> order = form_.DrawingOrder();
+    const std::vector<Drawn> order = Game().DrawingOrder();
     const std::size_t boardEnd = BoardEnd(order);
-    const std::size_t shown = ShownCount(order, boardEnd);
-    // A hidden element brought to the front, as every throw does with a dart marker, moves the
-    // board's end without changing what it shows.
-    if (boardChanged || shown != boardShown_) {
-      boardShown_ = shown;
+    if (boardChanged) {
+      board_.Invalidate();
+    }
+    if (board_.Stale(order, boardEnd)) {
+      board_.Refreshed(order, boardEnd);
       json_.Key("board").Open('[');
       for (std::size_t i = 0; i < boardEnd; ++i) {
         if (Visible(order[i])) {
@@ -267,7 +242,7 @@ class GamePage {
   // Every frame with the labels inside it: a handful of short texts.
   void WriteFrames() {
     json_.Key("frames").Open('[');
-    form_.Frame.ForEach([&](int index, const ctl::Frame& frame) {
+    Game().Frame.ForEach([&](int index, const ctl::Frame& frame) {
       json_.Open('{').Field("index", index).Field("caption", frame.caption);
       WritePlace(json_, frame.place);
       json_.Field("visible", frame.visible);
@@ -276,9 +251,9 @@ class GamePage {
       WriteFont(json_, frame.font);
       json_.Key("labels").Open('[');
       if (index == 0) {
-        form_.lblHjälp.ForEach([&](int i, const ctl::Label& label) { WriteLabel(i, label); });
-      } else if (form_.Label.Contains(index)) {
-        WriteLabel(index, form_.Label(index));
+        Game().lblHjälp.ForEach([&](int i, const ctl::Label& label) { WriteLabel(i, label); });
+      } else if (Game().Label.Contains(index)) {
+        WriteLabel(index, Game().Label(index));
       }
       json_.Close(']');
       json_.Close('}');
@@ -287,7 +262,7 @@ class GamePage {
   }
 
   void WriteScrollBar() {
-    const ctl::ScrollBar& bar = form_.HScroll1;
+    const ctl::ScrollBar& bar = Game().HScroll1;
     json_.Key("scrollBar").Open('{');
     WritePlace(json_, bar.place);
     json_.Field("visible", bar.visible).Field("min", bar.min).Field("max", bar.max);
@@ -306,28 +281,24 @@ class GamePage {
   // The menu bar: each title with its items, in order.
   void WriteMenus() {
     json_.Key("menus").Open('[');
-    json_.Open('{').Field("caption", form_.mnuMeny.caption).Key("items").Open('[');
-    WriteMenuItem(kMenuNewClock, form_.mnuNytt(kRoundTheClock));
-    WriteMenuItem(kMenuNew301, form_.mnuNytt(kGame301));
-    WriteMenuItem(kMenuNew501, form_.mnuNytt(kGame501));
-    WriteMenuItem("mnuTomt", form_.mnuTomt);
-    WriteMenuItem(kMenuQuit, form_.mnuAvsluta);
+    json_.Open('{').Field("caption", Game().mnuMeny.caption).Key("items").Open('[');
+    WriteMenuItem(kMenuNewClock, Game().mnuNytt(kRoundTheClock));
+    WriteMenuItem(kMenuNew301, Game().mnuNytt(kGame301));
+    WriteMenuItem(kMenuNew501, Game().mnuNytt(kGame501));
+    WriteMenuItem("mnuTomt", Game().mnuTomt);
+    WriteMenuItem(kMenuQuit, Game().mnuAvsluta);
     json_.Close(']').Close('}');
-    json_.Open('{').Field("caption", form_.mnuInställningar.caption).Key("items").Open('[');
-    WriteMenuItem(kMenuLevel, form_.mnuNivå);
+    json_.Open('{').Field("caption", Game().mnuInställningar.caption).Key("items").Open('[');
+    WriteMenuItem(kMenuLevel, Game().mnuNivå);
     json_.Close(']').Close('}');
-    json_.Open('{').Field("caption", form_.mnuHelp.caption).Key("items").Open('[');
-    WriteMenuItem(kMenuHelp, form_.mnuHur);
+    json_.Open('{').Field("caption", Game().mnuHelp.caption).Key("items").Open('[');
+    WriteMenuItem(kMenuHelp, Game().mnuHur);
     json_.Close(']').Close('}');
     json_.Close(']');
   }
 
-  Form1 form_;
-  ctl::TickSchedule schedule_;
-  std::deque<ctl::MessageBox> messages_;
-  bool messageShown_ = false;  // the first message has gone to the page
-  std::size_t boardShown_ = 0;
-  std::uint64_t ticks_ = 0;
+  RunningGame game_;
+  BoardCache board_;  // what the page's cached board shows
   JsonWriter json_;
 };
 

@@ -138,11 +138,14 @@ struct Changes {
   bool Empty() const;
 };
 
-// The game's one window: its controls, its game state and the handlers of its events. The Qt
-// layer forwards each window event to one handler here, then shows what TakeChanges reports.
+// The game's one window: its controls, its game state and the handlers of its events. A front
+// end forwards each window event to one handler here, then shows what TakeChanges reports.
 class Form1 : public Form1Controls {
  public:
-  // Shows a message box and returns when it has been answered.
+  // Is told of each message box the game shows, and returns at once: the handler that asked for
+  // the box runs on to its end, and the box opens after it. Until it has been answered no input
+  // reaches the window, while the timer goes on ticking. RunningGame is that host for every
+  // front end.
   using MessageBoxHost = std::function<void(const ctl::MessageBox&)>;
 
   explicit Form1(MessageBoxHost showMessage = {});

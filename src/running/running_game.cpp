@@ -1,0 +1,47 @@
+#include "running/running_game.h"
+
+namespace krokvall {
+
+RunningGame::RunningGame()
+    : form_([this](const ctl::MessageBox& message) { messages_.push_back(message); }) {}
+
+int RunningGame::RunDueTicks(Duration now) {
+  if (!form_.Timer1.enabled) {
+    return 0;
+  }
+  const int due = schedule_.TakeDue(now);
+  for (int i = 0; i < due; ++i) {
+    form_.Timer1Tick();
+    ++ticks_;
+  }
+  return due;
+}
+
+Changes RunningGame::TakeChanges(Duration now) {
+  Changes changes = form_.TakeChanges();
+  if (changes.timerChanged) {
+    if (form_.Timer1.enabled) {
+      schedule_.Start(now, form_.Timer1.interval);
+    } else {
+      schedule_.Stop();
+    }
+  }
+  return changes;
+}
+
+std::optional<ctl::MessageBox> RunningGame::TakeMessageToShow() {
+  if (messages_.empty() || messageGiven_) {
+    return std::nullopt;
+  }
+  messageGiven_ = true;
+  return messages_.front();
+}
+
+void RunningGame::MessageAnswered() {
+  if (messageGiven_) {
+    messages_.pop_front();
+    messageGiven_ = false;
+  }
+}
+
+}  // namespace krokvall

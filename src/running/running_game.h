@@ -1,0 +1,101 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "controls/controls.h"
+#include "controls/tick_schedule.h"
+#include "window/form1.h"
+
+namespace krokvall {
+
+// The game's window running on a clock, as every front end runs it: Timer1 realised by a tick
+// schedule, each window event after the ticks that fell due before it, and the message boxes the
+// game asks for held in a queue.
+//
+// Times are read by the front end from one steady clock and passed in; the game reads no clock.
+//
+// Message boxes: the game's MsgBox only queues its box, and the handler that asked for it runs
+// to its end before anything else happens. The front end then shows the oldest box it has not
+// shown yet (TakeMessageToShow) and reports its answer (MessageAnswered). While a box is open the
+// ticks go on, but no input reaches the window: so whatever a handler does after its message, it
+// does at the same moment, before the same ticks, in every front end.
+class RunningGame {
+ public:
+  using Duration = ctl::TickSchedule::Duration;
+
+  RunningGame();
+  RunningGame(const RunningGame&) = delete;
+  RunningGame& operator=(const RunningGame&) = delete;
+
+  const Form1& Game() const { return form_; }
+
+  // One window event at `now`: first the ticks due by then, then the event, called with the
+  // window. Returns whether the event reached the window: it does not while a message box is
+  // open or once the window has closed.
+  template <typename Event>
+  bool Handle(Duration now, Event&& event) {
+    RunDueTicks(now);
+    if (MessageOpen() || form_.IsClosed()) {
+      return false;
+    }
+    std::forward<Event>(event)(form_);
+    return true;
+  }
+
+  // Runs, one after another, the ticks of Timer1 that fell due by `now`; returns how many.
+  int RunDueTicks(Duration now);
+
+  // What changed since the previous call (Form1::TakeChanges). A change of Timer1 restarts its
+  // schedule from `now`, or stops it.
+  Changes TakeChanges(Duration now);
+
+  // Whether Timer1 runs, and when its next tick falls due.
+  bool Ticking() const { return form_.Timer1.enabled && schedule_.Running(); }
+  Duration NextTickDue() const { return schedule_.NextDue(); }
+
+  // The ticks run since the window was made.
+  std::uint64_t Ticks() const { return ticks_; }
+
+  // The oldest message box that the front end has not been given yet, once: nothing while the
+  // box given last is still open.
+  std::optional<ctl::MessageBox> TakeMessageToShow();
+  // A box is waiting or open: input is held off until every box has been answered.
+  bool MessageOpen() const { return !messages_.empty(); }
+  // The user answered the box that was shown.
+  void MessageAnswered();
+
+ private:
+  Form1 form_;
+  ctl::TickSchedule schedule_;
+  std::uint64_t ticks_ = 0;
+  std::deque<ctl::MessageBox> messages_;
+  bool messageGiven_ = false;  // the oldest box has gone to the front end
+};
+
+// Whether a front end's cached board (the drawn elements below BoardEnd) still shows what the
+// board shows: not after Changes::boardChanged, nor once the number of shown elements in it
+// changed, as when a hidden dart marker is shown again below the aiming lines.
+class BoardCache {
+ public:
+  void Invalidate() { valid_ = false; }
+  bool Stale(const std::vector<Drawn>& order, std::size_t boardEnd) const {
+    return !valid_ || ShownCount(order, boardEnd) != shown_;
+  }
+  // The cache was drawn afresh from this drawing order.
+  void Refreshed(const std::vector<Drawn>& order, std::size_t boardEnd) {
+    valid_ = true;
+    shown_ = ShownCount(order, boardEnd);
+  }
+
+ private:
+  bool valid_ = false;
+  std::size_t shown_ = 0;
+};
+
+}  // namespace krokvall

@@ -1,0 +1,220 @@
+// The game running on a clock as both front ends run it: Timer1 on its schedule, the ticks before
+// every event, the message boxes queued and input held off while one is open, and when a cached
+// board is stale.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "form_fixture.h"
+#include "running/running_game.h"
+#include "window/form1.h"
+
+namespace krokvall {
+namespace {
+
+using std::chrono::milliseconds;
+using tests::PrintTo;
+using tests::RowName;
+
+constexpr int kInterval = 25;  // ms, Timer1's interval as the window starts
+
+// Puts the crossing of the aiming lines at (x, y) and evaluates it, as the end of a tick does.
+void AimAt(Form1& form, float x, float y) {
+  form.Line2.x1 = form.Line2.x2 = x;
+  form.Line1.y1 = form.Line1.y2 = y;
+  form.EvaluateAim();
+}
+
+// A loaded window whose changes a front end has shown at `start`.
+class Running : public ::testing::Test {
+ protected:
+  Running() {
+    game.Handle(start, [](Form1& form) { form.FormLoad(); });
+    game.TakeChanges(start);
+  }
+
+  // A game of 301 chosen at `at`, its changes shown then, which sets the timer going.
+  void Start301(milliseconds at) {
+    game.Handle(at, [](Form1& form) { form.MnuNyttClick(k301); });
+    game.TakeChanges(at);
+  }
+
+  const milliseconds start{1000};
+  RunningGame game;
+};
+
+TEST_F(Running, timerTicksOnItsScheduleFromWhenItsChangeWasShownAndIsCountedOnce) {
+  EXPECT_EQ(game.RunDueTicks(start + milliseconds(500)), 0) << "the timer is off";
+  EXPECT_FALSE(game.Ticking());
+
+  Start301(start);
+  EXPECT_TRUE(game.Ticking());
+  EXPECT_EQ(game.NextTickDue(), start + milliseconds(kInterval));
+  EXPECT_EQ(game.RunDueTicks(start + milliseconds(kInterval - 1)), 0);
+  EXPECT_EQ(game.RunDueTicks(start + milliseconds(3 * kInterval)), 3);
+  // The event's own ticks have run already: the event at the same moment adds none.
+  game.Handle(start + milliseconds(3 * kInterval), [](Form1&) {});
+  EXPECT_EQ(game.Ticks(), 3u);
+  EXPECT_EQ(game.Game().Line1.y1, 2) << "three ticks from just above the client area";
+
+  // A new interval restarts the schedule from the moment its change is shown.
+  const milliseconds moved = start + milliseconds(100);
+  game.Handle(moved, [](Form1& form) { form.ScrollBarMoved(10); });
+  EXPECT_EQ(game.Ticks(), 4u);
+  game.TakeChanges(moved);
+  EXPECT_EQ(game.NextTickDue(), moved + milliseconds(10));
+  EXPECT_EQ(game.RunDueTicks(moved + milliseconds(35)), 3);
+  EXPECT_EQ(game.Ticks(), 7u);
+}
+
+// How a front end goes on after an event that asked for a message box, and answers it.
+struct Host {
+  std::string name;
+  // From the event's end to the box's answer: takes the changes and the box, lets time pass and
+  // tries input meanwhile; returns when the box was answered.
+  std::function<void(RunningGame&, milliseconds eventAt)> untilAnswered;
+};
+
+// Input that the box must keep away: a click and a new game.
+void TryInput(RunningGame& game, milliseconds at) {
+  EXPECT_FALSE(game.Handle(at, [](Form1& form) { form.FormClick(); }));
+  EXPECT_FALSE(game.Handle(at, [](Form1& form) { form.MnuNyttClick(kRoundTheClock); }));
+}
+
+const Host kWindow{"Window",
+                   // Shows the changes and opens the box modal at once; its timer wakes now and
+                   // then while the box is open.
+                   [](RunningGame& game, milliseconds eventAt) {
+                     game.TakeChanges(eventAt);
+                     const std::optional<ctl::MessageBox> box = game.TakeMessageToShow();
+                     ASSERT_EQ(box, kStartOnADouble);
+                     for (int wake = 1; wake <= 4; ++wake) {
+                       const milliseconds at = eventAt + milliseconds(wake * kInterval);
+                       game.RunDueTicks(at);
+                       game.TakeChanges(at);
+                       TryInput(game, at);
+                     }
+                     EXPECT_EQ(game.TakeMessageToShow(), std::nullopt)
+                         << "the open box was given again";
+                     game.MessageAnswered();
+                   }};
+
+const Host kPage{"Page",
+                 // Returns from the event at once; the next display frame takes the changes and the
+                 // box, and the box is answered some frames later. Input comes between the frames.
+                 [](RunningGame& game, milliseconds eventAt) {
+                   TryInput(game, eventAt + milliseconds(5));
+                   std::optional<ctl::MessageBox> box;
+                   for (int frame = 1; frame <= 6; ++frame) {
+                     const milliseconds at = eventAt + milliseconds(frame * 17);
+                     game.RunDueTicks(at);
+                     game.TakeChanges(at);
+                     if (const std::optional<ctl::MessageBox> given = game.TakeMessageToShow()) {
+                       EXPECT_FALSE(box) << "the box was given twice";
+                       box = given;
+                     }
+                     TryInput(game, at);
+                   }
+                   ASSERT_EQ(box, kStartOnADouble);
+                   game.MessageAnswered();
+                 }};
+
+class MessageBoxes : public Running, public ::testing::WithParamInterface<Host> {};
+
+// A rule that a handler runs after its message sees the game as the handler left it, in either
+// front end: no tick and no input comes between, and the box opens only when the handler is over.
+TEST_P(MessageBoxes, aRuleAfterAMessageRunsBeforeAnyTickAndTheBoxHoldsOffInputUntilAnswered) {
+  Start301(start);
+  const milliseconds clickAt = start + milliseconds(4 * kInterval + 10);
+  float aimedY = 0;
+  std::optional<bool> queuedAtTheRule;
+  std::optional<std::uint64_t> ticksAtTheRule;
+  std::optional<float> lineAtTheRule;
+  const bool reached = game.Handle(clickAt, [&](Form1& form) {
+    AimAt(form, 150, 100);  // a single 20: a refused start, which asks for a box
+    aimedY = form.Line1.y1;
+    form.FormClick();
+    // The rule after the message.
+    queuedAtTheRule = game.MessageOpen();
+    ticksAtTheRule = game.Ticks();
+    lineAtTheRule = form.Line1.y1;
+    form.Label(kStatus).caption = "efter";
+  });
+  ASSERT_TRUE(reached);
+  EXPECT_EQ(queuedAtTheRule, true) << "the box was not asked for";
+  EXPECT_EQ(ticksAtTheRule, 4u) << "ticks ran between the message and the rule after it";
+  EXPECT_EQ(lineAtTheRule, aimedY);
+
+  GetParam().untilAnswered(game, clickAt);
+
+  EXPECT_FALSE(game.MessageOpen());
+  EXPECT_EQ(game.Game().Label(kStatus).caption, "efter");
+  EXPECT_EQ(game.Game().state.dartsOnBoard, 1) << "input reached the window behind the box";
+  EXPECT_EQ(game.Game().state.gameMode, k301);
+  EXPECT_GT(game.Ticks(), 4u) << "the timer stopped while the box was open";
+  const milliseconds later = clickAt + milliseconds(200);
+  EXPECT_TRUE(game.Handle(later, [](Form1& form) { form.FormClick(); }));
+  EXPECT_EQ(game.Game().state.dartsOnBoard, 2) << "input stayed held off after the answer";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothHosts, MessageBoxes, ::testing::Values(kWindow, kPage), RowName());
+
+TEST_F(Running, closedWindowTakesNoMoreInput) {
+  Start301(start);
+  EXPECT_TRUE(game.Handle(start, [](Form1& form) { form.MnuAvslutaClick(); }));
+  EXPECT_FALSE(game.Handle(start, [](Form1& form) { form.FormClick(); }));
+  EXPECT_EQ(game.Game().state.dartsOnBoard, 0);
+}
+
+// The board of a front end's cache ends below the first shown inverted element (BoardEnd).
+TEST(BoardCache, isStaleWhenTheBoardChangedOrAShownElementEntersOrLeavesIt) {
+  RunningGame game;
+  game.Handle(milliseconds(0), [](Form1& form) { form.FormLoad(); });
+  BoardCache cache;
+  const auto stale = [&] {
+    const std::vector<Drawn> order = game.Game().DrawingOrder();
+    return cache.Stale(order, BoardEnd(order));
+  };
+  const auto refresh = [&] {
+    const std::vector<Drawn> order = game.Game().DrawingOrder();
+    cache.Refreshed(order, BoardEnd(order));
+  };
+  EXPECT_TRUE(stale()) << "a cache never drawn";
+  refresh();
+  EXPECT_FALSE(stale());
+  cache.Invalidate();
+  EXPECT_TRUE(stale()) << "after the board changed";
+  refresh();
+
+  // Outside the client area the aiming lines paint nothing and lie on the board; the first tick
+  // brings them in, above Line3 and Line4, and they leave it.
+  game.Handle(milliseconds(0), [](Form1& form) {
+    form.MnuNyttClick(kRoundTheClock);
+    form.Timer1Tick();
+  });
+  EXPECT_TRUE(stale()) << "the aiming lines left the board";
+  refresh();
+  // A dart goes in front of the lines, and the next tick brings them in front of the dart: the
+  // board's end moves, and what the board shows stays.
+  game.Handle(milliseconds(0), [](Form1& form) {
+    AimAt(form, 150, 100);
+    form.FormClick();
+  });
+  EXPECT_FALSE(stale()) << "after a throw";
+  game.Handle(milliseconds(0), [](Form1& form) { form.Timer1Tick(); });
+  EXPECT_FALSE(stale()) << "after the tick that brings the lines in front of the dart";
+  game.Handle(milliseconds(0), [](Form1& form) {
+    form.FormClick();
+    form.FormClick();
+    form.FormClick();
+  });
+  EXPECT_FALSE(stale()) << "after the darts were collected";
+}
+
+}  // namespace
+}  // namespace krokvall
