@@ -34,8 +34,9 @@ test=(
   valgrind
   # The menu entry, the metainfo, and the Debian package: CPack's DEB generator runs file,
   # dpkg-shlibdeps and strip, dpkg installs the package into a root of its own (with fakeroot
-  # when not root), and readelf checks the binaries.
-  desktop-file-utils appstream file dpkg-dev fakeroot binutils
+  # when not root), readelf checks the binaries and lintian the package, and debootstrap makes
+  # the minimal Debian system that the package is installed into with apt.
+  desktop-file-utils appstream file dpkg-dev fakeroot binutils lintian debootstrap
   # The game under a Wayland compositor.
   weston qt6-wayland
   # The web page (the web group), tested in headless Chromium through Selenium.

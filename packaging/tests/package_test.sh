@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: built with CPack from a finished build, installed into an
-# empty root with dpkg, its files checked, the installed game started from its menu entry's
-# command under an X server of its own and quit through its menu, and the package removed again,
-# leaving nothing behind.
+# empty root with dpkg, its files and its program's hardening checked, judged by lintian, the
+# installed game started from its menu entry's command under an X server of its own and quit
+# through its menu, and the package removed again, leaving nothing behind.
 #
-#   package_test.sh BUILD_DIR APP_ID ICON_SIZE...
+#   package_test.sh BUILD_DIR PROGRAM APP_ID ICON_SIZE...
+#
+# PROGRAM is the built, unstripped program, whose debug information tells how it was compiled.
 set -euo pipefail
 
 build=$1
-app_id=$2
-shift 2
+built_program=$2
+app_id=$3
+shift 3
 icon_sizes=("$@")
 
 caption="Krokvall av Lindeborr"
@@ -31,9 +34,10 @@ fail() {
 }
 
 # CPack runs file to find the binaries that dpkg-shlibdeps reads.
-for tool in cpack dpkg dpkg-deb dpkg-shlibdeps file readelf appstreamcli Xvfb xdotool xprop; do
+for tool in cpack dpkg dpkg-deb dpkg-shlibdeps file readelf appstreamcli lintian Xvfb xdotool \
+  xprop; do
   command -v "$tool" >/dev/null || fail "$tool is missing (Debian packages: dpkg-dev, file, \
-binutils, appstream, xvfb, xdotool, x11-utils)"
+binutils, appstream, lintian, xvfb, xdotool, x11-utils)"
 done
 
 # dpkg keeps its log with the root it works on, not in the host's /var/log; it works on a root
@@ -71,6 +75,7 @@ expected_files=(
   "/usr/share/doc/krokvall/copyright"
   "/usr/share/man/man6/krokvall.6.gz"
   "/usr/share/applications/krokvall.desktop"
+  "/usr/share/lintian/overrides/krokvall"
   "/usr/share/metainfo/$app_id.metainfo.xml"
 )
 for size in "${icon_sizes[@]}"; do
@@ -111,7 +116,33 @@ grep -q "__stack_chk_fail" <<<"$symbols" || fail "the program has no stack prote
 grep -Eq "__[a-z]+_chk@" <<<"$symbols" || fail "the program calls no fortified functions"
 sections=$(readelf --section-headers --wide "$binary")
 grep -Eq "\.symtab|\.debug_" <<<"$sections" && fail "the program is not stripped"
-echo "PIE, full RELRO, stack protector, fortified calls, stripped ($(stat -c %s "$binary") bytes)"
+grep -Eq "\.comment( |$)" <<<"$sections" && fail "the program keeps the compilers' .comment"
+# What the stripped program no longer tells, the built one does: each of its compile units names
+# the compiler's options. The two are one program if they have one build id.
+build_id() { readelf --notes "$1" | sed -n 's/^ *Build ID: //p'; }
+[[ -n "$(build_id "$binary")" && "$(build_id "$binary")" == "$(build_id "$built_program")" ]] ||
+  fail "the packaged program is not $built_program stripped (their build ids differ)"
+mapfile -t producers < <(readelf --debug-dump=info "$built_program" 2>/dev/null |
+  sed -n 's/.*DW_AT_producer.*: \(GNU C.*\)$/\1/p' | sort -u)
+((${#producers[@]} > 0)) ||
+  fail "$built_program has no debug information that names the compiler's options"
+for option in -fstack-clash-protection -fcf-protection; do
+  for producer in "${producers[@]}"; do
+    grep -Eq -- "(^| )$option(=full)?( |$)" <<<"$producer" ||
+      fail "a part of the program is compiled without $option: $producer"
+  done
+done
+echo "PIE, full RELRO, stack protector, stack clash protection, control-flow protection," \
+  "fortified calls, stripped ($(stat -c %s "$binary") bytes)"
+
+echo "== lintian --pedantic, with the package's own overrides"
+# Every tag lintian reports is mended or overridden with its reason in
+# /usr/share/lintian/overrides/krokvall; root is warned that lintian would rather not run as root.
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" \
+  >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log" >&2; fail "lintian reports the package"; }
+grep -v "^running with root privileges is not recommended!$" "$work/lintian.log" |
+  grep -E "^[A-Z]: " && fail "lintian reports the package"
+echo "lintian: no tags"
 
 grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
   "$root/usr/share/doc/krokvall/copyright" ||
@@ -130,7 +161,8 @@ for size in "${icon_sizes[@]}"; do
 done
 
 # The software centre finds the menu entry that the metainfo names, and the icon.
-appstreamcli validate-tree --no-net "$root/usr" || fail "the installed tree does not validate"
+appstreamcli validate-tree --no-net --strict "$root/usr" >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log" >&2; fail "the installed tree does not validate"; }
 
 desktop="$root/usr/share/applications/krokvall.desktop"
 grep -qx "Icon=krokvall" "$desktop" || fail "the menu entry does not name the icon krokvall"
