@@ -132,6 +132,13 @@ def shown(driver, selector):
         selector)
 
 
+def speed_shown(driver):
+    """The speed bar's value as the page shows it (its accessible value)."""
+    return driver.execute_script(
+        "const e = document.getElementById('HScroll1');"
+        "return e ? Number(e.getAttribute('aria-valuenow')) : null;")
+
+
 def client_box(driver, selector):
     """The element's place in CSS pixels of the client area."""
     return driver.execute_script(
@@ -175,6 +182,14 @@ class PageTest(unittest.TestCase):
             time.sleep(0.01)
         self.fail(f"timed out waiting for {message}")
 
+    def next_frame(self):
+        """Waits until the page has shown a display frame that began after the last input: two
+        frames, since a pointer move may reach the page at the start of the next one, after the
+        test asked for it."""
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "requestAnimationFrame(() => requestAnimationFrame(() => done()));")
+
     def set_speed(self, interval):
         """Shows the speed bar and puts it at one end with the keyboard."""
         if not shown(self.driver, "#HScroll1"):
@@ -183,7 +198,8 @@ class PageTest(unittest.TestCase):
         self.driver.execute_script("document.getElementById('HScroll1').focus()")
         key = "Home" if interval == SLOWEST else "End"
         self.player.key(key, key)
-        self.wait(lambda: self.state()["interval"] == interval, message=f"interval {interval}")
+        self.wait(lambda: speed_shown(self.driver) == interval, message=f"interval {interval}")
+        self.assertEqual(self.state()["interval"], interval)
 
     def throw_count(self):
         return text_of(self.driver, "#label-4")
@@ -293,6 +309,7 @@ class TheSidePanelAndHelp(PageTest):
         self.wait(lambda: shown(self.driver, "#menubar .menu-title.open"), message="the menu")
         self.player.key("k", "KeyK", "k")  # "&Kör 301-an"
         self.player.key("k", "KeyK", "k")  # "&Kör 501-an"
+        self.next_frame()
         self.assertFalse(shown(self.driver, "#frame-1"), "K alone chooses neither")
         self.player.key("Enter", "Enter", "\r")
         self.wait(lambda: text_of(self.driver, "#label-1") == "501", message="501")
@@ -320,7 +337,7 @@ class TheSidePanelAndHelp(PageTest):
                               number["top"] + number["height"] / 2)
         self.player.click(337 + 30, 8 + 30)  # on "Kvar"
         self.player.click(200, 230, button="right")
-        time.sleep(0.1)
+        self.next_frame()
         self.assertEqual(self.state()["dartsOnBoard"], 0)
         self.assertFalse(shown(self.driver, "#frame-4"))
         # A click on the board between them does throw.
@@ -413,8 +430,8 @@ class AGame(PageTest):
         self.assertEqual(self.throw_count(), "3")
         self.screenshot("three-darts.png")
         self.player.click(200, 200)
-        self.wait(lambda: self.state()["dartsOnBoard"] == 0, message="the darts collected")
-        self.assertFalse(shown(self.driver, "#frame-3"))
+        self.wait(lambda: not shown(self.driver, "#frame-3"), message="the darts collected")
+        self.assertEqual(self.state()["dartsOnBoard"], 0)
         self.assertEqual(self.throw_count(), "3")
         self.assertTrue(all(not d["visible"] for d in self.state()["darts"]))
 
@@ -452,17 +469,20 @@ class AGame(PageTest):
         self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
             "type": "mouseReleased", "x": thumb[0] + 60, "y": thumb[1], "button": "left",
             "clickCount": 1})
-        self.wait(lambda: self.state()["interval"] == FASTEST, message="1 ms")
+        self.wait(lambda: speed_shown(self.driver) == FASTEST, message="1 ms")
+        self.assertEqual(self.state()["interval"], FASTEST)
         # At 1 ms the lines really move about a thousand pixels a second.
         start = self.state()["ticks"]
         time.sleep(1.0)
         self.assertGreater(self.state()["ticks"] - start, 900)
         # The left arrow steps by one, towards 50.
         self.player.page_click(*self.player.center("#HScroll1 .arrow.left"))
-        self.wait(lambda: self.state()["interval"] == FASTEST + 1, message="2 ms")
+        self.wait(lambda: speed_shown(self.driver) == FASTEST + 1, message="2 ms")
+        self.assertEqual(self.state()["interval"], FASTEST + 1)
         self.driver.execute_script("document.getElementById('HScroll1').focus()")
         self.player.key("Home", "Home")
-        self.wait(lambda: self.state()["interval"] == SLOWEST, message="50 ms")
+        self.wait(lambda: speed_shown(self.driver) == SLOWEST, message="50 ms")
+        self.assertEqual(self.state()["interval"], SLOWEST)
         # A click on the speed bar throws nothing.
         self.assertEqual(self.state()["dartsOnBoard"], 0)
 
@@ -605,7 +625,7 @@ class TheClientAreaLooksAsOnTheDesktop(PageTest):
                        env={**os.environ, "QT_QPA_PLATFORM": "offscreen"})
         for menu, item in choices:
             self.player.choose(menu, item)
-        time.sleep(0.3)
+        self.next_frame()
         data = base64.b64decode(grab_client_area(self.driver))
         with open(os.path.join(directory, f"web-{name}.png"), "wb") as f:
             f.write(data)
