@@ -44,6 +44,8 @@ test=(
   # The formatter that the code is kept in (clang-format -i FILE), and the shell scripts' linter;
   # lint.sh runs both.
   clang-format shellcheck
+  # npm, which installs eslint and prettier from package-lock.json for lint.sh.
+  npm
 )
 
 bench=(
@@ -96,8 +98,15 @@ for group in "${groups[@]}"; do
 done
 mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
 
+# Packages whose command another package may bring: Node's own builds of nodejs include npm, and
+# conflict with Debian's npm package.
+provided_by_command=(npm)
+
 missing=()
 for package in "${packages[@]}"; do
+  if [[ " ${provided_by_command[*]} " == *" $package "* ]] && command -v "$package" >/dev/null; then
+    continue
+  fi
   status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
   if [[ "$status" != installed ]]; then
     missing+=("$package")

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the sources before anything is built, and stops at the first fault: shellcheck over
-# every shell script (scripts/, .ci/run and the shell tests), and clang-format over the C++
-# against the .clang-format at the root (clang-format -i FILE fixes a file). test.sh runs it
-# first.
+# every shell script (scripts/, .ci/run and the shell tests), clang-format over the C++ against
+# the .clang-format at the root (clang-format -i FILE fixes a file), and eslint and prettier over
+# the JavaScript (npm run format fixes the layout). test.sh runs it first, after `npm ci` has
+# installed eslint and prettier into node_modules/.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -16,3 +17,11 @@ shellcheck --external-sources "${shell[@]}"
 mapfile -t cpp < <(find src tests bench \( -name '*.cpp' -o -name '*.h' \) | sort)
 echo "lint.sh: clang-format over ${#cpp[@]} C++ files"
 clang-format --dry-run -Werror "${cpp[@]}"
+
+if [[ ! -x node_modules/.bin/eslint || ! -x node_modules/.bin/prettier ]]; then
+  echo "lint.sh: eslint and prettier are not installed; run npm ci" >&2
+  exit 1
+fi
+echo "lint.sh: eslint and prettier over the JavaScript"
+node_modules/.bin/eslint
+node_modules/.bin/prettier --check --log-level warn .

@@ -9,7 +9,9 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ./scripts/deps.sh test
-# The shell scripts and the C++ format checked, before the long build.
+# eslint and prettier for lint.sh, as package-lock.json pins them, from the npm registry.
+"${as_user[@]}" npm ci --no-audit --no-fund --loglevel=error
+# The shell scripts, the C++ format and the page's JavaScript checked, before the long build.
 "${as_user[@]}" ./scripts/lint.sh
 build_preset default
 # The game's core and its tests once more, under AddressSanitizer and UndefinedBehaviorSanitizer.

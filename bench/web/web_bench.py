@@ -58,9 +58,9 @@ def measure_game(driver, address, interval, seconds):
     # Start round the clock and set the speed through the page, as a player does.
     driver.execute_script("""
         const k = window.krokvall;
-        k.api.menu(performance.now(), 'mnuNytt(0)');
-        k.api.menu(performance.now(), 'mnuNivå');
-        k.api.scrollBarMoved(performance.now(), arguments[0]);
+        k.bridge.menu('mnuNytt(0)');
+        k.bridge.menu('mnuNivå');
+        k.bridge.scrollBarMoved(arguments[0]);
         k.state();""", interval)
     time.sleep(1.0)
     return sample(driver, seconds, "window.krokvall.state().ticks", "window.krokvall")

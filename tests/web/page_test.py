@@ -701,8 +701,8 @@ class BadConditions(unittest.TestCase):
 
     def test_a_missing_page_script_is_named_after_a_while(self):
         # Without its script the page cannot tell; its style sheet shows the name after 6 s.
-        text = self.load_notice(self.copy_without("krokvall-page.js"), wait=6.5)
-        self.assertIn("krokvall-page.js", text)
+        text = self.load_notice(self.copy_without(os.path.join("js", "main.js")), wait=6.5)
+        self.assertIn("main.js", text)
         self.assertIn("har inte laddats", text)
 
     def test_with_scripts_off_the_page_says_so(self):

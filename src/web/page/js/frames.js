@@ -1,0 +1,88 @@
+// The game's frames and the labels inside them, as <div>s above the canvas.
+
+import { div, place, setBox } from "./dom.js";
+import { cssColor, cssFont, lineHeight } from "./look.js";
+
+const kHelpFrame = 0; // the frame whose labels are the help text
+
+function buildFrame(parent, index) {
+  const root = div("frame");
+  root.id = `frame-${index}`;
+  root.setAttribute("role", "group");
+  const dark = div("edge dark");
+  const light = div("edge light");
+  const caption = div("caption");
+  caption.setAttribute("aria-hidden", "true");
+  root.append(dark, light, caption);
+  // A frame keeps the mouse over its own area: nothing reaches the window beneath it.
+  for (const type of ["pointerdown", "pointermove", "click", "dblclick"]) {
+    root.addEventListener(type, (event) => event.stopPropagation());
+  }
+  parent.appendChild(root);
+  return { index, root, dark, light, caption, labels: new Map() };
+}
+
+function applyLabel(frame, model) {
+  let label = frame.labels.get(model.index);
+  if (!label) {
+    label = div("label");
+    label.id = frame.index === kHelpFrame ? `lblHjalp-${model.index}` : `label-${model.index}`;
+    frame.root.appendChild(label);
+    frame.labels.set(model.index, label);
+  }
+  label.textContent = model.caption;
+  label.classList.toggle("wrap", model.wordWrap);
+  label.classList.toggle("auto", model.autoSize);
+  label.style.left = `${model.left}px`;
+  label.style.top = `${model.top}px`;
+  if (model.autoSize) {
+    label.style.width = label.style.height = "";
+  } else {
+    label.style.width = `${model.width}px`;
+    label.style.height = `${model.height}px`;
+  }
+  label.style.font = cssFont(model);
+  label.style.lineHeight = `${lineHeight(model)}px`;
+  label.style.color = cssColor(model.color);
+  label.style.display = model.visible ? "" : "none";
+}
+
+export class Frames {
+  #parent;
+  #frames = new Map(); // by the game's index
+
+  // The frames are built in `parent` as the game first reports them.
+  constructor(parent) {
+    this.#parent = parent;
+  }
+
+  apply(models) {
+    models.forEach((model) => this.#applyFrame(model));
+  }
+
+  #applyFrame(model) {
+    let frame = this.#frames.get(model.index);
+    if (!frame) {
+      frame = buildFrame(this.#parent, model.index);
+      this.#frames.set(model.index, frame);
+    }
+    const { root, dark, light, caption } = frame;
+    place(root, model);
+    root.hidden = !model.visible;
+    root.style.display = model.visible ? "" : "none";
+    root.style.background = cssColor(model.backColor);
+    root.style.color = cssColor(model.color);
+    root.style.font = cssFont(model);
+    root.setAttribute("aria-label", model.caption);
+    // The border lies half a caption line down, dark with a light line inside and below it.
+    const half = Math.floor(lineHeight(model) / 2);
+    setBox(dark, 0, half, model.width - 1, model.height - half - 1);
+    setBox(light, 1, half + 1, model.width - 1, model.height - half - 1);
+    caption.textContent = model.caption;
+    caption.style.height = caption.style.lineHeight = `${lineHeight(model)}px`;
+    caption.style.background = cssColor(model.backColor);
+    for (const label of model.labels) {
+      applyLabel(frame, label);
+    }
+  }
+}

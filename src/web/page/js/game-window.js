@@ -1,0 +1,40 @@
+// The game's window in the page: each part of a report of the game goes to the part of the page
+// that shows it.
+
+export function createWindow({ painter, frames, speedBar, menus, messageBox, loop, ended }) {
+  return {
+    show(report) {
+      if (report.caption !== undefined) {
+        document.title = report.caption;
+        painter.setBackColor(report.backColor);
+      }
+      if (report.board) {
+        painter.setBoard(report.board);
+      }
+      if (report.overlay) {
+        painter.setOverlay(report.overlay);
+      }
+      if (report.frames) {
+        frames.apply(report.frames);
+      }
+      if (report.scrollBar) {
+        speedBar.apply(report.scrollBar);
+      }
+      if (report.menus) {
+        menus.apply(report.menus);
+      }
+      if (report.timer) {
+        loop.setRunning(report.timer.enabled);
+      }
+      if (report.message) {
+        menus.close();
+        messageBox.show(report.message);
+      }
+      if (report.closed) {
+        loop.stop();
+        menus.close();
+        ended();
+      }
+    },
+  };
+}

@@ -1,0 +1,88 @@
+// The game's window in the page. The game itself is the C++ core, built to WebAssembly
+// (krokvall.js and krokvall.wasm): the page forwards every window event to it, takes what it
+// reports changed once per display frame, and shows that. No rule of the game lives here.
+//
+// This file wires the parts: the loader, the bridge into the game, the frame loop, the painter,
+// the frames, the speed bar, the menus, the pointer and the message box.
+
+import { Bridge } from "./bridge.js";
+import { FrameLoop } from "./frame-loop.js";
+import { Frames } from "./frames.js";
+import { createWindow } from "./game-window.js";
+import { loadGame } from "./loader.js";
+import { Menus } from "./menus.js";
+import { MessageBox } from "./message-box.js";
+import { errors, gameEnded, recordError } from "./notice.js";
+import { Painter } from "./painting.js";
+import { bindPointer } from "./pointer.js";
+import { SpeedBar } from "./speed-bar.js";
+
+// For the tests and the benchmark: whether the game runs, its numbers, and the page's counters.
+const page = { ready: false, closed: false, errors, frames: 0, paints: 0, firstFrameAt: null };
+window.krokvall = page;
+window.addEventListener("error", (event) => recordError(event.message));
+
+function openWindow(bridge) {
+  const byId = (id) => document.getElementById(id);
+  const painter = new Painter(byId("board"));
+  let view = null;
+  const loop = new FrameLoop(() => {
+    const report = bridge.frame();
+    if (report) {
+      view.show(report);
+    }
+    painter.paintIfDue();
+  });
+  // After an input the game has run it; its changes are shown by the next frame.
+  const input =
+    (call) =>
+    (...args) => {
+      call(...args);
+      loop.request();
+    };
+  const messageBox = new MessageBox(byId("messagebox"), {
+    answered: input(() => bridge.messageAnswered()),
+  });
+  const blocked = () => messageBox.isOpen || loop.stopped;
+  const speedBar = new SpeedBar(byId("controls"), {
+    moved: input((value) => bridge.scrollBarMoved(value)),
+    blocked,
+  });
+  const menus = new Menus(byId("menubar"), { choose: input((id) => bridge.menu(id)), blocked });
+  bindPointer(byId("board"), byId("client"), {
+    game: {
+      move: input((points) => points.forEach(([x, y]) => bridge.pointerMove(x, y))),
+      click: input((x, y) => bridge.click(x, y)),
+      doubleClick: input((x, y) => bridge.doubleClick(x, y)),
+    },
+    menus,
+  });
+  const frames = new Frames(byId("controls"));
+  view = createWindow({ painter, frames, speedBar, menus, messageBox, loop, ended: gameEnded });
+
+  Object.defineProperties(page, {
+    closed: { get: () => loop.stopped },
+    frames: { get: () => loop.frames },
+    paints: { get: () => painter.paints },
+    firstFrameAt: { get: () => painter.firstPaintAt },
+  });
+  page.bridge = bridge;
+  page.state = () => {
+    const numbers = bridge.state();
+    loop.request();
+    return numbers;
+  };
+  page.board = () => painter.boardElements;
+  page.overlay = () => painter.overlay;
+
+  view.show(bridge.load());
+  byId("notice").hidden = true;
+  byId("window").hidden = false;
+  page.ready = true;
+  loop.request();
+}
+
+const module = await loadGame();
+if (module) {
+  openWindow(new Bridge(module));
+}

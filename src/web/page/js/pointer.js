@@ -1,0 +1,89 @@
+// The mouse and the finger on the client area. Moves steer and the left button throws, on the
+// canvas only: frames and the scroll bar lie above it and keep their own input. A double click is
+// a click and a double click: the browser reports it as two clicks and a double click, so the
+// second click is left to the double click. A touch drag steers as the mouse does, and a tap is a
+// click.
+
+const kLeftButton = 0; // MouseEvent.button
+const kSecondClick = 2; // MouseEvent.detail of a double click's second click
+const kTapSlop = 10; // pixels a finger may move and still tap
+const kTouchClickDelay = 800; // ms after a touch in which the browser's click is the touch's
+
+// `game` takes the input in client-area pixels: move(points), the moves since the last event as
+// [x, y] pairs; click(x, y) and doubleClick(x, y).
+// `menus` is the menu bar: while a menu is open the pointer only closes it.
+export function bindPointer(canvas, client, { game, menus }) {
+  const clientPoint = (event) => {
+    const rect = canvas.getBoundingClientRect();
+    return [event.clientX - rect.left, event.clientY - rect.top];
+  };
+  let swallowClick = false;
+  document.addEventListener(
+    "pointerdown",
+    (event) => {
+      // A click outside an open menu only closes it.
+      swallowClick = menus.isOpen && !event.target.closest("#menubar");
+      if (swallowClick) {
+        menus.close();
+      }
+    },
+    true,
+  );
+  canvas.addEventListener("pointermove", (event) => {
+    if (menus.isOpen) {
+      return;
+    }
+    const events = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
+    game.move(events.length > 0 ? events.map(clientPoint) : [clientPoint(event)]);
+  });
+  // A finger steers from where it lands; lifted where it landed, it was a tap, which throws.
+  // The browser's own click after a tap is left alone, so that a tap is one throw.
+  let touchStart = null;
+  let lastTouch = -Infinity;
+  canvas.addEventListener("pointerdown", (event) => {
+    if (event.pointerType === "touch") {
+      const [x, y] = clientPoint(event);
+      touchStart = { x, y, id: event.pointerId };
+      lastTouch = performance.now();
+      game.move([[x, y]]);
+    }
+  });
+  canvas.addEventListener("pointerup", (event) => {
+    if (event.pointerType !== "touch" || !touchStart || touchStart.id !== event.pointerId) {
+      return;
+    }
+    const [x, y] = clientPoint(event);
+    const tap = Math.hypot(x - touchStart.x, y - touchStart.y) <= kTapSlop;
+    touchStart = null;
+    lastTouch = performance.now();
+    if (tap && !swallowClick) {
+      game.click(x, y);
+    }
+  });
+  const fromTouch = () => performance.now() - lastTouch < kTouchClickDelay;
+  canvas.addEventListener("click", (event) => {
+    if (swallowClick) {
+      swallowClick = false;
+      return;
+    }
+    if (
+      event.button !== kLeftButton ||
+      event.detail === kSecondClick ||
+      event.pointerType === "touch" ||
+      fromTouch()
+    ) {
+      return;
+    }
+    game.click(...clientPoint(event));
+  });
+  canvas.addEventListener("dblclick", (event) => {
+    if (event.button !== kLeftButton || fromTouch()) {
+      return;
+    }
+    game.doubleClick(...clientPoint(event));
+  });
+  client.addEventListener("contextmenu", (event) => event.preventDefault());
+  // No pinch or double-tap zoom under the player's fingers.
+  document.addEventListener("gesturestart", (event) => event.preventDefault());
+  document.addEventListener("touchmove", (event) => event.preventDefault(), { passive: false });
+}

@@ -1,0 +1,146 @@
+// The speed bar: a horizontal scroll bar whose left end holds `min` and right end `max`; min may
+// be the larger. The thumb's value is taken when it is released; the arrows step by the small
+// change and a click on the track by the large change.
+
+import { div, place } from "./dom.js";
+
+const kLeftButton = 0; // MouseEvent.button
+
+export class SpeedBar {
+  #root;
+  #track;
+  #thumb;
+  #model = null; // the scroll bar as last reported
+  #dragging = null;
+  #moved;
+
+  // Built in `parent`. `moved(value)` tells the game the bar's new value; `blocked()` is true
+  // while the window takes no input.
+  constructor(parent, { moved, blocked }) {
+    this.#moved = moved;
+    const root = div("scrollbar");
+    root.id = "HScroll1";
+    root.tabIndex = 0;
+    root.setAttribute("role", "scrollbar");
+    root.setAttribute("aria-orientation", "horizontal");
+    root.setAttribute("aria-label", "SpelNivå");
+    const left = div("arrow left");
+    const track = div("track");
+    const thumb = div("thumb");
+    track.appendChild(thumb);
+    const right = div("arrow right");
+    root.append(left, track, right);
+    parent.appendChild(root);
+    this.#root = root;
+    this.#track = track;
+    this.#thumb = thumb;
+
+    // The scroll bar keeps the mouse over its own area.
+    for (const type of ["pointermove", "click", "dblclick"]) {
+      root.addEventListener(type, (event) => event.stopPropagation());
+    }
+    root.addEventListener("pointerdown", (event) => {
+      event.stopPropagation();
+      event.preventDefault();
+      if (event.button !== kLeftButton || blocked()) {
+        return;
+      }
+      root.focus();
+      const model = this.#model;
+      if (event.target === left) {
+        this.#step(-model.smallChange);
+      } else if (event.target === right) {
+        this.#step(model.smallChange);
+      } else if (event.target === thumb) {
+        thumb.setPointerCapture(event.pointerId);
+        const start = parseFloat(thumb.style.left) || 0;
+        this.#dragging = { x: event.clientX, start, position: start };
+      } else {
+        const x = event.clientX - track.getBoundingClientRect().left;
+        const thumbLeft = parseFloat(thumb.style.left) || 0;
+        this.#step(x < thumbLeft ? -model.largeChange : model.largeChange);
+      }
+    });
+    thumb.addEventListener("pointermove", (event) => {
+      const drag = this.#dragging;
+      if (drag) {
+        drag.position = Math.max(0, Math.min(this.#travel(), drag.start + event.clientX - drag.x));
+        thumb.style.left = `${drag.position}px`;
+      }
+    });
+    const release = () => {
+      const drag = this.#dragging;
+      if (drag) {
+        this.#dragging = null;
+        this.#moveTo(this.#valueAt(drag.position));
+      }
+    };
+    thumb.addEventListener("pointerup", release);
+    thumb.addEventListener("pointercancel", release);
+    root.addEventListener("keydown", (event) => {
+      const model = this.#model;
+      const keys = {
+        ArrowLeft: () => this.#step(-model.smallChange),
+        ArrowRight: () => this.#step(model.smallChange),
+        PageUp: () => this.#step(-model.largeChange),
+        PageDown: () => this.#step(model.largeChange),
+        Home: () => this.#moveTo(model.min),
+        End: () => this.#moveTo(model.max),
+      };
+      if (keys[event.key] && !event.altKey) {
+        event.preventDefault();
+        keys[event.key]();
+      }
+    });
+  }
+
+  apply(model) {
+    this.#model = model;
+    const root = this.#root;
+    place(root, model);
+    root.style.display = model.visible ? "" : "none";
+    root.setAttribute("aria-valuemin", Math.min(model.min, model.max));
+    root.setAttribute("aria-valuemax", Math.max(model.min, model.max));
+    root.setAttribute("aria-valuenow", model.value);
+    if (!this.#dragging) {
+      this.#placeThumb();
+    }
+  }
+
+  #travel() {
+    return Math.max(0, this.#track.clientWidth - this.#thumb.offsetWidth);
+  }
+
+  // Steps towards the right end (positive) or the left end (negative).
+  #step(amount) {
+    const model = this.#model;
+    const direction = model.max >= model.min ? 1 : -1;
+    this.#moveTo(model.value + direction * amount);
+  }
+
+  #valueAt(position) {
+    const model = this.#model;
+    const span = this.#travel();
+    const fraction = span > 0 ? position / span : 0;
+    return Math.round(model.min + (model.max - model.min) * fraction);
+  }
+
+  #moveTo(value) {
+    const model = this.#model;
+    const low = Math.min(model.min, model.max);
+    const high = Math.max(model.min, model.max);
+    const clamped = Math.max(low, Math.min(high, value));
+    if (clamped !== model.value) {
+      this.#moved(clamped);
+    } else {
+      this.#placeThumb();
+    }
+  }
+
+  #placeThumb() {
+    const model = this.#model;
+    const range = model.max - model.min;
+    const fraction = range !== 0 ? (model.value - model.min) / range : 0;
+    this.#thumb.style.left = `${Math.round(fraction * this.#travel())}px`;
+  }
+}
