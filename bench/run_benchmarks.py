@@ -30,6 +30,8 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tests"))
+from xvfb import Xvfb  # noqa: E402  (the one way a virtual X server is started, in tests/)
 
 # The platforms the game's window is measured on, each a section of its own.
 PLATFORMS = ("xcb", "offscreen")
@@ -231,31 +233,6 @@ def run_core(options, work):
 
 
 # --- The window ---
-
-class Xvfb:
-    """A virtual X server of its own. Like a desktop's, it stays as it is between clients
-    (-noreset): a server that resets when its last client leaves adds some 20 ms to every start
-    of the game. It writes its display number to a pipe once it accepts clients."""
-
-    def __enter__(self):
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_end], stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            self.server.kill()
-            sys.exit("run_benchmarks: Xvfb did not start")
-        self.display = ":" + number
-        return self
-
-    def __exit__(self, *exc):
-        self.server.terminate()
-        self.server.wait()
-
 
 class WindowBench:
     """Runs window_bench on one platform."""

@@ -25,9 +25,9 @@ test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # The window icons drawn at build time, and the Python harnesses of the X11 tests.
   python3
-  # A virtual X server (xvfb-run wants xauth), input, window queries and screenshots, and a
+  # A virtual X server (started by tests/xvfb.py), input, window queries and screenshots, and a
   # window manager with its command line.
-  xvfb xauth xdotool x11-utils imagemagick openbox wmctrl
+  xvfb xdotool x11-utils imagemagick openbox wmctrl
   # The screen reader's view: the accessibility bus, pyatspi, and a private session bus.
   at-spi2-core python3-pyatspi dbus
   # memcheck.

@@ -21,6 +21,6 @@ build_preset default
 
 ctest=(ctest --preset default)
 if [[ -z "${DISPLAY:-}" ]]; then
-  exec "${as_user[@]}" xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "${ctest[@]}"
+  exec "${as_user[@]}" python3 tests/xvfb.py -- dbus-run-session -- "${ctest[@]}"
 fi
 exec "${as_user[@]}" "${ctest[@]}"

@@ -2,7 +2,7 @@
 session.
 
 Both the end-to-end tests (tests/e2e) and the reliability tests (tests/reliability) use it: Xvfb
-on a display number that Xvfb picks itself, the X tools run on that display (xdotool, xwininfo,
+on a display number that Xvfb picks itself (xvfb.py), the X tools run on that display (xdotool, xwininfo,
 and ImageMagick's `import` for screenshots), the screenshots as RGB images, the game's process and
 window with a user's mouse and keys on it, waiting for a condition and ending a child process.
 Only the Python standard library is used.
@@ -11,63 +11,22 @@ Positions are pixels. "Client" positions are pixels of the game's client area, t
 pixels under the menu bar; "screen" positions are pixels of the X screen.
 """
 
-import ctypes
 import os
-import re
-import shutil
-import signal
 import subprocess
-import sys
 import tempfile
 import time
+
+from xvfb import Xvfb, XvfbError, die_with_parent
 
 # The game's window as the X server shows it.
 TITLE = "Krokvall av Lindeborr"
 BOX_TITLE = "Nä!"
-
-
-def message_box(name):
-    """The game's message box `name` (kStartOnADouble, kFinishOnADouble) as the window declares
-    it, read from the one place its texts are written: (title, lines of the prompt)."""
-    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "src", "window",
-                          "form1.h")
-    with open(header, encoding="utf-8") as source:
-        found = re.search(r"\b" + name + r'\{"([^"]*)", "([^"]*)"\}', source.read())
-    if found is None:
-        raise LookupError(f"no message box {name} in {header}")
-    prompt, title = found.groups()
-    return title, prompt.split("\\r")
 CLIENT_WIDTH = 433  # pixels of the client area, below the menu bar
 CLIENT_HEIGHT = 307
 
 
-# The Debian package of each X tool the tests run.
-TOOL_PACKAGES = {
-    "Xvfb": "xvfb",
-    "openbox": "openbox",
-    "xdotool": "xdotool",
-    "wmctrl": "wmctrl",
-    "xprop": "x11-utils",
-    "xwininfo": "x11-utils",
-    "import": "imagemagick",
-    "convert": "imagemagick",
-}
-
-SKIP = 77  # ctest's SKIP_RETURN_CODE for the tests that need these tools
-
-
 class Failure(AssertionError):
     """A check of a test failed."""
-
-
-def require_tools(tools):
-    """Ends the test as skipped, naming the Debian packages, if any of the tools is missing."""
-    missing = [tool for tool in tools if shutil.which(tool) is None]
-    if missing:
-        packages = sorted({TOOL_PACKAGES[tool] for tool in missing})
-        print("skipped: missing " + ", ".join(missing) +
-              " (Debian packages " + ", ".join(packages) + ")")
-        sys.exit(SKIP)
 
 
 def wait_for(condition, what, timeout=10.0, interval=0.05):
@@ -80,12 +39,6 @@ def wait_for(condition, what, timeout=10.0, interval=0.05):
         if time.monotonic() > deadline:
             raise Failure(f"waited {timeout} s for {what}")
         time.sleep(interval)
-
-
-def die_with_this_script():
-    """Makes a child process end when this script ends, even if it is killed (a preexec_fn)."""
-    PR_SET_PDEATHSIG = 1
-    ctypes.CDLL("libc.so.6", use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def end(process, timeout=5):
@@ -140,14 +93,14 @@ class Image:
 
 
 class XServer:
-    """Xvfb on a free display number, and the X tools run on it. `env` is the environment for
+    """Xvfb on a free display number (xvfb.py), and the X tools run on it. `env` is the environment for
     programs on this display."""
 
     def __init__(self, screen="1024x768x24"):
         self.screen = screen
         self.display = None
         self.env = dict(os.environ)
-        self._server = None
+        self._server = Xvfb(screen)
         # Where named screenshots are kept, as PNG; none are kept without it.
         self.shots = None
 
@@ -160,29 +113,15 @@ class XServer:
         return False
 
     def start(self):
-        read_end, write_end = os.pipe()
-        self._server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            preexec_fn=die_with_this_script)
-        os.close(write_end)
         try:
-            with os.fdopen(read_end) as pipe:
-                number = pipe.readline().strip()
-            if not number:
-                raise Failure("Xvfb did not start")
-        except BaseException:
-            self.stop()
-            raise
-        self.display = ":" + number
-        self.env["DISPLAY"] = self.display
+            self.display = self._server.start()
+        except XvfbError as error:
+            raise Failure(str(error)) from error
+        self.env = self._server.env(self.env)
         self.env["QT_QPA_PLATFORM"] = "xcb"
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.env.pop("XAUTHORITY", None)
 
     def stop(self):
-        end(self._server)
+        self._server.stop()
 
     def run(self, *args, timeout=10, check=True):
         """Runs an X tool on this display and returns what it prints."""
@@ -247,7 +186,7 @@ class Game:
         self._stderr = tempfile.TemporaryFile(mode="w+") if keep_stderr else None
         self.process = subprocess.Popen([program], env=server.env, stdout=subprocess.DEVNULL,
                                         stderr=self._stderr or subprocess.DEVNULL, text=True,
-                                        preexec_fn=die_with_this_script)
+                                        preexec_fn=die_with_parent)
         self.window = wait_for(lambda: next(iter(server.windows(TITLE)), None),
                                f'a window captioned "{TITLE}"', timeout=20)
         self.left, self.top, self.width, self.height = server.geometry(self.window)

@@ -2,9 +2,10 @@
 # The Debian package as a user gets it: built with CPack from a finished build, installed into an
 # empty root with dpkg, its files and its program's hardening checked, judged by lintian, the
 # installed game started from its menu entry's command under an X server of its own and quit
-# through its menu, and the package removed again, leaving nothing behind.
+# through its menu, and the package removed again, leaving nothing behind. The X server is
+# tests/xvfb.py's, which runs the whole test:
 #
-#   package_test.sh BUILD_DIR PROGRAM APP_ID ICON_SIZE...
+#   tests/xvfb.py -- package_test.sh BUILD_DIR PROGRAM APP_ID ICON_SIZE...
 #
 # PROGRAM is the built, unstripped program, whose debug information tells how it was compiled.
 set -euo pipefail
@@ -17,12 +18,10 @@ icon_sizes=("$@")
 
 caption="Krokvall av Lindeborr"
 work=$(mktemp -d "${TMPDIR:-/tmp}/krokvall-package.XXXXXX")
-xvfb_pid=""
 game_pid=""
 
 cleanup() {
   [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -171,18 +170,7 @@ program=$(PATH="$root/usr/bin:$root/usr/games" command -v "${command%% *}") ||
   fail "the menu entry's command \"$command\" is not installed in /usr/bin or /usr/games"
 
 echo "== starting $program as the menu entry does, on an X server of its own"
-# Xvfb picks a free display and writes its number to file descriptor 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s "$work/display" ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-  sleep 0.1
-done
-[[ -s "$work/display" ]] || fail "Xvfb did not tell its display"
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
-unset WAYLAND_DISPLAY
+[[ -n "${DISPLAY:-}" ]] || fail "no X server: run me under tests/xvfb.py, as ctest does"
 mkdir -m 0700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 export QT_QPA_PLATFORM=xcb

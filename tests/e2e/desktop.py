@@ -13,6 +13,7 @@ pixels under the menu bar; "screen" positions are pixels of the X screen.
 
 import contextlib
 import ctypes
+import json
 import os
 import subprocess
 import sys
@@ -21,7 +22,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from x11session import (  # noqa: E402  (the shared part of tests/, one folder up)
-    BOX_TITLE, CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Game, XServer, die_with_this_script, end,
+    BOX_TITLE, CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Game, XServer, die_with_parent, end,
     wait_for)
 
 BOARD_CENTRE = (150, 150)
@@ -68,6 +69,15 @@ def main():
                   warnings="ignore")  # pyatspi warns of its own deprecations
 
 
+def message_box(name):
+    """The game's message box `name` (kStartOnADouble, kFinishOnADouble) as the window declares
+    it: (title, lines of the prompt). The build writes them to the file that ctest names in
+    KROKVALL_E2E_MESSAGES."""
+    with open(os.environ["KROKVALL_E2E_MESSAGES"], encoding="utf-8") as messages:
+        box = json.load(messages)[name]
+    return box["title"], box["lines"]
+
+
 def settle(seconds=0.3):
     """Gives the game a moment to answer an input before the test looks again."""
     time.sleep(seconds)
@@ -104,7 +114,7 @@ class Desktop(XServer):
     def _start_accessibility_bus(self):
         launcher = subprocess.Popen(
             ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=self.env,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_this_script)
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
         self._stack.callback(end, launcher)
         self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         self.env["QT_ACCESSIBILITY"] = "1"

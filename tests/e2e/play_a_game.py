@@ -8,8 +8,7 @@ Usage: play_a_game.py PATH_TO_KROKVALL
 """
 
 import desktop
-from desktop import Crosshair, ring_at, settle, wait_for
-from x11session import message_box  # tests/, put on the path by desktop
+from desktop import Crosshair, message_box, ring_at, settle, wait_for
 
 
 # A point of the board, right of and below the menu: moving the mouse there from a menu item

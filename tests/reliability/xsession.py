@@ -4,7 +4,7 @@ that the reliability tests look at. The X server, the game and its mouse, keys a
 are those of tests/x11session.py, which the end-to-end tests share.
 
 Only the Python standard library is used; the X tools are Debian packages (xvfb, openbox,
-xdotool, wmctrl, x11-utils, imagemagick for `import`).
+xdotool, wmctrl, x11-utils, imagemagick for `import`), which tools.window_manager checks.
 """
 
 import os
@@ -14,10 +14,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from x11session import (  # noqa: E402  (the shared part of tests/, one folder up)
-    BOX_TITLE, CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Failure, Game, XServer, end, require_tools,
-    wait_for)
-
-TOOLS = ("Xvfb", "openbox", "xdotool", "wmctrl", "xprop", "xwininfo", "import")
+    BOX_TITLE, CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Failure, Game, XServer, end, wait_for)
 
 
 class Display(XServer):
@@ -124,8 +121,8 @@ def set_fastest_speed(game):
 
 def main(test):
     """Runs `test(display, program)` with the program from the command line; the exit code is
-    0 when it passes, 1 when it fails and 77 when the X tools are missing."""
-    require_tools(TOOLS)
+    0 when it passes and 1 when it fails. The X tools are checked before, by tools.window_manager
+    (tests/CMakeLists.txt)."""
     program = sys.argv[1]
     try:
         with Display() as display:
