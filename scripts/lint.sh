@@ -5,7 +5,8 @@
 # the JavaScript (npm run format fixes the layout). test.sh runs it first, after `npm ci` has
 # installed eslint and prettier into node_modules/.
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+# shellcheck source-path=SCRIPTDIR source=common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 mapfile -t shell < <({
   printf '%s\n' scripts/*.sh .ci/run
