@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# The Debian package as a Debian 12 user installs it: into a minimal Debian 12 system, made by
+# debootstrap from Debian's packages, with `apt-get install ./krokvall_*.deb`, which must bring in
+# everything the game needs from the package's Depends alone (no Recommends); the game is then
+# started there as a user, with the command of its menu entry, on the X server that DISPLAY names,
+# and quit through its menu, which must end it with exit status 0.
+#
+#   debian_root_test.sh BUILD_DIR
+#
+# It runs as root (debootstrap, chroot and mounts need it) and uses Debian's mirrors as this
+# machine's apt knows them. The minimal system is made once and kept, as a tarball, in the folder
+# KROKVALL_ROOT_CACHE (~/.cache/krokvall by default) beside the packages that apt downloaded into
+# it; each run unpacks a fresh copy of it, so the first run takes a minute or two and the others
+# some seconds. Remove the folder to make the system anew.
+set -euo pipefail
+
+build=$1
+
+suite=bookworm
+caption="Krokvall av Lindeborr"
+# Bumped whenever the making of the minimal system changes, so that an older tarball is not used.
+recipe=1
+skip=77 # ctest's SKIP_RETURN_CODE for this test
+
+fail() {
+  echo "debian_root_test: $*" >&2
+  exit 1
+}
+
+if ((EUID != 0)); then
+  echo "debian_root_test: skipped: debootstrap, chroot and mount need root"
+  exit "$skip"
+fi
+for tool in debootstrap chroot unshare mount tar flock cpack apt-get xdotool; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (Debian packages: debootstrap, \
+coreutils, util-linux, mount, tar, cmake, apt, xdotool)"
+done
+[[ -n "${DISPLAY:-}" ]] || fail "no X server: DISPLAY is not set"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/krokvall-debian-root.XXXXXX")
+root="$work/root"
+game_pid=""
+cleanup() {
+  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null
+  wait 2>/dev/null
+  # The mounts were made in a mount namespace of their own, which ended with its processes: no
+  # mount lies under the root any more. --one-file-system all the same, should one be left.
+  rm -rf --one-file-system "$work"
+}
+trap cleanup EXIT
+
+# Runs a command in the minimal system, as root, with /proc and the X server's sockets mounted
+# in a mount namespace that ends with the command.
+in_root() {
+  # shellcheck disable=SC2016 # the inner shell expands its own arguments
+  unshare --mount --propagation private --fork --kill-child -- sh -c '
+    root=$1
+    shift
+    mount -t proc proc "$root/proc"
+    if [ -d /tmp/.X11-unix ]; then
+      mkdir -p "$root/tmp/.X11-unix"
+      mount --bind -o ro /tmp/.X11-unix "$root/tmp/.X11-unix"
+    fi
+    exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin:/usr/games \
+      LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
+  ' in_root "$root" "$@"
+}
+
+# Debian's mirrors for the suite, its updates and its security fixes, as this machine's apt
+# knows them: "URI SUITE" a line.
+# shellcheck disable=SC2016 # apt's own fields, not the shell's
+mirrors=$(apt-get indextargets --format '$(REPO_URI) $(CODENAME)' 'Created-By: Packages' |
+  awk -v suite="$suite" '$2 == suite || $2 == suite "-updates" || $2 == suite "-security"' |
+  sort -u)
+main_mirror=$(awk -v suite="$suite" '$2 == suite { print $1; exit }' <<<"$mirrors")
+[[ -n "$main_mirror" ]] ||
+  fail "this machine's apt knows no mirror of Debian's $suite (see /etc/apt/sources.list.d)"
+architecture=$(dpkg --print-architecture)
+
+cache=${KROKVALL_ROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/krokvall}
+mkdir -p "$cache/archives"
+key=$(printf '%s\n' "$recipe" "$architecture" "$mirrors" | sha256sum | cut -c1-16)
+tarball="$cache/debian-$suite-minbase-$architecture-$key.tar"
+
+echo "== the minimal Debian system"
+start=$SECONDS
+# One run makes it while any other waits for it.
+exec 9>"$cache/lock"
+flock 9
+if [[ ! -f "$tarball" ]]; then
+  echo "making it with debootstrap from $main_mirror (once, kept in $cache)"
+  base="$work/base"
+  debootstrap --variant=minbase --arch="$architecture" "$suite" "$base" "$main_mirror" \
+    >"$work/debootstrap.log" 2>&1 ||
+    { tail -n 30 "$work/debootstrap.log" >&2; fail "debootstrap failed"; }
+  # The suite with its updates and security fixes, from the mirrors this machine uses.
+  awk '{ print "deb " $1 " " $2 " main" }' <<<"$mirrors" >"$base/etc/apt/sources.list"
+  chroot "$base" useradd --create-home --shell /bin/sh player
+  # apt's downloads are kept beside the tarball, not in it.
+  rm -f "$base"/var/cache/apt/archives/*.deb
+  tar -C "$base" --numeric-owner -cf "$tarball.part" .
+  mv "$tarball.part" "$tarball"
+  rm -rf --one-file-system "$base"
+  # Tarballs of an older recipe or other mirrors.
+  find "$cache" -maxdepth 1 -name "debian-$suite-minbase-*.tar" ! -path "$tarball" -delete
+fi
+mkdir "$root"
+tar -C "$root" --numeric-owner -xf "$tarball"
+flock -u 9
+echo "unpacked in $((SECONDS - start)) s"
+
+echo "== building the package"
+cpack --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+debs=("$work"/cpack/krokvall_*.deb)
+[[ ${#debs[@]} -eq 1 && -f "${debs[0]}" ]] || fail "cpack made no single krokvall_*.deb"
+deb=$(basename "${debs[0]}")
+cp "${debs[0]}" "$root/tmp/$deb"
+
+echo "== apt-get install ./$deb"
+start=$SECONDS
+# What apt downloaded before need not come again; apt checks each against the mirror's lists.
+find "$cache/archives" -name '*.deb' -exec cp -t "$root/var/cache/apt/archives" {} +
+in_root sh -c "apt-get update -q && cd /tmp &&
+  apt-get install -y -q --no-install-recommends -o Dpkg::Options::=--force-unsafe-io ./$deb" \
+  >"$work/apt.log" 2>&1 || { tail -n 40 "$work/apt.log" >&2; fail "apt-get could not install $deb"; }
+# shellcheck disable=SC2016 # dpkg-query's own field
+in_root dpkg-query --show --showformat='${db:Status-Status}' krokvall | grep -qx installed ||
+  fail "dpkg does not count krokvall as installed"
+echo "$(grep -c '^Setting up ' "$work/apt.log") packages set up in $((SECONDS - start)) s"
+for archive in "$root"/var/cache/apt/archives/*.deb; do
+  name=$(basename "$archive")
+  if [[ ! -f "$cache/archives/$name" ]]; then
+    cp "$archive" "$cache/archives/.$name.part"
+    mv "$cache/archives/.$name.part" "$cache/archives/$name"
+  fi
+done
+
+desktop="$root/usr/share/applications/krokvall.desktop"
+command=$(sed -n 's/^Exec=//p' "$desktop")
+[[ -n "$command" ]] || fail "the installed menu entry has no command"
+
+echo "== starting \"$command\" there as a user, as the menu entry does, on $DISPLAY"
+in_root install -d -m 0700 -o player -g player /run/user/player
+# The X server's key, where it wants one, as the user's own.
+xauthority=()
+if [[ -n "${XAUTHORITY:-}" && -f "$XAUTHORITY" ]]; then
+  install -m 0600 "$XAUTHORITY" "$root/home/player/.Xauthority"
+  in_root chown player:player /home/player/.Xauthority
+  xauthority=(XAUTHORITY=/home/player/.Xauthority)
+fi
+in_root chroot --userspec=player:player / /usr/bin/env HOME=/home/player \
+  XDG_RUNTIME_DIR=/run/user/player DISPLAY="$DISPLAY" "${xauthority[@]}" QT_QPA_PLATFORM=xcb \
+  sh -c "exec $command" >"$work/game.log" 2>&1 &
+game_pid=$!
+window=""
+for _ in $(seq 200); do
+  window=$(xdotool search --name "^$caption\$" | head -n 1) && [[ -n "$window" ]] && break
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[[ -n "$window" ]] || { cat "$work/game.log" >&2; fail "no window \"$caption\" appeared"; }
+echo "window $window"
+
+echo "== quitting through Meny, Avsluta (Alt+M, A)"
+xdotool windowfocus --sync "$window" key alt+m a
+timeout 15 tail --pid="$game_pid" -f /dev/null || fail "the game is still running after Avsluta"
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+((status == 0)) || { cat "$work/game.log" >&2; fail "the game exited with status $status"; }
+
+echo "debian_root_test: apt installs the package and its Depends into a minimal Debian 12," \
+  "and the game starts there and quits cleanly"
