@@ -3,9 +3,10 @@
 # debootstrap from Debian's packages, with `apt-get install ./krokvall_*.deb`, which must bring in
 # everything the game needs from the package's Depends alone (no Recommends); the game is then
 # started there as a user, with the command of its menu entry, on the X server that DISPLAY names,
-# and quit through its menu, which must end it with exit status 0.
+# and quit through its menu, which must end it with exit status 0. The X server is tests/xvfb.py's,
+# which runs the whole test:
 #
-#   debian_root_test.sh BUILD_DIR
+#   tests/xvfb.py -- debian_root_test.sh BUILD_DIR
 #
 # It runs as root (debootstrap, chroot and mounts need it) and uses Debian's mirrors as this
 # machine's apt knows them. The minimal system is made once and kept, as a tarball, in the folder
@@ -35,7 +36,7 @@ for tool in debootstrap chroot unshare mount tar flock cpack apt-get xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is missing (Debian packages: debootstrap, \
 coreutils, util-linux, mount, tar, cmake, apt, xdotool)"
 done
-[[ -n "${DISPLAY:-}" ]] || fail "no X server: DISPLAY is not set"
+[[ -n "${DISPLAY:-}" ]] || fail "no X server: run me under tests/xvfb.py, as ctest does"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/krokvall-debian-root.XXXXXX")
 root="$work/root"
