@@ -15,6 +15,7 @@ import contextlib
 import ctypes
 import json
 import os
+import re
 import subprocess
 import sys
 import time
@@ -140,31 +141,47 @@ def inverted(colour):
     return tuple(255 - c for c in colour)
 
 
+# A byte of a pixel mapped to its inverse, and any byte but 0 to 1.
+_INVERT = bytes(255 - v for v in range(256))
+_NONZERO = bytes([0] + [1] * 255)
+
+
 class Crosshair:
     """What the inverted drawing shows on a client image, compared with the bare board.
 
     The aiming lines and the dart markers invert the pixels beneath them, so wherever the image
     shows the exact inverse of the bare board, one (or three) of them lies there; where two of
-    them overlap, the board shows through again.
+    them overlap, the board shows through again. (No 8-bit colour is its own inverse.)
+
+    The pixels are compared a row at a time as whole numbers, so that a look costs the test a
+    small part of the time the lines take to cross a ring of the board.
     """
 
     def __init__(self, bare, image):
-        self.inverted = set()
+        width = AIM_LIMIT + 4
+        # One byte per pixel of the left part of the client area: 0 where it is inverted.
+        mismatch = []
         for y in range(CLIENT_HEIGHT):
-            for x in range(AIM_LIMIT + 4):
-                if image.pixel(x, y) == inverted(bare.pixel(x, y)) != bare.pixel(x, y):
-                    self.inverted.add((x, y))
-        self.line_y = self._line(lambda x, y: (x, y), CLIENT_HEIGHT, AIM_LIMIT)
-        self.line_x = self._line(lambda y, x: (x, y), AIM_LIMIT + 1, CLIENT_HEIGHT)
+            start = 3 * y * bare.width
+            inverse = bare.pixels[start:start + 3 * width].translate(_INVERT)
+            shown = image.pixels[start:start + 3 * width]
+            differs = (int.from_bytes(inverse, "big") ^ int.from_bytes(shown, "big")).to_bytes(
+                3 * width, "big").translate(_NONZERO)
+            channels = [int.from_bytes(differs[c::3], "big") for c in range(3)]
+            mismatch.append((channels[0] | channels[1] | channels[2]).to_bytes(width, "big"))
+        self.inverted = {(x, y) for y, row in enumerate(mismatch)
+                         for x in (m.start() for m in re.finditer(b"\x00", row))}
+        rows = [row[:AIM_LIMIT].count(0) for row in mismatch]
+        columns = b"".join(mismatch)
+        counts = [columns[x::width].count(0) for x in range(AIM_LIMIT + 1)]
+        self.line_y = self._line(rows, AIM_LIMIT)
+        self.line_x = self._line(counts, CLIENT_HEIGHT)
 
-    def _line(self, point, count, length):
+    @staticmethod
+    def _line(covered, length):
         """The row (or column) that is inverted along most of its length, if any."""
-        best, best_count = None, 0
-        for at in range(count):
-            covered = sum(1 for along in range(length) if point(along, at) in self.inverted)
-            if covered > best_count:
-                best, best_count = at, covered
-        return best if best_count > 0.8 * length else None
+        best = max(range(len(covered)), key=lambda at: (covered[at], -at))
+        return best if covered[best] > 0.8 * length else None
 
     @property
     def aim(self):
