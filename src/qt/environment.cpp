@@ -179,7 +179,6 @@ struct HeldMessage {
 };
 
 struct Watch {
-  std::mutex mutex;
   QtMessageHandler previous = nullptr;
   std::vector<HeldMessage> held;
   std::vector<TriedPlatform> tried;
@@ -187,8 +186,9 @@ struct Watch {
   std::optional<QByteArray> xDisplayOption, platformOption;
 };
 
-// While a PlatformOpening watches.
+// While a PlatformOpening watches; Qt may report from any thread.
 std::optional<Watch> watch;
+std::mutex watchMutex;
 
 // The platform that -platform or QT_QPA_PLATFORM chose, without its options, or Qt's own.
 std::string ChosenPlatform() {
@@ -271,7 +271,13 @@ std::optional<std::string> PluginNamed(const QString& text) {
 }
 
 void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  std::unique_lock lock(watch->mutex);
+  std::unique_lock lock(watchMutex);
+  if (!watch) {
+    // Reported while the watch ended.
+    lock.unlock();
+    qt_message_output(type, context, text);
+    return;
+  }
   if (type == QtFatalMsg) {
     if (watch->tried.empty()) {
       // The plugin was loaded, and gave up on its own device.
@@ -304,6 +310,7 @@ void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text
 }  // namespace
 
 PlatformOpening::PlatformOpening(std::span<char* const> arguments) {
+  const std::lock_guard lock(watchMutex);
   watch.emplace();
   watch->xDisplayOption = QtOption(arguments, "display");
   watch->platformOption = QtOption(arguments, "platform");
@@ -319,15 +326,19 @@ void PlatformOpening::Opened() {
     return;
   }
   watching_ = false;
-  qInstallMessageHandler(watch->previous);
-  for (const HeldMessage& message : watch->held) {
+  std::unique_lock lock(watchMutex);
+  const QtMessageHandler previous = watch->previous;
+  qInstallMessageHandler(previous);
+  const std::vector<HeldMessage> held = std::move(watch->held);
+  watch.reset();
+  lock.unlock();
+  for (const HeldMessage& message : held) {
     const QMessageLogContext context(
         message.file.isNull() ? nullptr : message.file.constData(), message.line,
         message.function.isNull() ? nullptr : message.function.constData(),
         message.category.isNull() ? nullptr : message.category.constData());
-    watch->previous(message.type, context, message.text);
+    previous(message.type, context, message.text);
   }
-  watch.reset();
 }
 
 std::optional<std::string> EnvironmentProblem(std::span<char* const> arguments) {
