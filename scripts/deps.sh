@@ -59,9 +59,11 @@ bench=(
 )
 
 # The web page: CMake with Ninja, emscripten with the acorn parser its tools need, the fonts that
-# the page ships, and Python for its icon and its server.
+# the page ships, Python for its icon and its server, and fonttools with brotli, which cut the
+# fonts down to the game's characters as WOFF2.
 web=(
   cmake ninja-build emscripten node-acorn fonts-liberation2 python3
+  python3-fonttools python3-brotli
 )
 
 usage() {

@@ -36,7 +36,8 @@ def require_page(page_dir):
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
+                      ".wasm": "application/wasm", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json"}
     requests = None
 
     def log_message(self, format, *args):  # noqa: A002 - the base class's name

@@ -693,7 +693,7 @@ class BadConditions(unittest.TestCase):
 
     def test_a_missing_file_is_named(self):
         for name in ("krokvall.wasm", "krokvall.js", "krokvall.css",
-                     os.path.join("fonts", "LiberationSans-Bold.ttf")):
+                     os.path.join("fonts", "KrokvallSans-Bold.woff2")):
             with self.subTest(name):
                 text = self.load_notice(self.copy_without(name))
                 self.assertIn(os.path.basename(name), text)

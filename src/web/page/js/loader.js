@@ -5,8 +5,8 @@ import { kFontFace } from "./look.js";
 import { loadFailed, showNotice, stopped } from "./notice.js";
 
 const kFonts = [
-  { file: "fonts/LiberationSans-Regular.ttf", weight: "400" },
-  { file: "fonts/LiberationSans-Bold.ttf", weight: "700" },
+  { file: "fonts/KrokvallSans-Regular.woff2", weight: "400" },
+  { file: "fonts/KrokvallSans-Bold.woff2", weight: "700" },
 ];
 const kGameScript = "krokvall.js";
 const kGameWasm = "krokvall.wasm";

@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""Writes the web page's generated files at build time.
+
+    page_files.py fonts --texts texts.json --sources PAGE.html... --font IN.ttf OUT.woff2 [IN OUT]...
+    page_files.py manifest --texts texts.json --icon SIZE FILE [--icon SIZE FILE]... -o OUT
+    page_files.py seal --page DIR --worker TEMPLATE FILE...
+
+fonts     cuts each font down to the characters that the game's window can show (the texts that
+          page_texts prints, and the text of the page's markup) and writes it as WOFF2,
+          renamed: a modified font may not keep the original's reserved name.
+manifest  writes the web app manifest: the game's caption as its name, the window's colour.
+seal      writes the service worker: the list of the page's files and a cache name made of their
+          hash, so that a build that changes any file changes the worker too; then writes a .gz
+          beside every file that compresses, for a server that sends them as they are.
+
+Needs Debian's python3-fonttools and python3-brotli (for fonts only).
+"""
+
+import argparse
+import gzip
+import hashlib
+import json
+import pathlib
+import re
+import sys
+
+FAMILY = "Krokvall Sans"
+# The name table's entries that carry the family's name, by their IDs: family, unique ID, full
+# name, PostScript name, typographic family.
+FAMILY_NAME_IDS = (1, 3, 4, 6, 16)
+DESCRIPTION_NAME_ID = 10
+ORIGINAL_FAMILY = "Liberation Sans"
+
+# The text of the page's own markup, which the window shows beside the game's texts (the message
+# box's "OK" button). The page's script writes only the game's texts, and a check mark that the
+# font lacks anyway.
+MARKUP_TEXT = re.compile(r">([^<]+)<")
+
+# Files that are compressed already; every other file of the page gets a .gz beside it.
+COMPRESSED = {".png", ".woff2"}
+WORKER_BUILD = re.compile(r'^const kBuild = ".*";$', re.M)
+WORKER_FILES = re.compile(r"^const kFiles = \[.*\];$", re.M)
+HASH_LENGTH = 16  # hex digits of the build's hash in the cache name
+
+
+def shown_characters(texts_file, sources):
+    texts = json.loads(pathlib.Path(texts_file).read_text(encoding="utf-8"))["texts"]
+    for source in sources:
+        text = pathlib.Path(source).read_text(encoding="utf-8")
+        texts.extend(match.group(1) for match in MARKUP_TEXT.finditer(text))
+    return {c for text in texts for c in text if c.isprintable()}
+
+
+def rename(font, original):
+    """Gives the font its own family name, keeping copyright, licence and style names."""
+    names = font["name"]
+    for record in names.names:
+        if record.nameID in FAMILY_NAME_IDS:
+            value = record.toUnicode()
+            value = value.replace(original, FAMILY).replace(original.replace(" ", ""),
+                                                            FAMILY.replace(" ", ""))
+            record.string = value
+    names.setName(f"{FAMILY}: the characters of Krokvall's texts, cut from {original}.",
+                  DESCRIPTION_NAME_ID, 3, 1, 0x409)
+    left = [str(r) for r in names.names if r.nameID in FAMILY_NAME_IDS and original in str(r)]
+    if left:
+        sys.exit(f"the font still carries the name {original}: {left}")
+
+
+def write_fonts(args):
+    from fontTools import subset  # python3-fonttools
+    characters = shown_characters(args.texts, args.sources)
+    options = subset.Options()
+    options.flavor = "woff2"
+    options.name_IDs = ["*"]  # the copyright and the licence stay with the font
+    options.name_languages = ["*"]
+    # Chromium draws the texts with the very same pixels without the font's hinting instructions,
+    # which are half of the cut font's size.
+    options.hinting = False
+    options.notdef_outline = True
+    options.layout_features = ["*"]
+    for source, output in args.font:
+        font = subset.load_font(source, options)
+        cmap = font.getBestCmap()
+        missing = sorted(c for c in characters if ord(c) not in cmap and not c.isspace())
+        subsetter = subset.Subsetter(options)
+        subsetter.populate(text="".join(sorted(characters)))
+        subsetter.subset(font)
+        rename(font, ORIGINAL_FAMILY)
+        subset.save_font(font, output, options)
+        if missing:
+            print(f"{pathlib.Path(source).name} has no {''.join(missing)}: the browser draws "
+                  "them with another font", file=sys.stderr)
+
+
+def write_manifest(args):
+    texts = json.loads(pathlib.Path(args.texts).read_text(encoding="utf-8"))
+    caption = texts["caption"]
+    manifest = {
+        "name": caption,
+        "short_name": caption.split()[0],
+        "lang": "sv",
+        "start_url": ".",
+        "scope": ".",
+        "display": "standalone",
+        "theme_color": texts["windowColour"],
+        "background_color": texts["windowColour"],
+        "icons": [{"src": name, "sizes": f"{size}x{size}", "type": "image/png"}
+                  for size, name in args.icon],
+    }
+    pathlib.Path(args.output).write_text(json.dumps(manifest, ensure_ascii=False, indent=2) + "\n",
+                                         encoding="utf-8")
+
+
+def build_hash(page, files):
+    digest = hashlib.sha256()
+    for name in sorted(files):
+        content = (page / name).read_bytes()
+        digest.update(f"{name}\0{len(content)}\0".encode())
+        digest.update(content)
+    return digest.hexdigest()[:HASH_LENGTH]
+
+
+def seal(args):
+    page = pathlib.Path(args.page)
+    files = sorted(set(args.files))
+    template = pathlib.Path(args.worker).read_text(encoding="utf-8")
+    worker, builds = WORKER_BUILD.subn(f'const kBuild = "{build_hash(page, files)}";', template)
+    worker, lists = WORKER_FILES.subn(f"const kFiles = {json.dumps(['./', *files])};", worker)
+    if builds != 1 or lists != 1:
+        sys.exit(f"{args.worker} lacks its lines `const kBuild = ...;` and `const kFiles = ...;`")
+    worker_name = pathlib.Path(args.worker).name
+    (page / worker_name).write_text(worker, encoding="utf-8")
+    for name in [*files, worker_name]:
+        path = page / name
+        if path.suffix in COMPRESSED:
+            continue
+        # No name and no time in the header: the same file compresses to the same bytes.
+        packed = gzip.compress(path.read_bytes(), compresslevel=9, mtime=0)
+        gz = path.with_name(path.name + ".gz")
+        if not gz.exists() or gz.read_bytes() != packed:
+            gz.write_bytes(packed)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    commands = parser.add_subparsers(dest="command", required=True)
+    fonts = commands.add_parser("fonts")
+    fonts.add_argument("--texts", required=True)
+    fonts.add_argument("--sources", nargs="*", default=[])
+    fonts.add_argument("--font", nargs=2, action="append", required=True, metavar=("IN", "OUT"))
+    fonts.set_defaults(run=write_fonts)
+    manifest = commands.add_parser("manifest")
+    manifest.add_argument("--texts", required=True)
+    manifest.add_argument("--icon", nargs=2, action="append", required=True,
+                          metavar=("SIZE", "FILE"))
+    manifest.add_argument("-o", "--output", required=True)
+    manifest.set_defaults(run=write_manifest)
+    sealed = commands.add_parser("seal")
+    sealed.add_argument("--page", required=True)
+    sealed.add_argument("--worker", required=True)
+    sealed.add_argument("files", nargs="+")
+    sealed.set_defaults(run=seal)
+    args = parser.parse_args()
+    args.run(args)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,259 @@
+#!/usr/bin/env python3
+"""The web page as an installed app and without a network, and what a first game downloads.
+
+    installed_test.py --page build-web/page --tool src/web/tools/page_files.py
+                      --worker src/web/page/service-worker.js [unittest args]
+
+The page is served on 127.0.0.1, a secure origin where the browser allows its service worker, and
+played in a headless Chromium as in page_test.py.
+"""
+
+import argparse
+import gzip
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import browser  # noqa: E402
+import page_test  # noqa: E402
+
+ARGS = None
+
+FIRST_GAME_BUDGET = 100_000  # bytes, compressed as the server sends them
+COMPRESSED = (".png", ".woff2")  # sent as they are; every other file has a .gz beside it
+TITLE = "Krokvall av Lindeborr"
+MENU_301 = ("Meny", "Kör 301-an")
+WINDOW_COLOUR_AT = (3, 3)  # a pixel of the client area in the window's own colour
+CACHE_PREFIX = "krokvall-"
+NEW_BACKGROUND = "rgb(1, 2, 3)"
+# The name table's entries that name the font: family, unique ID, full name, PostScript name,
+# typographic family and style.
+FAMILY_NAME_IDS = (1, 3, 4, 6, 16, 17)
+
+
+def worker_files(page):
+    """The files that the built service worker keeps, as it names them."""
+    with open(os.path.join(page, "service-worker.js"), encoding="utf-8") as f:
+        return json.loads(re.search(r"^const kFiles = (\[.*\]);$", f.read(), re.M).group(1))
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        header = f.read(24)
+    if header[:8] != b"\x89PNG\r\n\x1a\n" or header[12:16] != b"IHDR":
+        raise AssertionError(f"{path} is not a PNG image")
+    return struct.unpack(">II", header[16:24])
+
+
+def copy_page():
+    directory = tempfile.mkdtemp(prefix="krokvall-page-")
+    shutil.copytree(ARGS.page, directory, dirs_exist_ok=True)
+    return directory
+
+
+def play_a_dart(driver, player):
+    """Starts 301 and throws one dart; returns when the throw count shows it."""
+    player.choose(*MENU_301)
+    browser.wait_for(driver, "const e = document.getElementById('label-1');"
+                     "return e && e.textContent === '301'")
+    browser.wait_for(driver, "return window.krokvall.state().ticks > 0")
+    player.click(200, 200)
+    browser.wait_for(driver, "return document.getElementById('label-4').textContent === '1'")
+
+
+class Visits(unittest.TestCase):
+    """One browser profile, visiting one served copy of the page again and again."""
+
+    def setUp(self):
+        self.page = copy_page()
+        self.addCleanup(shutil.rmtree, self.page, True)
+        self.server = browser.serve(self.page)
+        self.address, self.requests = self.server.__enter__()
+        self.addCleanup(self.stop_server)
+        chrome = browser.chromium()
+        self.driver = chrome.__enter__()
+        self.addCleanup(chrome.__exit__, None, None, None)
+
+    def stop_server(self):
+        if self.server:
+            self.server.__exit__(None, None, None)
+            self.server = None
+
+    def visit(self):
+        browser.open_game(self.driver, self.address)
+        return page_test.Player(self.driver)
+
+    def wait_for_worker(self):
+        """Until the worker has stored its files and answers for the page."""
+        browser.wait_for(self.driver, "return !!navigator.serviceWorker.controller", 20)
+
+    def background(self):
+        return self.driver.execute_script("return getComputedStyle(document.body).backgroundColor")
+
+    def caches(self):
+        return self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1]; caches.keys().then(done);")
+
+class OfflineAndUpdates(Visits):
+    def test_after_one_visit_the_game_loads_and_plays_without_the_server(self):
+        self.visit()
+        self.wait_for_worker()
+        self.stop_server()
+        player = self.visit()
+        self.assertEqual(self.driver.title, TITLE)
+        play_a_dart(self.driver, player)
+        self.assertEqual(browser.console_errors(self.driver), [])
+
+    def test_a_new_build_is_taken_on_the_visit_after_the_one_that_finds_it(self):
+        self.visit()
+        self.wait_for_worker()
+        (old_cache,) = self.caches()
+        old_background = self.background()
+        self.assertNotEqual(old_background, NEW_BACKGROUND)
+        # A rebuild that changes one file, the page's colour around the window; the build's own
+        # sealing step makes the new worker.
+        with open(os.path.join(self.page, "krokvall.css"), "a", encoding="utf-8") as f:
+            f.write(f"\nhtml, body {{ background: {NEW_BACKGROUND}; }}\n")
+        files = [name for name in worker_files(self.page) if name != "./"]
+        subprocess.run([sys.executable, ARGS.tool, "seal", "--page", self.page,
+                        "--worker", ARGS.worker, *files], check=True)
+        # The visit that finds the new worker installs it; it replaces the old cache.
+        self.visit()
+        deadline = time.monotonic() + 20
+        while True:
+            keys = self.caches()
+            if len(keys) == 1 and keys[0] != old_cache:
+                break
+            self.assertLess(time.monotonic(), deadline, f"the caches stayed {keys}")
+            time.sleep(0.05)
+        self.assertTrue(keys[0].startswith(CACHE_PREFIX))
+        # The next visit shows the new build, and plays, with the server gone.
+        self.stop_server()
+        player = self.visit()
+        self.assertEqual(self.background(), NEW_BACKGROUND)
+        play_a_dart(self.driver, player)
+
+
+class ElsewhereThanASecureOrigin(unittest.TestCase):
+    def test_the_page_plays_without_a_worker_and_says_nothing(self):
+        # A name of this machine's that is not its own address: plain HTTP there is not secure.
+        with browser.serve(ARGS.page) as (address, _):
+            port = urllib.parse.urlsplit(address).port
+            rules = "--host-resolver-rules=MAP krokvall.invalid 127.0.0.1"
+            with browser.chromium(extra_args=(rules,)) as driver:
+                browser.open_game(driver, f"http://krokvall.invalid:{port}/")
+                self.assertEqual(driver.execute_script(
+                    "return [isSecureContext, 'serviceWorker' in navigator]"), [False, False])
+                play_a_dart(driver, page_test.Player(driver))
+                self.assertFalse(page_test.shown(driver, "#notice"))
+                logged = [e for e in driver.get_log("browser") if e["level"] != "INFO"]
+                self.assertEqual(logged, [])
+
+
+class Installing(Visits):
+    def test_the_manifest_names_the_game_and_its_icons_load_at_their_sizes(self):
+        self.visit()
+        shown = self.driver.execute_cdp_cmd("Page.getAppManifest", {})
+        self.assertEqual(shown["errors"], [])
+        manifest = json.loads(shown["data"])
+        self.assertEqual((manifest["name"], manifest["short_name"]), (TITLE, TITLE.split()[0]))
+        self.assertEqual(manifest["display"], "standalone")
+        # The theme is the window's colour, as the page draws it.
+        colour = self.driver.execute_script(
+            "const c = document.getElementById('board');"
+            "const d = c.getContext('2d').getImageData(arguments[0], arguments[1], 1, 1).data;"
+            "return '#' + [...d.slice(0, 3)].map(v => v.toString(16).padStart(2, '0')).join('');",
+            *WINDOW_COLOUR_AT)
+        self.assertEqual(manifest["theme_color"], colour)
+        self.assertEqual(self.driver.execute_script(
+            "return document.querySelector('meta[name=theme-color]').content"), colour)
+        sizes = {}
+        for icon in manifest["icons"]:
+            with self.subTest(icon["src"]):
+                path = os.path.join(self.page, icon["src"])
+                width, height = png_size(path)
+                self.assertEqual(icon["sizes"], f"{width}x{height}")
+                self.assertEqual(icon["type"], "image/png")
+                loaded = self.driver.execute_async_script(
+                    "const done = arguments[arguments.length - 1];"
+                    "const image = new Image(); image.onload = () => done([image.naturalWidth,"
+                    " image.naturalHeight]); image.onerror = () => done(null);"
+                    "image.src = arguments[0];", icon["src"])
+                self.assertEqual(loaded, [width, height])
+                sizes[width] = icon["src"]
+        self.assertLessEqual({192, 512}, set(sizes))
+        errors = self.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
+        self.assertEqual(errors["installabilityErrors"], [])
+
+
+class AFirstGame(Visits):
+    def test_downloads_at_most_its_budget_and_the_worker_keeps_all_it_loads(self):
+        player = self.visit()
+        play_a_dart(self.driver, player)
+        self.wait_for_worker()
+        requested = set()
+        for path in self.requests:
+            path = urllib.parse.unquote(urllib.parse.urlsplit(path).path).lstrip("/")
+            requested.add(path or "index.html")
+        sent = {}
+        for name in sorted(requested):
+            file = os.path.join(self.page, name)
+            self.assertTrue(os.path.isfile(file), f"the page asked for {name}, which is not there")
+            compressed = file + ".gz"
+            sent[name] = os.path.getsize(compressed if os.path.exists(compressed) else file)
+        total = sum(sent.values())
+        self.assertLessEqual(total, FIRST_GAME_BUDGET, f"{total} bytes: {sent}")
+        # Everything but the worker itself, which the browser keeps on its own.
+        kept = {"index.html" if name == "./" else name for name in worker_files(self.page)}
+        kept.add("service-worker.js")
+        self.assertEqual(requested - kept, set(), "loaded, but not kept for offline")
+
+
+class TheBuiltFiles(unittest.TestCase):
+    def test_every_file_but_the_compressed_ones_has_its_own_content_as_gz_beside_it(self):
+        for name in ["service-worker.js", *worker_files(ARGS.page)]:
+            if name == "./" or name.endswith(COMPRESSED):
+                continue
+            with self.subTest(name):
+                path = os.path.join(ARGS.page, name)
+                with open(path, "rb") as f, gzip.open(path + ".gz") as packed:
+                    self.assertEqual(packed.read(), f.read())
+
+    def test_the_fonts_have_a_name_of_their_own_and_keep_their_licence(self):
+        from fontTools.ttLib import TTFont  # python3-fonttools
+        fonts = [n for n in worker_files(ARGS.page) if n.endswith(".woff2")]
+        self.assertEqual(len(fonts), 2)
+        for name in fonts:
+            with self.subTest(name):
+                font = TTFont(os.path.join(ARGS.page, name))
+                names = {record.nameID: str(record) for record in font["name"].names}
+                self.assertEqual(names[1], "Krokvall Sans")
+                self.assertFalse([names[i] for i in FAMILY_NAME_IDS
+                                  if i in names and "Liberation" in names[i]])
+                self.assertIn("Open Font License", names[13])
+        self.assertTrue(os.path.isfile(os.path.join(ARGS.page, "fonts", "LICENSE.txt")))
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--worker", required=True)
+    ARGS, rest = parser.parse_known_args()
+    browser.require_page(ARGS.page)
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
