@@ -24,6 +24,17 @@ export default [
     },
   },
   {
+    // The service worker, a classic script with the worker's globals; the build fills in its
+    // first two constants.
+    files: ["src/web/page/service-worker.js"],
+    languageOptions: {
+      ecmaVersion: 2022,
+      sourceType: "script",
+      globals: { ...globals.serviceworker },
+    },
+    rules: { eqeqeq: "error", "prefer-const": "error", curly: "error" },
+  },
+  {
     files: ["bench/web/floor/**/*.js"],
     languageOptions: {
       ecmaVersion: 2022,

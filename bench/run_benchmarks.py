@@ -32,6 +32,8 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tests"))
 from xvfb import Xvfb  # noqa: E402  (the one way a virtual X server is started, in tests/)
+# Lighthouse, from npm as package-lock.json pins it (bench.sh runs npm ci).
+LIGHTHOUSE = ROOT / "node_modules" / ".bin" / "lighthouse"
 
 # The platforms the game's window is measured on, each a section of its own.
 PLATFORMS = ("xcb", "offscreen")
@@ -55,8 +57,12 @@ TARGETS = [
     ("web_1ms_ticks_vs_requested", "web: ticks/s ÷ requested", ">=", 0.99),
     ("web_{ms}ms_paints_per_frame", "web: paints a display frame", "<=", 1),
     ("web_{ms}ms_cpu_vs_floor", "web: renderer CPU, game ÷ floor", "<=", 1.3),
-    ("web_load_to_first_frame_ms", "web: load to first frame, ms", "<=", 300),
-    ("web_page_gzip_bytes", "web: page without fonts, gzip, bytes", "<=", 150 * 1024),
+    ("web_load_to_first_frame_ms", "web: load to first frame, ms", "<=", 100),
+    ("web_first_game_gzip_bytes", "web: a first game's download, gzip, bytes", "<=", 100_000),
+    # Lighthouse's scores of the page served by nginx with the example site (src/web/host).
+    *[(f"web_lighthouse_{preset}_{category}", f"web: Lighthouse {preset}, {category}", ">=", 100)
+      for preset in ("mobile", "desktop")
+      for category in ("performance", "accessibility", "best_practices", "seo")],
 ]
 
 # What a run of a window measures: its key, and its label in the printed tables.
@@ -375,7 +381,8 @@ def run_web(options, work):
         "/usr/bin/python3", str(ROOT / "bench/web/web_bench.py"),  # Debian's, with selenium
         "--page", str(ROOT / "build-web/page"), "--seconds", str(options.seconds),
         "--repeats", str(options.repeats),
-        "--intervals", ",".join(str(ms) for ms in options.intervals)])
+        "--intervals", ",".join(str(ms) for ms in options.intervals),
+        *(["--lighthouse", str(LIGHTHOUSE)] if LIGHTHOUSE.exists() else [])])
 
 
 # The sections in the order they run. A section made by a script of its own prints its figures as

@@ -13,8 +13,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ./scripts/deps.sh bench >&2
 build_preset bench >&2
-# The web page, which the section "web" measures in headless Chromium.
+# The web page, which the section "web" measures in headless Chromium, and Lighthouse, which scores
+# it, from npm as package-lock.json pins it.
 "${as_user[@]}" ./scripts/build-web.sh >&2
+"${as_user[@]}" npm ci --no-audit --no-fund >&2
 
 # A private session bus, as on a desktop; without one, D-Bus would start a bus of its own for the
 # display and leave it running.

@@ -54,8 +54,9 @@ bench=(
   libbenchmark-dev xvfb dbus python3
   # The fuzzer: clang with libFuzzer and the sanitizers' runtimes.
   clang libclang-rt-14-dev
-  # The web page (the web group), measured in headless Chromium through Selenium.
-  chromium chromium-driver python3-selenium
+  # The web page (the web group), measured in headless Chromium through Selenium, served by nginx
+  # as the example host does, and scored by Lighthouse, which npm installs from package-lock.json.
+  chromium chromium-driver python3-selenium nginx npm
 )
 
 # The web page: CMake with Ninja, emscripten with the acorn parser its tools need, the fonts that

@@ -3,25 +3,31 @@
 1-pixel lines at the same interval with the same once-per-frame painting.
 
     web_bench.py --page build-web/page [--seconds 5] [--repeats 3] [--intervals 1,25]
+                 [--lighthouse node_modules/.bin/lighthouse]
 
 Figures: ticks per second against those requested, paints and display frames per second, the
 renderer's CPU share (of one core) for the game and for the floor, the time from navigation to
-the first painted frame, and the page's weight without its fonts, compressed and not. The output
-ends with a table of the targets and one JSON line whose keys start with "web_".
+the first painted frame, and what a first game downloads, compressed as the host sends it and
+not. With --lighthouse, Lighthouse's scores of the page served by nginx with the example site
+(src/web/host), in its mobile and desktop presets. The output ends with one JSON line whose keys
+start with "web_".
 """
 
 import argparse
-import gzip
 import json
 import os
+import re
 import statistics
+import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "web"))
 
 import browser  # noqa: E402
+import nginx_host  # noqa: E402
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -101,19 +107,39 @@ def load_to_first_frame(driver, address, repeats):
     return statistics.median(times)
 
 
-def page_weight(page):
-    """Bytes of every file the page loads except the fonts and their licence: plain, and gzip -9
-    compressed file by file as a web server would send them."""
-    plain = compressed = 0
-    for root, _, files in os.walk(page):
-        if os.path.relpath(root, page).startswith("fonts"):
-            continue
-        for name in files:
-            with open(os.path.join(root, name), "rb") as f:
-                data = f.read()
-            plain += len(data)
-            compressed += len(gzip.compress(data, 9))
-    return plain, compressed
+def first_game_weight(page):
+    """Bytes of every file a first game downloads: the files that the service worker keeps, and
+    the worker itself; plain, and as the host sends them (the .gz beside a file where there is
+    one)."""
+    with open(os.path.join(page, "service-worker.js"), encoding="utf-8") as f:
+        files = json.loads(re.search(r"^const kFiles = (\[.*\]);$", f.read(), re.M).group(1))
+    plain = sent = 0
+    for name in {"index.html" if name == "./" else name for name in files} | {"service-worker.js"}:
+        path = os.path.join(page, name)
+        plain += os.path.getsize(path)
+        sent += os.path.getsize(path + ".gz" if os.path.exists(path + ".gz") else path)
+    return plain, sent
+
+
+LIGHTHOUSE_PRESETS = ("mobile", "desktop")
+
+
+def lighthouse_scores(lighthouse, address, preset):
+    """Lighthouse's category scores (0..100) for the page at `address`, in one of its presets,
+    run on Debian's Chromium."""
+    with tempfile.TemporaryDirectory(prefix="krokvall-lighthouse-") as work:
+        report = os.path.join(work, "report.json")
+        flags = "--headless=new" + (" --no-sandbox" if os.geteuid() == 0 else "")
+        command = [lighthouse, address, "--output=json", f"--output-path={report}", "--quiet",
+                   f"--chrome-flags={flags}"]
+        if preset != "mobile":
+            command.append(f"--preset={preset}")
+        subprocess.run(command, check=True, timeout=300,
+                       env={**os.environ, "CHROME_PATH": browser.CHROMIUM})
+        with open(report, encoding="utf-8") as f:
+            categories = json.load(f)["categories"]
+    return {name.replace("-", "_"): round(100 * category["score"])
+            for name, category in categories.items()}
 
 
 def main():
@@ -123,6 +149,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=5)
     parser.add_argument("--repeats", type=int, default=3)
     parser.add_argument("--intervals", default="1,25")
+    parser.add_argument("--lighthouse", help="Lighthouse's command, from npm (npm ci)")
     args = parser.parse_args()
     browser.require_page(args.page)
     intervals = [int(i) for i in args.intervals.split(",")]
@@ -151,9 +178,17 @@ def main():
                 floor_cpu = figures[f"web_floor_{interval}ms_cpu_percent"]
                 figures[f"web_{interval}ms_cpu_vs_floor"] = round(
                     figures[f"web_{interval}ms_cpu_percent"] / floor_cpu, 2) if floor_cpu else None
-    plain, compressed = page_weight(args.page)
-    figures["web_page_bytes"] = plain
-    figures["web_page_gzip_bytes"] = compressed
+    plain, sent = first_game_weight(args.page)
+    figures["web_first_game_bytes"] = plain
+    figures["web_first_game_gzip_bytes"] = sent
+    if args.lighthouse:
+        with nginx_host.serve(args.page) as address:
+            for preset in LIGHTHOUSE_PRESETS:
+                scores = lighthouse_scores(args.lighthouse, address, preset)
+                print(f"Lighthouse, {preset}: " + ", ".join(f"{k} {v}" for k, v in scores.items()),
+                      flush=True)
+                for category, score in scores.items():
+                    figures[f"web_lighthouse_{preset}_{category}"] = score
 
     # The targets are those of the web rows of bench/run_benchmarks.py, which runs this script as
     # its section "web" and checks them with the others.
