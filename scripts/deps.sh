@@ -39,8 +39,9 @@ test=(
   desktop-file-utils appstream file dpkg-dev fakeroot binutils lintian debootstrap
   # The game under a Wayland compositor.
   weston qt6-wayland
-  # The web page (the web group), tested in headless Chromium through Selenium.
-  chromium chromium-driver python3-selenium
+  # The web page (the web group), tested in headless Chromium through Selenium, and served by nginx
+  # with the example site.
+  chromium chromium-driver python3-selenium nginx
   # The formatter that the code is kept in (clang-format -i FILE), and the shell scripts' linter;
   # lint.sh runs both.
   clang-format shellcheck

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The web page as an installed app and without a network, and what a first game downloads.
+"""The web page as an installed app and without a network, what a first game downloads, and the
+page on nginx with the example site of src/web/host.
 
     installed_test.py --page build-web/page --tool src/web/tools/page_files.py
                       --worker src/web/page/service-worker.js [unittest args]
@@ -21,10 +22,12 @@ import tempfile
 import time
 import unittest
 import urllib.parse
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import browser  # noqa: E402
+import nginx_host  # noqa: E402
 import page_test  # noqa: E402
 
 ARGS = None
@@ -217,6 +220,67 @@ class AFirstGame(Visits):
         kept = {"index.html" if name == "./" else name for name in worker_files(self.page)}
         kept.add("service-worker.js")
         self.assertEqual(requested - kept, set(), "loaded, but not kept for offline")
+
+
+class OnTheExampleHost(unittest.TestCase):
+    """The page served by nginx with the example site that the README tells a host to use."""
+
+    TYPES = {".html": "text/html; charset=utf-8", ".js": "application/javascript; charset=utf-8",
+             ".css": "text/css; charset=utf-8", ".wasm": "application/wasm",
+             ".webmanifest": "application/manifest+json; charset=utf-8",
+             ".woff2": "font/woff2", ".png": "image/png"}
+
+    @classmethod
+    def setUpClass(cls):
+        cls.host = nginx_host.serve(ARGS.page)
+        cls.address = cls.host.__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.host.__exit__(None, None, None)
+
+    def get(self, name, **headers):
+        request = urllib.request.Request(self.address + name, headers=headers)
+        try:
+            with urllib.request.urlopen(request) as response:
+                return response.status, response.headers, response.read()
+        except urllib.error.HTTPError as error:
+            return error.code, error.headers, b""
+
+    def test_every_file_goes_compressed_with_its_type_and_is_asked_for_again_on_a_visit(self):
+        for name in ["service-worker.js", *worker_files(ARGS.page)]:
+            file = "index.html" if name == "./" else name
+            with self.subTest(name):
+                status, headers, body = self.get(name, **{"Accept-Encoding": "gzip"})
+                self.assertEqual(status, 200)
+                self.assertEqual(headers["Content-Type"], self.TYPES[os.path.splitext(file)[1]])
+                self.assertEqual(headers["Cache-Control"], "no-cache")
+                with open(os.path.join(ARGS.page, file), "rb") as f:
+                    content = f.read()
+                if file.endswith(COMPRESSED):
+                    self.assertIsNone(headers["Content-Encoding"])
+                    self.assertEqual(body, content)
+                else:
+                    self.assertEqual(headers["Content-Encoding"], "gzip")
+                    self.assertEqual(gzip.decompress(body), content)
+                # Unchanged, it costs no more than an answer without a body.
+                status, _, body = self.get(name, **{"If-None-Match": headers["ETag"],
+                                                    "Accept-Encoding": "gzip"})
+                self.assertEqual((status, body), (304, b""))
+
+    def test_the_header_holds_the_pages_own_policy_and_the_page_plays_under_it(self):
+        _, headers, _ = self.get("")
+        with open(os.path.join(ARGS.page, "index.html"), encoding="utf-8") as f:
+            meta = re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"',
+                             f.read()).group(1)
+        directives = lambda policy: {d.strip() for d in policy.split(";")}  # noqa: E731
+        self.assertLessEqual(directives(meta), directives(headers["Content-Security-Policy"]))
+        self.assertEqual(self.get("no-such-file")[0], 404)
+        with browser.chromium() as driver:
+            browser.open_game(driver, self.address)
+            play_a_dart(driver, page_test.Player(driver))
+            browser.wait_for(driver, "return !!navigator.serviceWorker.controller", 20)
+            self.assertEqual(browser.console_errors(driver), [])
 
 
 class TheBuiltFiles(unittest.TestCase):

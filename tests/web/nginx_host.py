@@ -86,4 +86,5 @@ http {{
     finally:
         process.terminate()
         process.wait()
+        process.stderr.close()
         shutil.rmtree(work, ignore_errors=True)
