@@ -48,4 +48,16 @@ PaintHook::PaintHook(Subject& subject) {
   });
 }
 
+void ShowAndStart(Subject& subject, PaintHook& hook, Steering& steering, int intervalMs,
+                  int settleMs, std::function<void()> settled) {
+  subject.Window()->show();
+  hook.AtNextPaint([&subject, &steering, intervalMs, settleMs, settled = std::move(settled)] {
+    QTimer::singleShot(0, [&subject, &steering, intervalMs, settleMs, settled] {
+      subject.Start(intervalMs);
+      steering.Start();
+      QTimer::singleShot(settleMs, Qt::PreciseTimer, settled);
+    });
+  });
+}
+
 }  // namespace krokvall::bench

@@ -49,4 +49,9 @@ class PaintHook {
   std::function<void()> action_;
 };
 
+// Shows the window and, after its first paint (not inside it), starts its game at `intervalMs`
+// and the steering; `settled` runs `settleMs` later. The hook's next paint is taken for this.
+void ShowAndStart(Subject& subject, PaintHook& hook, Steering& steering, int intervalMs,
+                  int settleMs, std::function<void()> settled);
+
 }  // namespace krokvall::bench

@@ -130,14 +130,7 @@ int MeasureClicks(WindowKind kind, int intervalMs, int clicks, std::uint32_t see
   PaintHook hook(*subject);
   Steering steering(*subject);
   ClickProbe probe(*subject, *subject->Game(), std::max(clicks, 1), seed);
-  subject->Window()->show();
-  hook.AtNextPaint([&] {
-    QTimer::singleShot(0, [&] {
-      subject->Start(intervalMs);
-      steering.Start();
-      QTimer::singleShot(kSettleMs, Qt::PreciseTimer, [&] { probe.Start(); });
-    });
-  });
+  ShowAndStart(*subject, hook, steering, intervalMs, kSettleMs, [&] { probe.Start(); });
   return QApplication::exec();
 }
 

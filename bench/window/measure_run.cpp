@@ -58,23 +58,14 @@ int MeasureRun(WindowKind kind, int intervalMs, double seconds) {
     return Sample{MonotonicNs(), CpuSeconds(), subject->Ticks(), subject->Paints(),
                   subject->PaintedPixels()};
   };
-  subject->Window()->show();
-
-  // The game starts after the first paint, not inside it. The sample starts a little later, and
-  // both its ends lie halfway between two ticks, so that neither end catches a tick whose paint
-  // is still to come.
-  hook.AtNextPaint([&] {
-    QTimer::singleShot(0, [&] {
-      subject->Start(intervalMs);
-      steering.Start();
-      QTimer::singleShot(kSettleMs + intervalMs / 2, Qt::PreciseTimer, [&] {
-        first = sample();
-        const int runMs = std::max(1, static_cast<int>(seconds * 1000 / intervalMs)) * intervalMs;
-        QTimer::singleShot(runMs, Qt::PreciseTimer, [&] {
-          PrintResult(Compare(first, sample(), *subject, intervalMs));
-          Quit();
-        });
-      });
+  // Both ends of the sample lie halfway between two ticks, so that neither end catches a tick
+  // whose paint is still to come.
+  ShowAndStart(*subject, hook, steering, intervalMs, kSettleMs + intervalMs / 2, [&] {
+    first = sample();
+    const int runMs = std::max(1, static_cast<int>(seconds * 1000 / intervalMs)) * intervalMs;
+    QTimer::singleShot(runMs, Qt::PreciseTimer, [&] {
+      PrintResult(Compare(first, sample(), *subject, intervalMs));
+      Quit();
     });
   });
   return QApplication::exec();

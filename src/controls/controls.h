@@ -4,6 +4,8 @@
 // the Qt layer realises them. All positions and sizes are pixels of the window's client area
 // (origin top left, y down), or of the frame that holds the control, held as 32-bit floats.
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,10 +32,16 @@ struct Color {
   friend constexpr bool operator==(Color, Color) = default;
 };
 
+// Points are taken at 96 dots per inch, since the whole layout is in pixels.
+inline constexpr double kPixelsPerPoint = 96.0 / 72.0;
+
 struct Font {
   std::string name = "MS Sans Serif";
   double points = 8.25;
   bool bold = false;
+
+  // The size in whole pixels: 9.75 pt is 13 px, 12 pt 16 px, 13.5 pt 18 px and 18 pt 24 px.
+  int Pixels() const { return static_cast<int>(std::lround(points * kPixelsPerPoint)); }
 
   friend bool operator==(const Font&, const Font&) = default;
 };
@@ -139,6 +147,18 @@ struct MenuItem {
   bool visible = true;
 
   bool IsSeparator() const { return caption == "-"; }
+  // The character after the "&" (one UTF-8 sequence), or "" for a caption without one.
+  std::string AccessKey() const {
+    const std::size_t at = caption.find('&');
+    if (at == std::string::npos || at + 1 >= caption.size()) {
+      return {};
+    }
+    std::size_t end = at + 2;
+    while (end < caption.size() && (static_cast<unsigned char>(caption[end]) & 0xC0u) == 0x80u) {
+      ++end;
+    }
+    return caption.substr(at + 1, end - at - 1);
+  }
   friend bool operator==(const MenuItem&, const MenuItem&) = default;
 };
 

@@ -13,11 +13,9 @@ namespace krokvall::qt {
 
 namespace {
 
-constexpr double kPixelsPerPoint = 96.0 / 72.0;
-
 // Laid out in its place as Qt lays out text, but moved up or down so that the first line's
 // baseline, which Qt puts at the place's top plus the font's exact ascent, is the core's.
-void PaintLabel(QPainter& painter, const ctl::Label& label, const QPalette& palette) {
+void Paint(QPainter& painter, const ctl::Label& label, const QPalette& palette) {
   const QFont font = ToQFont(label.font);
   painter.setFont(font);
   painter.setPen(ToQColor(label.foreColor, palette));
@@ -28,15 +26,8 @@ void PaintLabel(QPainter& painter, const ctl::Label& label, const QPalette& pale
   painter.drawText(place, flags, ToQString(label.caption));
 }
 
-// A circle inscribed in the shape's place.
-QRectF CircleRect(const ctl::Shape& shape) {
-  const float d = std::min(shape.place.width, shape.place.height);
-  return {shape.place.left + (shape.place.width - d) / 2,
-          shape.place.top + (shape.place.height - d) / 2, d, d};
-}
-
-void PaintShape(QPainter& painter, const ctl::Shape& shape, const QPalette& palette) {
-  const QRectF circle = CircleRect(shape);
+void Paint(QPainter& painter, const ctl::Shape& shape, const QPalette& palette) {
+  const QRectF circle = ToQRectF(CircleSquare(shape));
   if (shape.drawMode == ctl::DrawMode::Invert) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(QPainter::CompositionMode_Difference);
@@ -58,17 +49,13 @@ void PaintShape(QPainter& painter, const ctl::Shape& shape, const QPalette& pale
 }
 
 // A line of width w covers the w pixels that start at its coordinates.
-void PaintLine(QPainter& painter, const ctl::Line& line, const QPalette& palette) {
+void Paint(QPainter& painter, const ctl::Line& line, const QPalette& palette) {
   const auto width = static_cast<qreal>(line.borderWidth);
   if (line.drawMode == ctl::DrawMode::Invert) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(QPainter::CompositionMode_Difference);
-    const qreal left = std::min(line.x1, line.x2);
-    const qreal top = std::min(line.y1, line.y2);
-    if (line.y1 == line.y2) {
-      painter.fillRect(QRectF(left, top, std::abs(line.x2 - line.x1), width), Qt::white);
-    } else if (line.x1 == line.x2) {
-      painter.fillRect(QRectF(left, top, width, std::abs(line.y2 - line.y1)), Qt::white);
+    if (const std::optional<ctl::Rect> straight = InvertedArea(&line)) {
+      painter.fillRect(ToQRectF(*straight), Qt::white);
     } else {
       painter.setPen(QPen(Qt::white, width, Qt::SolidLine, Qt::FlatCap));
       painter.drawLine(QLineF(line.x1, line.y1, line.x2, line.y2));
@@ -92,35 +79,6 @@ QRect WholeDevicePixels(const QRectF& r) {
   return {QPoint(left, top), QPoint(right - 1, bottom - 1)};
 }
 
-// What an inverted element covers in the client area: a circle's square, or a straight line's
-// pixels; nothing for a slanted line.
-std::optional<QRectF> InvertedArea(const Drawn& element) {
-  return std::visit(
-      [](const auto* control) -> std::optional<QRectF> {
-        using Control = std::remove_cvref_t<decltype(*control)>;
-        if constexpr (std::is_same_v<Control, ctl::Label>) {
-          return std::nullopt;
-        } else if constexpr (std::is_same_v<Control, ctl::Shape>) {
-          if (control->drawMode != ctl::DrawMode::Invert) {
-            return std::nullopt;
-          }
-          return CircleRect(*control);
-        } else {
-          const ctl::Line& line = *control;
-          if (line.drawMode != ctl::DrawMode::Invert ||
-              (line.x1 != line.x2 && line.y1 != line.y2)) {
-            return std::nullopt;
-          }
-          const auto width = static_cast<qreal>(line.borderWidth);
-          const qreal left = std::min(line.x1, line.x2);
-          const qreal top = std::min(line.y1, line.y2);
-          return line.y1 == line.y2 ? QRectF(left, top, std::abs(line.x2 - line.x1), width)
-                                    : QRectF(left, top, width, std::abs(line.y2 - line.y1));
-        }
-      },
-      element);
-}
-
 }  // namespace
 
 QColor ToQColor(ctl::Color color, const QPalette& palette) {
@@ -135,7 +93,7 @@ QColor ToQColor(ctl::Color color, const QPalette& palette) {
 
 QFont ToQFont(const ctl::Font& font) {
   QFont qfont(ToQString(font.name));
-  qfont.setPixelSize(static_cast<int>(std::lround(font.points * kPixelsPerPoint)));
+  qfont.setPixelSize(font.Pixels());
   qfont.setBold(font.bold);
   return qfont;
 }
@@ -154,30 +112,17 @@ QRect DirtyRect(const QRectF& r, qreal devicePixelRatio) {
 }
 
 void PaintDrawn(QPainter& painter, const Drawn& element, const QPalette& palette) {
-  std::visit(
-      [&](const auto* control) {
-        if (!control->visible) {
-          return;
-        }
-        using Control = std::remove_cvref_t<decltype(*control)>;
-        if constexpr (std::is_same_v<Control, ctl::Label>) {
-          PaintLabel(painter, *control, palette);
-        } else if constexpr (std::is_same_v<Control, ctl::Shape>) {
-          PaintShape(painter, *control, palette);
-        } else {
-          PaintLine(painter, *control, palette);
-        }
-      },
-      element);
+  if (IsShown(element)) {
+    std::visit([&](const auto* control) { Paint(painter, *control, palette); }, element);
+  }
 }
 
 void PaintOnDevice(QPainter& painter, const Drawn& element, const QTransform& toDevice,
                    const QPalette& palette) {
-  const bool visible = std::visit([](const auto* control) { return control->visible; }, element);
-  if (!visible) {
+  if (!IsShown(element)) {
     return;
   }
-  const std::optional<QRectF> area = InvertedArea(element);
+  const std::optional<ctl::Rect> area = InvertedArea(element);
   if (!area) {
     painter.save();
     painter.setWorldTransform(toDevice, true);
@@ -185,7 +130,7 @@ void PaintOnDevice(QPainter& painter, const Drawn& element, const QTransform& to
     painter.restore();
     return;
   }
-  const QRect pixels = WholeDevicePixels(toDevice.mapRect(*area));
+  const QRect pixels = WholeDevicePixels(toDevice.mapRect(ToQRectF(*area)));
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setCompositionMode(QPainter::CompositionMode_Difference);
   if (std::holds_alternative<const ctl::Shape*>(element)) {
@@ -198,16 +143,7 @@ void PaintOnDevice(QPainter& painter, const Drawn& element, const QTransform& to
 }
 
 bool PaintsInverted(const Drawn& element) {
-  return std::visit(
-      [](const auto* control) {
-        using Control = std::remove_cvref_t<decltype(*control)>;
-        if constexpr (std::is_same_v<Control, ctl::Label>) {
-          return !control->visible;
-        } else {
-          return !control->visible || control->drawMode == ctl::DrawMode::Invert;
-        }
-      },
-      element);
+  return !IsShown(element) || DrawModeOf(element) == ctl::DrawMode::Invert;
 }
 
 std::optional<QRect> InvertedLinePixels(const Drawn& element, const QTransform& toDevice) {
@@ -215,11 +151,11 @@ std::optional<QRect> InvertedLinePixels(const Drawn& element, const QTransform& 
   if (line == nullptr || !(*line)->visible) {
     return std::nullopt;
   }
-  const std::optional<QRectF> area = InvertedArea(element);
+  const std::optional<ctl::Rect> area = InvertedArea(element);
   if (!area) {
     return std::nullopt;
   }
-  return WholeDevicePixels(toDevice.mapRect(*area));
+  return WholeDevicePixels(toDevice.mapRect(ToQRectF(*area)));
 }
 
 }  // namespace krokvall::qt

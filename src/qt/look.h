@@ -21,8 +21,7 @@ namespace krokvall::qt {
 
 QColor ToQColor(ctl::Color color, const QPalette& palette);
 
-// Point sizes are taken at 96 dots per inch, since the whole layout is in pixels: 9.75 pt is
-// 13 px, 12 pt 16 px, 13.5 pt 18 px and 18 pt 24 px.
+// At the font's size in whole pixels (ctl::Font::Pixels).
 QFont ToQFont(const ctl::Font& font);
 
 // Lets the game's font name resolve to the freely licensed stand-in that fits its boxes.

@@ -17,6 +17,7 @@
 #include "qt/accessibility.h"
 #include "qt/frame_box.h"
 #include "qt/look.h"
+#include "window/menu_bar.h"
 
 namespace krokvall::qt {
 
@@ -128,28 +129,25 @@ void MainWindow::BuildWidgets() {
   frames_.at(kHelpPanel)->raise();
 }
 
+// A menu for each title of the game's menu bar, in its order, with its items and separator.
 void MainWindow::BuildMenus() {
-  const auto addAction = [this](QMenu* menu, const ctl::MenuItem& item, auto handler) {
+  QMenu* menu = nullptr;
+  const ctl::MenuItem* title = nullptr;
+  for (const MenuEntry& entry : MenuBar()) {
+    if (&entry.title(Game()) != title) {
+      title = &entry.title(Game());
+      menu = menuBar()->addMenu(ToQString(title->caption));
+      menuActions_[title] = menu->menuAction();
+    }
+    const ctl::MenuItem& item = entry.item(Game());
+    if (entry.choose == nullptr) {
+      menuActions_[&item] = menu->addSeparator();
+      continue;
+    }
     QAction* action = menu->addAction(ToQString(item.caption));
-    connect(action, &QAction::triggered, this, [this, handler] { Handle(handler); });
+    connect(action, &QAction::triggered, this, [this, choose = entry.choose] { Handle(choose); });
     menuActions_[&item] = action;
-  };
-
-  QMenu* meny = menuBar()->addMenu(ToQString(Game().mnuMeny.caption));
-  menuActions_[&Game().mnuMeny] = meny->menuAction();
-  Game().mnuNytt.ForEach([&](int index, const ctl::MenuItem& item) {
-    addAction(meny, item, [index](Form1& form) { form.MnuNyttClick(index); });
-  });
-  menuActions_[&Game().mnuTomt] = meny->addSeparator();
-  addAction(meny, Game().mnuAvsluta, [](Form1& form) { form.MnuAvslutaClick(); });
-
-  QMenu* settings = menuBar()->addMenu(ToQString(Game().mnuInställningar.caption));
-  menuActions_[&Game().mnuInställningar] = settings->menuAction();
-  addAction(settings, Game().mnuNivå, [](Form1& form) { form.MnuNivåClick(); });
-
-  QMenu* help = menuBar()->addMenu(ToQString(Game().mnuHelp.caption));
-  menuActions_[&Game().mnuHelp] = help->menuAction();
-  addAction(help, Game().mnuHur, [](Form1& form) { form.MnuHurClick(); });
+  }
 }
 
 void MainWindow::ApplyFrame(int index) {

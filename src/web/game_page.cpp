@@ -21,25 +21,11 @@
 #include "running/running_game.h"
 #include "web/json_writer.h"
 #include "window/form1.h"
+#include "window/menu_bar.h"
 
 namespace krokvall::web {
 
 namespace {
-
-constexpr double kPixelsPerPoint = 96.0 / 72.0;  // the layout is in pixels at 96 dpi
-
-// The names by which the page's menus call the game's menu items.
-constexpr std::string_view kMenuNewClock = "mnuNytt(0)";
-constexpr std::string_view kMenuNew301 = "mnuNytt(1)";
-constexpr std::string_view kMenuNew501 = "mnuNytt(2)";
-constexpr std::string_view kMenuQuit = "mnuAvsluta";
-constexpr std::string_view kMenuLevel = "mnuNivå";
-constexpr std::string_view kMenuHelp = "mnuHur";
-
-// Indices of mnuNytt, by the game each item starts.
-constexpr int kRoundTheClock = 0;
-constexpr int kGame301 = 1;
-constexpr int kGame501 = 2;
 
 std::chrono::nanoseconds FromMilliseconds(double ms) {
   return std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround(ms * 1e6)));
@@ -62,17 +48,13 @@ std::string CssColor(ctl::Color color) {
   return css;
 }
 
-int PixelSize(const ctl::Font& font) {
-  return static_cast<int>(std::lround(font.points * kPixelsPerPoint));
-}
-
 void WritePlace(JsonWriter& json, const ctl::Rect& place) {
   json.Field("left", place.left).Field("top", place.top);
   json.Field("width", place.width).Field("height", place.height);
 }
 
 void WriteFont(JsonWriter& json, const ctl::Font& font) {
-  json.Field("font", font.name).Field("px", PixelSize(font)).Field("bold", font.bold);
+  json.Field("font", font.name).Field("px", font.Pixels()).Field("bold", font.bold);
 }
 
 void WriteDrawn(JsonWriter& json, const Drawn& element) {
@@ -103,10 +85,6 @@ void WriteDrawn(JsonWriter& json, const Drawn& element) {
       },
       element);
   json.Close('}');
-}
-
-bool Visible(const Drawn& element) {
-  return std::visit([](const auto* control) { return control->visible; }, element);
 }
 
 class GamePage {
@@ -212,7 +190,7 @@ class GamePage {
       board_.Refreshed(order, boardEnd);
       json_.Key("board").Open('[');
       for (std::size_t i = 0; i < boardEnd; ++i) {
-        if (Visible(order[i])) {
+        if (IsShown(order[i])) {
           WriteDrawn(json_, order[i]);
         }
       }
@@ -222,7 +200,7 @@ class GamePage {
     if (overlayChanged) {
       json_.Key("overlay").Open('[');
       for (std::size_t i = boardEnd; i < order.size(); ++i) {
-        if (Visible(order[i])) {
+        if (IsShown(order[i])) {
           WriteDrawn(json_, order[i]);
         }
       }
@@ -250,7 +228,7 @@ class GamePage {
       json_.Field("color", CssColor(frame.foreColor));
       WriteFont(json_, frame.font);
       json_.Key("labels").Open('[');
-      if (index == 0) {
+      if (index == kHelpPanel) {
         Game().lblHjälp.ForEach([&](int i, const ctl::Label& label) { WriteLabel(i, label); });
       } else if (Game().Label.Contains(index)) {
         WriteLabel(index, Game().Label(index));
@@ -275,24 +253,24 @@ class GamePage {
     json_.Open('{').Field("id", id).Field("caption", item.caption);
     json_.Field("checked", item.checked).Field("enabled", item.enabled);
     json_.Field("visible", item.visible).Field("separator", item.IsSeparator());
+    json_.Field("accessKey", item.AccessKey());
     json_.Close('}');
   }
 
   // The menu bar: each title with its items, in order.
   void WriteMenus() {
     json_.Key("menus").Open('[');
-    json_.Open('{').Field("caption", Game().mnuMeny.caption).Key("items").Open('[');
-    WriteMenuItem(kMenuNewClock, Game().mnuNytt(kRoundTheClock));
-    WriteMenuItem(kMenuNew301, Game().mnuNytt(kGame301));
-    WriteMenuItem(kMenuNew501, Game().mnuNytt(kGame501));
-    WriteMenuItem("mnuTomt", Game().mnuTomt);
-    WriteMenuItem(kMenuQuit, Game().mnuAvsluta);
-    json_.Close(']').Close('}');
-    json_.Open('{').Field("caption", Game().mnuInställningar.caption).Key("items").Open('[');
-    WriteMenuItem(kMenuLevel, Game().mnuNivå);
-    json_.Close(']').Close('}');
-    json_.Open('{').Field("caption", Game().mnuHelp.caption).Key("items").Open('[');
-    WriteMenuItem(kMenuHelp, Game().mnuHur);
+    const ctl::MenuItem* title = nullptr;
+    for (const MenuEntry& entry : MenuBar()) {
+      if (&entry.title(Game()) != title) {
+        if (title != nullptr) {
+          json_.Close(']').Close('}');
+        }
+        title = &entry.title(Game());
+        json_.Open('{').Field("caption", title->caption).Key("items").Open('[');
+      }
+      WriteMenuItem(entry.id, entry.item(Game()));
+    }
     json_.Close(']').Close('}');
     json_.Close(']');
   }
@@ -308,18 +286,8 @@ GamePage& Page() {
 }
 
 void RunMenu(Form1& form, std::string_view id) {
-  if (id == kMenuNewClock) {
-    form.MnuNyttClick(kRoundTheClock);
-  } else if (id == kMenuNew301) {
-    form.MnuNyttClick(kGame301);
-  } else if (id == kMenuNew501) {
-    form.MnuNyttClick(kGame501);
-  } else if (id == kMenuQuit) {
-    form.MnuAvslutaClick();
-  } else if (id == kMenuLevel) {
-    form.MnuNivåClick();
-  } else if (id == kMenuHelp) {
-    form.MnuHurClick();
+  if (const MenuEntry* entry = FindMenuEntry(id); entry != nullptr && entry->choose != nullptr) {
+    entry->choose(form);
   }
 }
 

@@ -67,7 +67,7 @@ Form1Controls InitialControls() {
   c.Label = {
       {kPointsLeft, ReadOut("301", {4, 17, 58, 29}, 18, true)},
       {kToHit, ReadOut("20", {18, 17, 30, 29}, 18, true)},
-      {kStatus, ReadOut("Hämta pilarna", {4, 18, 81, 54}, 13.5)},
+      {kStatus, ReadOut(kCollectTheDarts, {4, 18, 81, 54}, 13.5)},
       {kThrows, ReadOut("0", {3, 19, 81, 28}, 13.5)},
       {kLastScore, ReadOut("", {3, 19, 81, 28}, 13.5)},
   };

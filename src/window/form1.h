@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -28,11 +29,14 @@ namespace krokvall {
 inline constexpr int kHelpPanel = 0;
 inline constexpr int kPointsLeft = 1;  // "Kvar", in 301 and 501
 inline constexpr int kToHit = 2;       // "Träffa", in round the clock
-inline constexpr int kStatus = 3;      // "Status", which only ever says "Hämta pilarna"
+inline constexpr int kStatus = 3;      // "Status", which only ever says kCollectTheDarts
 inline constexpr int kThrows = 4;      // "Antal kast"
 inline constexpr int kLastScore = 5;   // "Utfall"
 inline constexpr int kFirstReadOut = kPointsLeft;
 inline constexpr int kLastReadOut = kLastScore;
+
+// What Label(kStatus) says after the last dart of a visit, until the darts are collected.
+inline constexpr const char* kCollectTheDarts = "Hämta pilarna";
 
 // A visit is three darts, shown by the markers shpPil(0) .. shpPil(kDartsPerVisit - 1).
 inline constexpr int kDartsPerVisit = 3;
@@ -93,6 +97,20 @@ using Drawn = std::variant<const ctl::Label*, const ctl::Shape*, const ctl::Line
 
 // The area that a drawn element may cover, in client pixels.
 ctl::Rect Bounds(const Drawn& element);
+
+bool IsShown(const Drawn& element);
+
+// Labels always draw normally.
+ctl::DrawMode DrawModeOf(const Drawn& element);
+
+// The client pixels whose colours an inverted element inverts, shown or not: the square in which
+// a shape inverts its circle, or the pixels of a straight line, which at width w are the w rows or
+// columns that start at its coordinates. Nothing for an element drawn normally, nor for a slanted
+// line, whose pixels no rectangle holds.
+std::optional<ctl::Rect> InvertedArea(const Drawn& element);
+
+// The circle that a shape draws, inscribed in its place: its square.
+ctl::Rect CircleSquare(const ctl::Shape& shape);
 
 // How many of the drawn elements, from the back, lie below every shown inverted one that reaches
 // into the client area: the board, which a front end may cache while the aiming lines and dart

@@ -31,18 +31,51 @@ Rect Bounds(const Drawn& element) {
       element);
 }
 
+bool IsShown(const Drawn& element) {
+  return std::visit([](const auto* control) { return control->visible; }, element);
+}
+
+DrawMode DrawModeOf(const Drawn& element) {
+  return std::visit(
+      [](const auto* control) {
+        if constexpr (requires { control->drawMode; }) {
+          return control->drawMode;
+        } else {
+          return DrawMode::Normal;
+        }
+      },
+      element);
+}
+
+Rect CircleSquare(const ctl::Shape& shape) {
+  const float d = std::min(shape.place.width, shape.place.height);
+  return {shape.place.left + (shape.place.width - d) / 2,
+          shape.place.top + (shape.place.height - d) / 2, d, d};
+}
+
+std::optional<Rect> InvertedArea(const Drawn& element) {
+  if (DrawModeOf(element) != DrawMode::Invert) {
+    return std::nullopt;
+  }
+  if (const auto* shape = std::get_if<const ctl::Shape*>(&element)) {
+    return CircleSquare(**shape);
+  }
+  const ctl::Line& line = *std::get<const ctl::Line*>(element);
+  const auto width = static_cast<float>(line.borderWidth);
+  const float left = std::min(line.x1, line.x2);
+  const float top = std::min(line.y1, line.y2);
+  if (line.y1 == line.y2) {
+    return Rect{left, top, std::abs(line.x2 - line.x1), width};
+  }
+  if (line.x1 == line.x2) {
+    return Rect{left, top, width, std::abs(line.y2 - line.y1)};
+  }
+  return std::nullopt;
+}
+
 std::size_t BoardEnd(const std::vector<Drawn>& order) {
   const auto shownInverted = [](const Drawn& element) {
-    const bool inverted = std::visit(
-        [](const auto* control) {
-          using Control = std::remove_cvref_t<decltype(*control)>;
-          if constexpr (std::is_same_v<Control, ctl::Label>) {
-            return false;
-          } else {
-            return control->visible && control->drawMode == DrawMode::Invert;
-          }
-        },
-        element);
+    const bool inverted = IsShown(element) && DrawModeOf(element) == DrawMode::Invert;
     const Rect r = Bounds(element);
     return inverted && r.left < kClientWidth && r.top < kClientHeight && r.left + r.width > 0 &&
            r.top + r.height > 0;
@@ -54,7 +87,7 @@ std::size_t BoardEnd(const std::vector<Drawn>& order) {
 std::size_t ShownCount(const std::vector<Drawn>& order, std::size_t end) {
   std::size_t shown = 0;
   for (std::size_t i = 0; i < end; ++i) {
-    shown += std::visit([](const auto* control) { return control->visible ? 1u : 0u; }, order[i]);
+    shown += IsShown(order[i]) ? 1u : 0u;
   }
   return shown;
 }
@@ -92,14 +125,9 @@ bool Changes::Empty() const {
 
 namespace {
 
-// Labels always draw normally.
 template <typename Control>
 bool DrawsNormally(const Control& control) {
-  if constexpr (std::is_same_v<Control, ctl::Label>) {
-    return true;
-  } else {
-    return control.drawMode == DrawMode::Normal;
-  }
+  return DrawModeOf(&control) == DrawMode::Normal;
 }
 
 // A shown element that changed dirties where it was and where it is; one drawn normally also

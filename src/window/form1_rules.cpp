@@ -35,12 +35,12 @@ void Form1::MnuNyttClick(int index) {
       break;
     case k301:
       state.gameMode = k301;
-      Label(kPointsLeft).caption = "301";
+      Label(kPointsLeft).caption = NumberCaption(kPoints301);
       Frame(kPointsLeft).visible = true;
       break;
     case k501:
       state.gameMode = k501;
-      Label(kPointsLeft).caption = "501";
+      Label(kPointsLeft).caption = NumberCaption(kPoints501);
       Frame(kPointsLeft).visible = true;
       break;
     default:
@@ -76,7 +76,7 @@ void Form1::ThrowDart() {
 
   // The last dart of a visit.
   if (state.dartsOnBoard == kDartsPerVisit - 1) {
-    Label(kStatus).caption = "Hämta pilarna";
+    Label(kStatus).caption = kCollectTheDarts;
     Frame(kStatus).visible = true;
   }
 

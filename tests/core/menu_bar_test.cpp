@@ -1,0 +1,102 @@
+// The window's menu bar as one table that every front end builds its menus from: each menu
+// control in its place, under its title, and each item's click event behind it.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "form_fixture.h"
+#include "window/form1.h"
+#include "window/menu_bar.h"
+
+namespace krokvall {
+namespace {
+
+using tests::PrintTo;
+
+TEST(MenuBar, holdsEveryMenuItemOnceUnderItsTitleInTheOrderTheBarShowsThem) {
+  const Form1 form;
+  std::vector<std::string> lines;
+  for (const MenuEntry& entry : MenuBar()) {
+    lines.push_back(entry.title(form).caption + " | " + entry.item(form).caption);
+    EXPECT_EQ(entry.choose == nullptr, entry.item(form).IsSeparator()) << entry.id;
+    EXPECT_EQ(FindMenuEntry(entry.id), &entry);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "&Meny | Kör \"klockan\"",
+                       "&Meny | &Kör 301-an",
+                       "&Meny | &Kör 501-an",
+                       "&Meny | -",
+                       "&Meny | &Avsluta",
+                       "&Inställningar | &SpelNivå",
+                       "&Hjälp | &Hur gör man...?",
+                   }));
+  EXPECT_EQ(FindMenuEntry("mnuNytt(3)"), nullptr);
+}
+
+struct ChoiceRow {
+  std::string name;
+  const char* id;
+  std::function<bool(const Form1&)> done;  // whether the item's event ran
+};
+
+class MenuChoice : public LoadedForm, public ::testing::WithParamInterface<ChoiceRow> {};
+
+// Each item is chosen in a game of 301, so that every game choice changes the game.
+TEST_P(MenuChoice, runsTheClickEventOfItsItem) {
+  form.MnuNyttClick(k301);
+  const MenuEntry* entry = FindMenuEntry(GetParam().id);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->choose, nullptr);
+  entry->choose(form);
+  EXPECT_TRUE(GetParam().done(form));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryItem, MenuChoice,
+    ::testing::Values(
+        ChoiceRow{"RoundTheClock", "mnuNytt(0)",
+                  [](const Form1& f) {
+                    return f.state.gameMode == kRoundTheClock && f.Frame(kToHit).visible;
+                  }},
+        ChoiceRow{"Game301", "mnuNytt(1)",
+                  [](const Form1& f) {
+                    return f.state.gameMode == k301 && f.Label(kPointsLeft).caption == "301";
+                  }},
+        ChoiceRow{"Game501", "mnuNytt(2)",
+                  [](const Form1& f) {
+                    return f.state.gameMode == k501 && f.Label(kPointsLeft).caption == "501";
+                  }},
+        ChoiceRow{"Quit", "mnuAvsluta", [](const Form1& f) { return f.IsClosed(); }},
+        ChoiceRow{"Level", "mnuNivå",
+                  [](const Form1& f) { return f.HScroll1.visible && f.mnuNivå.checked; }},
+        ChoiceRow{"Help", "mnuHur",
+                  [](const Form1& f) { return f.Frame(kHelpPanel).visible && f.mnuHur.checked; }}),
+    RowName());
+
+struct AccessKeyRow {
+  std::string name;
+  const char* caption;
+  const char* key;
+};
+
+class AccessKey : public ::testing::TestWithParam<AccessKeyRow> {};
+
+TEST_P(AccessKey, isTheCharacterAfterTheAmpersand) {
+  EXPECT_EQ(ctl::MenuItem{GetParam().caption}.AccessKey(), GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, AccessKey,
+                         ::testing::Values(AccessKeyRow{"First", "&Meny", "M"},
+                                           AccessKeyRow{"Inside", "Spel&Nivå", "N"},
+                                           AccessKeyRow{"TwoBytes", "&Ärende", "Ä"},
+                                           AccessKeyRow{"TwoBytesLast", "Nivå&å", "å"},
+                                           AccessKeyRow{"None", "Kör \"klockan\"", ""},
+                                           AccessKeyRow{"AmpersandLast", "Meny&", ""},
+                                           AccessKeyRow{"Separator", "-", ""}),
+                         RowName());
+
+}  // namespace
+}  // namespace krokvall
