@@ -14,11 +14,26 @@ namespace krokvall::qt {
 namespace {
 
 constexpr const char* kReadOut = "krokvallReadOut";
+constexpr const char* kAnnouncer = "krokvallAnnouncer";
 
 // A read-out label, named by its text even when that is empty.
 class ReadOutAccessible : public QAccessibleWidget {
  public:
   explicit ReadOutAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name) {
+      return static_cast<const QLabel*>(widget())->text();
+    }
+    return QAccessibleWidget::text(kind);
+  }
+};
+
+// What the last throw came to: a notification, which a screen reader speaks as it appears.
+class NotificationAccessible : public QAccessibleWidget {
+ public:
+  explicit NotificationAccessible(QLabel* label)
+      : QAccessibleWidget(label, QAccessible::Notification) {}
 
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Name) {
@@ -171,6 +186,15 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
       object->property(kReadOut).toBool()) {
     return new ReadOutAccessible(static_cast<QLabel*>(object));
   }
+  if (className == QLatin1String("QLabel") && object != nullptr &&
+      object->property(kAnnouncer).toBool()) {
+    return new NotificationAccessible(static_cast<QLabel*>(object));
+  }
+  if (className == QLatin1String("QMessageBox")) {
+    if (auto* box = qobject_cast<QWidget*>(object)) {
+      return new QAccessibleWidget(box, QAccessible::AlertMessage);
+    }
+  }
   return nullptr;
 }
 
@@ -186,6 +210,22 @@ void InstallAccessibility() {
 
 void MarkAsReadOut(QLabel* label) {
   label->setProperty(kReadOut, true);
+}
+
+Announcer::Announcer(QWidget* parent) : label_(new QLabel(parent)) {
+  label_->setObjectName("Announcer");
+  label_->setProperty(kAnnouncer, true);
+  label_->setTextFormat(Qt::PlainText);
+  label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  label_->setGeometry(0, 0, 0, 0);
+  label_->hide();
+}
+
+// Hidden and shown again, so that the same text twice is heard twice.
+void Announcer::Announce(const QString& text) {
+  label_->hide();
+  label_->setText(text);
+  label_->show();
 }
 
 }  // namespace krokvall::qt

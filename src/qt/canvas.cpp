@@ -1,5 +1,6 @@
 #include "qt/canvas.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -59,6 +60,8 @@ Canvas::Canvas(const Form1& form, QWidget* parent) : QWidget(parent), form_(form
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFixedSize(kClientWidth, kClientHeight);
+  // The game area takes the keyboard when the window opens, when clicked and by Tab.
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 // The board is drawn on the device pixels that the client area covers where it is painted now,
@@ -192,6 +195,45 @@ void Canvas::mouseDoubleClickEvent(QMouseEvent* event) {
   pressed_ = true;
   afterDoubleClick_ = true;
   emit DoubleClicked(event->position());
+}
+
+// The arrows and Space, also from the numeric keypad and with Shift; with Alt, Ctrl or the system
+// key they belong to the menus and the desktop.
+void Canvas::keyPressEvent(QKeyEvent* event) {
+  // The speed bar keeps the arrow keys; Escape gives them back to the game.
+  const bool inSpeedBar = !hasFocus() && focusWidget() != nullptr && isAncestorOf(focusWidget());
+  if (event->key() == Qt::Key_Escape && inSpeedBar) {
+    setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  Key key = Key::Other;
+  switch (event->key()) {
+    case Qt::Key_Left:
+      key = Key::Left;
+      break;
+    case Qt::Key_Right:
+      key = Key::Right;
+      break;
+    case Qt::Key_Up:
+      key = Key::Up;
+      break;
+    case Qt::Key_Down:
+      key = Key::Down;
+      break;
+    case Qt::Key_Space:
+      key = Key::Space;
+      break;
+    default:
+      break;
+  }
+  if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) {
+    key = Key::Other;
+  }
+  const KeyPress press{key, event->isAutoRepeat(),
+                       inSpeedBar ? KeyboardFocus::SpeedBar : KeyboardFocus::GameArea};
+  if (!keyHandler_ || !keyHandler_(press)) {
+    QWidget::keyPressEvent(event);  // on to the window
+  }
 }
 
 }  // namespace krokvall::qt

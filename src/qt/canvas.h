@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "running/running_game.h"
 #include "window/form1.h"
@@ -23,6 +25,11 @@ class Canvas : public QWidget {
 
  public:
   Canvas(const Form1& form, QWidget* parent);
+
+  // Takes a key that went down in the client area or in the speed bar, which lets through the
+  // keys it has no use for; returns whether the game took it.
+  using KeyHandler = std::function<bool(const KeyPress&)>;
+  void SetKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
 
   const Form1& Game() const { return form_; }
 
@@ -47,6 +54,7 @@ class Canvas : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void PaintBoard(const std::vector<Drawn>& order, std::size_t boardEnd,
@@ -55,6 +63,7 @@ class Canvas : public QWidget {
   static QPoint DeviceOrigin(const QTransform& toDevice);
 
   const Form1& form_;
+  KeyHandler keyHandler_;
   QImage board_;  // in device pixels, from DeviceOrigin
   // The board with every colour inverted: what an inverted element over the bare board shows.
   QImage invertedBoard_;

@@ -75,6 +75,12 @@ MainWindow::MainWindow() {
       form.PointerDoubleClick(static_cast<float>(p.x()), static_cast<float>(p.y()));
     });
   });
+  canvas_->SetKeyHandler([this](const KeyPress& press) {
+    bool taken = false;
+    Handle([&](Form1& form) { taken = form.KeyDown(press); });
+    return taken;
+  });
+  canvas_->setFocus(Qt::OtherFocusReason);
 
   wakeTimer_.setTimerType(Qt::PreciseTimer);
   wakeTimer_.setSingleShot(true);
@@ -124,6 +130,8 @@ void MainWindow::BuildWidgets() {
   KeepMouse(scrollBar_);
   connect(scrollBar_, &QScrollBar::valueChanged, this,
           [this](int value) { Handle([&](Form1& form) { form.ScrollBarMoved(value); }); });
+
+  announcer_ = std::make_unique<Announcer>(canvas_);
 
   // The help panel lies above every other frame and the scroll bar.
   frames_.at(kHelpPanel)->raise();
@@ -262,6 +270,9 @@ void MainWindow::ShowChanges(PaintWhen when) {
   }
   if (changes.boardChanged) {
     canvas_->InvalidateBoard();
+  }
+  for (const std::string& outcome : changes.outcomes) {
+    announcer_->Announce(ToQString(outcome));
   }
   QRegion dirty;
   for (const ctl::Rect& area : changes.dirtyAreas) {

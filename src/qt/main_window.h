@@ -13,7 +13,9 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 
+#include "qt/accessibility.h"
 #include "qt/canvas.h"
 #include "running/running_game.h"
 #include "window/form1.h"
@@ -40,6 +42,7 @@ class MainWindow : public QMainWindow {
   QGroupBox* FrameWidget(int index) const { return frames_.at(index); }
   QLabel* LabelWidget(int index) const { return labels_.at(index); }
   QScrollBar* ScrollBarWidget() const { return scrollBar_; }
+  const Announcer& ThrowAnnouncer() const { return *announcer_; }
   // The menu title, item or separator that shows `item`, one of the game's menu controls.
   QAction* MenuAction(const ctl::MenuItem& item) const { return menuActions_.at(&item); }
 
@@ -77,6 +80,7 @@ class MainWindow : public QMainWindow {
   std::map<int, QLabel*> labels_;
   std::map<int, QLabel*> helpLabels_;
   QScrollBar* scrollBar_ = nullptr;
+  std::unique_ptr<Announcer> announcer_;
   std::map<const ctl::MenuItem*, QAction*> menuActions_;
 
   QElapsedTimer clock_;

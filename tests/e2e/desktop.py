@@ -228,6 +228,22 @@ def ring_at(point):
 # --- The screen reader -----------------------------------------------------------------------
 
 
+class Heard(tuple):
+    """One AT-SPI event: its type, and the role and name of its source as it came."""
+
+    def __new__(cls, kind, role, name, detail):
+        return super().__new__(cls, (kind, role, name, detail))
+
+    kind = property(lambda self: self[0])
+    role = property(lambda self: self[1])
+    name = property(lambda self: self[2])
+    detail = property(lambda self: self[3])
+
+    def appeared(self, role):
+        """Whether this is an object of the role becoming shown."""
+        return self.kind == "object:state-changed:showing" and self.role == role and self.detail
+
+
 class ScreenReader:
     """The game's window as AT-SPI presents it: frames (panels) holding their labels."""
 
@@ -315,6 +331,50 @@ class ScreenReader:
                         extents = label.queryComponent().getExtents(self._pyatspi.DESKTOP_COORDS)
                         return extents.x + extents.width // 2, extents.y + extents.height // 2
         raise AssertionError(f'no shown frame "{caption}" with a read-out')
+
+    # --- What a screen reader hears ---
+
+    def listen(self, *event_types):
+        """Keeps the AT-SPI events of these types (e.g. "object:state-changed:showing") from now
+        on, for `heard` to return."""
+        if not hasattr(self, "_heard"):
+            self._heard = []
+            self._listener = self._keep_event
+        for event_type in event_types:
+            self._pyatspi.Registry.registerEventListener(self._listener, event_type)
+
+    def _keep_event(self, event):
+        try:
+            source = event.source
+            self._heard.append(Heard(event.type, source.getRoleName(), source.name,
+                                     event.detail1))
+        except Exception as error:  # an object gone before it was read
+            self._heard.append(Heard(event.type, None, repr(error), event.detail1))
+
+    def heard(self, seconds=0.0):
+        """The events kept since the last call, after letting them arrive for `seconds`."""
+        from gi.repository import GLib
+
+        context = GLib.MainContext.default()
+        deadline = time.monotonic() + seconds
+        while True:
+            while context.iteration(False):
+                pass
+            if time.monotonic() >= deadline:
+                break
+            time.sleep(0.01)
+        heard, self._heard = self._heard, []
+        return heard
+
+    def hear(self, what, condition, timeout=5.0):
+        """Waits for an event that meets the condition; returns it and everything heard with it."""
+        heard = []
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            heard += self.heard(0.05)
+            if any(condition(event) for event in heard):
+                return heard
+        raise AssertionError(f"waited {timeout} s to hear {what}; heard {heard}")
 
     def message_box(self):
         """The open message box: (title, lines of its text, captions of its buttons), or None."""

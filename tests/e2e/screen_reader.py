@@ -2,7 +2,8 @@
 
 The twenty board numbers, which the game draws itself, are labels named by their numbers and
 placed where they are drawn, around the board. A read-out is named by its own text, so an empty
-one reads as empty, not as the caption of the frame around it.
+one reads as empty, not as the caption of the frame around it. Each throw is heard once, as a
+notification that appears with what the side panel then shows, and "Nä!" as an alert.
 
 Usage: screen_reader.py PATH_TO_KROKVALL
 """
@@ -10,7 +11,8 @@ Usage: screen_reader.py PATH_TO_KROKVALL
 import math
 
 import desktop
-from desktop import BOARD_CENTRE, wait_for
+from desktop import BOARD_CENTRE, Crosshair, wait_for
+from x11session import message_box
 
 
 # The board numbers stand between the board's edge, 125 pixels from its centre, and 150.
@@ -63,6 +65,70 @@ class ToAScreenReader(desktop.GameTest):
                 self.assertEqual(names, [""], "the read-out of Utfall reads as empty")
                 return
         self.fail('no frame "Utfall" on the accessibility bus')
+
+
+    def wait_for_panel(self, caption, text):
+        wait_for(lambda: self.reader.panel()[caption] == text, f'"{caption}" showing {text!r}')
+
+    def spoken_panel(self):
+        """What the side panel shows of a throw, as the game words it: each shown frame's caption
+        and text, "Utfall" first, then "Kvar" or "Träffa", then the status text."""
+        panel = self.reader.panel()
+        parts = [f"{caption} {panel[caption]}".strip()
+                 for caption in ("Utfall", "Kvar", "Träffa") if panel[caption] is not None]
+        if panel["Status"] is not None:
+            parts.append(panel["Status"])
+        return ", ".join(parts)
+
+    def test_hears_each_throw_once_in_the_words_of_the_side_panel_without_moving_the_focus(self):
+        self.game.focus()
+        self.game.choose_game(0)  # round the clock
+        self.wait_for_panel("Träffa", "1")
+        self.reader.listen("object:state-changed:showing", "object:state-changed:focused",
+                           "focus:")
+        self.reader.heard(0.3)
+
+        for throw in (1, 2, 3):
+            with self.subTest(throw=throw):
+                self.game.keys("space")
+                heard = self.reader.hear("the throw", lambda e: e.appeared("notification"))
+                self.wait_for_panel("Antal kast", str(throw))
+                heard += self.reader.heard(0.5)
+                told = [e.name for e in heard if e.appeared("notification")]
+                self.assertEqual(told, [self.spoken_panel()], "heard once, as the panel says")
+                self.assertEqual([e for e in heard if "focus" in e.kind], [],
+                                 "the focus stays where it was")
+        self.assertTrue(told[0].endswith(", Hämta pilarna"), told)
+
+        # The key after the third dart collects the darts: no throw, nothing to hear.
+        self.game.keys("space")
+        self.wait_for_panel("Status", None)
+        self.assertEqual([e for e in self.reader.heard(0.5) if e.appeared("notification")], [])
+
+    def test_hears_a_refused_throw_and_then_the_box_as_an_alert(self):
+        self.game.focus()
+        bare = self.game.client_image()
+        self.game.choose_game(1)  # 301
+        self.wait_for_panel("Kvar", "301")
+        self.reader.listen("object:state-changed:showing")
+        # Down the diagonal from the top left corner, from the singles to the bull, every dart
+        # scores without a double, and the start rule refuses it.
+        wait_for(lambda: (a := Crosshair(bare, self.game.client_image()).aim) and 80 <= a[0] < 140,
+                 "the crosshair in the singles", timeout=20)
+        self.reader.heard()
+        self.game.keys("space")
+        heard = self.reader.hear("the box", lambda e: e.appeared("alert"))
+        appeared = [(e.role, e.name) for e in heard if e.appeared("notification")
+                    or e.appeared("alert")]
+        self.assertEqual(appeared, [("notification", "Utfall, Kvar 301"), ("alert", "Nä!")])
+        box = wait_for(self.reader.message_box, "the box on the accessibility bus")
+        self.assertEqual(box, (*message_box("kStartOnADouble"), ["OK"]))
+
+        # Enter answers it, and the keys are the game's again.
+        self.game.keys("Return")
+        wait_for(lambda: not self.game.message_boxes(), "the box to close with Enter")
+        self.game.keys("space")
+        self.wait_for_panel("Antal kast", "2")
 
 
 if __name__ == "__main__":
