@@ -298,11 +298,28 @@ class ScreenReader:
 
     def panel(self):
         """Every frame of the side panel: caption -> its read-out's text if shown, else None."""
+        captions = ("Kvar", "Träffa", "Status", "Antal kast", "Utfall")
         result = {}
-        for caption in ("Kvar", "Träffa", "Status", "Antal kast", "Utfall"):
-            shown, text = self.frame(caption)
-            result[caption] = text if shown else None
+        for node in self._descendants(self.window):
+            if node.getRoleName() == "panel" and node.name in captions:
+                labels = [c for c in self._children(node) if c.getRoleName() == "label"]
+                text = labels[0].name if labels else None
+                result[node.name] = ("" if text == node.name else text) if self._showing(node) \
+                    else None
+        missing = [caption for caption in captions if caption not in result]
+        if missing:
+            raise AssertionError(f"no frame {missing} on the accessibility bus")
         return result
+
+    def throw_as_told(self):
+        """What the side panel shows of a throw, as the game tells it: each shown frame's caption
+        and text, "Utfall" first, then "Kvar" or "Träffa", then the status text."""
+        panel = self.panel()
+        parts = [f"{caption} {panel[caption]}".strip()
+                 for caption in ("Utfall", "Kvar", "Träffa") if panel[caption] is not None]
+        if panel["Status"] is not None:
+            parts.append(panel["Status"])
+        return ", ".join(parts)
 
     def menu_item(self, *path):
         """Clicks through the menu bar by captions (without the access-key marks)."""

@@ -70,16 +70,6 @@ class ToAScreenReader(desktop.GameTest):
     def wait_for_panel(self, caption, text):
         wait_for(lambda: self.reader.panel()[caption] == text, f'"{caption}" showing {text!r}')
 
-    def spoken_panel(self):
-        """What the side panel shows of a throw, as the game words it: each shown frame's caption
-        and text, "Utfall" first, then "Kvar" or "Träffa", then the status text."""
-        panel = self.reader.panel()
-        parts = [f"{caption} {panel[caption]}".strip()
-                 for caption in ("Utfall", "Kvar", "Träffa") if panel[caption] is not None]
-        if panel["Status"] is not None:
-            parts.append(panel["Status"])
-        return ", ".join(parts)
-
     def test_hears_each_throw_once_in_the_words_of_the_side_panel_without_moving_the_focus(self):
         self.game.focus()
         self.game.choose_game(0)  # round the clock
@@ -95,7 +85,7 @@ class ToAScreenReader(desktop.GameTest):
                 self.wait_for_panel("Antal kast", str(throw))
                 heard += self.reader.heard(0.5)
                 told = [e.name for e in heard if e.appeared("notification")]
-                self.assertEqual(told, [self.spoken_panel()], "heard once, as the panel says")
+                self.assertEqual(told, [self.reader.throw_as_told()], "heard once, as the panel says")
                 self.assertEqual([e for e in heard if "focus" in e.kind], [],
                                  "the focus stays where it was")
         self.assertTrue(told[0].endswith(", Hämta pilarna"), told)

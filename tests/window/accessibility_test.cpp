@@ -59,12 +59,13 @@ TEST_F(ToAScreenReader, TheBoardShowsTwentyNumberedLabelsWhereTheNumbersAreDrawn
   }
   EXPECT_EQ(numbers, oneToTwenty);
 
-  // The frames and the speed bar are still there, as Qt tells of them.
+  // The frames, the speed bar and the notification that tells of each throw are still there, as
+  // Qt tells of them.
   int widgets = 0;
   for (int i = 0; i < board->childCount(); ++i) {
     widgets += board->child(i)->object() != nullptr ? 1 : 0;
   }
-  EXPECT_EQ(widgets, 7) << "six frames and the speed bar";
+  EXPECT_EQ(widgets, 8) << "six frames, the speed bar and the notification";
 }
 
 TEST_F(ToAScreenReader, EachReadOutReadsItsOwnTextAndAnEmptyOneReadsAsEmpty) {

@@ -1,0 +1,254 @@
+"""Playing the built game with the keyboard alone, in a real X server.
+
+The keys come from xdotool: the menus by their access keys, the arrows to steer the aiming lines
+and Space to throw, Enter to answer "Nä!". The test plays as a player would: it looks at the
+screen for the crosshair, steers it onto a line through the number it wants and presses Space
+when the crosshair gets there. The side panel is read over AT-SPI, where each throw is also heard.
+
+The crosshair always runs diagonally, one pixel a tick on both axes, so along its path the
+difference (or sum) of its coordinates stays the same: a screenshot tells exactly which diagonal
+it runs on, whenever it was taken, and only the moment of the throw depends on timing.
+
+Usage: play_with_the_keyboard.py PATH_TO_KROKVALL
+"""
+
+import math
+import time
+
+import desktop
+from desktop import AIM_LIMIT, BOARD_CENTRE, inverted, settle, wait_for
+
+# The speed the test plays at: the timer's interval in milliseconds, set with the speed bar.
+INTERVAL_MS = 10
+
+# Where the board's rings lie, in pixels from the centre: the singles between the triple and the
+# double ring, and the double ring.
+SINGLES_RADIUS = 95
+DOUBLE_RADIUS = 120
+
+# Rows and columns of the client area where the test looks for the aiming lines.
+SAMPLES = (4, 61, 118, 175, 232, 289)
+
+
+def crosshair(bare, image):
+    """The crossing of the aiming lines, found where a few rows and columns show the inverse of
+    the bare board: the column (row) inverted on most sample rows (columns). None if unseen."""
+    def line(pixel_at, length):
+        votes = {}
+        for sample in SAMPLES:
+            for along in range(length):
+                here, board = pixel_at(along, sample)
+                if here == inverted(board) != board:
+                    votes[along] = votes.get(along, 0) + 1
+        best = max(votes.items(), key=lambda item: item[1], default=(None, 0))
+        return best[0] if best[1] > len(SAMPLES) // 2 else None
+
+    x = line(lambda along, row: (image.pixel(along, row), bare.pixel(along, row)), AIM_LIMIT + 1)
+    y = line(lambda along, column: (image.pixel(column, along), bare.pixel(column, along)),
+             AIM_LIMIT + 1)
+    return None if x is None or y is None else (x, y)
+
+
+class Player:
+    """A player at the keyboard: steers the crosshair with the arrows and throws with Space."""
+
+    def __init__(self, game, bare, tick):
+        self.game = game
+        self.bare = bare
+        self.tick = tick  # seconds
+        self.steps = None
+
+    def look(self):
+        """The crosshair now, and when it was there (the middle of the screenshot's time)."""
+        before = time.monotonic()
+        image = self.game.client_image()
+        after = time.monotonic()
+        return crosshair(self.bare, image), (before + after) / 2
+
+    def steer(self, step_x, step_y):
+        """Sends the lines each its way: one arrow key for each axis."""
+        self.game.server.xdotool("key", "--delay", 0, "Right" if step_x > 0 else "Left",
+                                 "Down" if step_y > 0 else "Up")
+        self.steps = (step_x, step_y)
+
+    def throw_at(self, target, along, tolerance, timeout=30):
+        """Steers the crosshair onto the diagonal `along` (dx, dy of ±1) through the target and
+        throws when it gets there; `tolerance` is how far beside that diagonal it may run."""
+        dx, dy = along
+        side = lambda p: dy * p[0] - dx * p[1]  # the same all along the diagonal
+        ahead = lambda p: dx * p[0] + dy * p[1]  # grows by 2 a tick along it
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            aim, seen = self.look()
+            if aim is None:
+                settle(0.05)
+                continue
+            way = 1 if ahead(target) > ahead(aim) else -1
+            if self.steps != (way * dx, way * dy):
+                self.steer(way * dx, way * dy)
+                continue  # look again where the new steps have it
+            off = side(target) - side(aim)
+            if abs(off) > tolerance:
+                # One axis turned for a while moves the crosshair onto a parallel diagonal,
+                # 2 a tick nearer the target's; the x axis moves it by -2 * way * dx * dy.
+                turn_x = off * way * dx * dy < 0
+                ticks = min(abs(off) // 2, 40)
+                if turn_x:
+                    self.steer(-way * dx, way * dy)
+                else:
+                    self.steer(way * dx, -way * dy)
+                time.sleep(ticks * self.tick)
+                self.steer(way * dx, way * dy)
+                continue
+            arrives = seen + abs(ahead(target) - ahead(aim)) / 2 * self.tick
+            if arrives - time.monotonic() < 0.1:
+                continue  # too near to time it: it runs past and is turned back
+            time.sleep(arrives - time.monotonic())
+            self.game.server.xdotool("key", "space")
+            return
+        raise AssertionError(f"could not bring the crosshair to {target} in {timeout} s")
+
+
+def towards(direction, radius):
+    """The client point at `radius` from the board centre towards the screen point `direction`
+    taken from the board's centre."""
+    length = math.hypot(*direction)
+    return (BOARD_CENTRE[0] + direction[0] / length * radius,
+            BOARD_CENTRE[1] + direction[1] / length * radius)
+
+
+def along_the_radius(point):
+    """The diagonal nearest to the radius through the point: a dart off in time lands off along
+    the radius, where the singles are widest."""
+    dx, dy = point[0] - BOARD_CENTRE[0], point[1] - BOARD_CENTRE[1]
+    return (1 if dx >= 0 else -1, 1 if dy >= 0 else -1)
+
+
+class PlayingWithTheKeyboard(desktop.GameTest):
+    def setUp(self):
+        super().setUp()
+        self.reader = self.game.reader
+        self.game.focus()
+        self.bare = self.game.client_image()
+        self.numbers = self.board_numbers()
+        self.speed_up()
+        self.player = Player(self.game, self.bare, INTERVAL_MS / 1000)
+        self.reader.listen("object:state-changed:showing")
+
+    def speed_up(self):
+        """Shows the speed bar, gives it the keyboard with Tab, makes the game faster with the
+        right arrow and gives the keys back to the game with Escape."""
+        self.game.menu("alt+i", "s")
+        bar = wait_for(lambda: next((n for n in self.reader._descendants(self.reader.window)
+                                     if n.getRoleName() == "scroll bar"
+                                     and self.reader._showing(n)), None), "the speed bar")
+        value = lambda: round(bar.queryValue().currentValue)
+        focused = lambda: bar.getState().contains(self.reader._pyatspi.STATE_FOCUSED)
+        self.game.keys("Tab")
+        wait_for(focused, "the speed bar to have the keyboard")
+        while value() > INTERVAL_MS:
+            expected = value() - 1
+            self.game.keys("Right")
+            wait_for(lambda: value() == expected, f"the interval {expected}")
+        self.game.keys("Escape")
+        wait_for(lambda: not focused(), "the keys given back to the game")
+
+    def board_numbers(self):
+        """Where each board number is drawn, as a screen reader finds it: number -> the client
+        point of its label's centre, taken from the board's centre."""
+        import pyatspi
+
+        def read():
+            found = {}
+            for node in self.reader._descendants(self.reader.window):
+                if node.getRoleName() == "label" and node.name.isdigit():
+                    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    x = e.x + e.width / 2 - self.game.client_left
+                    y = e.y + e.height / 2 - self.game.client_top
+                    if x < 307 and e.width > 0:
+                        found[int(node.name)] = (x - BOARD_CENTRE[0], y - BOARD_CENTRE[1])
+            return len(found) == 20 and found
+
+        return wait_for(read, "the twenty board numbers")
+
+    def single(self, number):
+        return towards(self.numbers[number], SINGLES_RADIUS)
+
+    def panel(self, caption):
+        return self.reader.panel()[caption]
+
+    def throw(self, target, along, tolerance):
+        """One dart: returns the panel after it, and checks that it was heard once as shown."""
+        throws = int(self.panel("Antal kast") or 0)
+        self.reader.heard()
+        self.player.throw_at(target, along, tolerance)
+        wait_for(lambda: self.panel("Antal kast") == str(throws + 1), "the throw counted")
+        heard = self.reader.hear("the throw", lambda e: e.appeared("notification"))
+        box = self.answer_a_box()
+        told = [e.name for e in heard + self.reader.heard() if e.appeared("notification")]
+        self.assertEqual(told, [self.reader.throw_as_told()], "each throw heard once")
+        return box
+
+    def answer_a_box(self):
+        """If "Nä!" came up: answers it with Enter, as the keyboard player does."""
+        try:
+            wait_for(self.game.message_boxes, "a box", timeout=0.3)
+        except AssertionError:
+            return False
+        self.game.keys("Return")
+        wait_for(lambda: not self.game.message_boxes(), "the box to close with Enter")
+        return True
+
+    def collect_if_due(self):
+        if self.panel("Status") == "Hämta pilarna":
+            self.game.keys("space")
+            wait_for(lambda: self.panel("Status") is None, "the darts collected")
+
+    def test_a_game_of_301_from_the_first_double_to_zero(self):
+        self.game.choose_game(1)
+        wait_for(lambda: self.panel("Kvar") == "301", '"Kvar" showing 301')
+
+        # The double ring runs along a diagonal where it is tangent to one, at 45 degrees up
+        # and right of the centre: a little left of there lies double 18.
+        tangent = towards((1, -1), DOUBLE_RADIUS)
+        double = (tangent[0] - 10, tangent[1] - 10)
+        while self.panel("Kvar") == "301":
+            self.collect_if_due()
+            self.throw(double, (1, 1), tolerance=3)
+        self.assertEqual(int(self.panel("Kvar")), 301 - int(self.panel("Utfall")))
+
+        while int(self.panel("Kvar")) > 0:
+            self.collect_if_due()
+            left = int(self.panel("Kvar"))
+            target = self.single(20 if left > 20 else left)
+            box = self.throw(target, along_the_radius(target), tolerance=6)
+            now = int(self.panel("Kvar"))
+            self.assertEqual(now, left - int(self.panel("Utfall")), "a throw subtracts its score")
+            # Off a double the finishing throw is told, and the game ends all the same.
+            self.assertEqual(box, now == 0)
+        self.game.server.screenshot(name="keyboard-301-finished")
+
+        # The game is over: Space only hides "Status", and throws nothing.
+        throws = self.panel("Antal kast")
+        self.game.keys("space")
+        settle(0.5)
+        self.assertEqual(self.panel("Antal kast"), throws)
+        self.assertEqual(self.panel("Kvar"), "0")
+        self.assertFalse(self.game.message_boxes())
+
+    def test_round_the_clock_from_1_to_20(self):
+        self.game.choose_game(0)
+        wait_for(lambda: self.panel("Träffa") == "1", '"Träffa" showing 1')
+        while True:
+            self.collect_if_due()
+            number = int(self.panel("Träffa"))
+            target = self.single(number)
+            self.throw(target, along_the_radius(target), tolerance=6)
+            if number == 20 and self.panel("Utfall") == "20":
+                break
+        # At 20 the game stays at 20.
+        self.assertEqual(self.panel("Träffa"), "20")
+
+
+if __name__ == "__main__":
+    desktop.main()
