@@ -11,8 +11,7 @@ Usage: screen_reader.py PATH_TO_KROKVALL
 import math
 
 import desktop
-from desktop import BOARD_CENTRE, Crosshair, wait_for
-from x11session import message_box
+from desktop import BOARD_CENTRE, Crosshair, message_box, wait_for
 
 
 # The board numbers stand between the board's edge, 125 pixels from its centre, and 150.
