@@ -36,6 +36,7 @@ FIRST_GAME_BUDGET = 100_000  # bytes, compressed as the server sends them
 COMPRESSED = (".png", ".woff2")  # sent as they are; every other file has a .gz beside it
 TITLE = "Krokvall av Lindeborr"
 MENU_301 = ("Meny", "Kör 301-an")
+MENU_HELP = ("Hjälp", "Hur gör man...?")
 WINDOW_COLOUR_AT = (3, 3)  # a pixel of the client area in the window's own colour
 CACHE_PREFIX = "krokvall-"
 NEW_BACKGROUND = "rgb(1, 2, 3)"
@@ -283,6 +284,63 @@ class OnTheExampleHost(unittest.TestCase):
             self.assertEqual(browser.console_errors(driver), [])
 
 
+class TheCutFonts(Visits):
+    """The page's fonts hold only the characters of the game's texts. Whatever the window shows
+    must be among them, drawn as the full font draws it, or it would fall back to another font
+    and no longer look as the desktop's window does."""
+
+    SIZES = (13, 16, 18, 24)  # pixels, the game's font sizes at 96 dpi
+
+    def test_every_character_the_window_shows_is_drawn_as_the_full_font_draws_it(self):
+        for style in ("Regular", "Bold"):
+            shutil.copy(os.path.join(ARGS.full_fonts, f"LiberationSans-{style}.ttf"),
+                        os.path.join(self.page, "fonts", f"full-{style}.ttf"))
+        player = self.visit()
+        play_a_dart(self.driver, player)
+        player.choose(*MENU_HELP)
+        shown = self.driver.execute_script(
+            "return document.getElementById('window').textContent +"
+            " document.getElementById('messagebox').textContent +"
+            " window.krokvall.board().filter(e => e.kind === 'label')"
+            ".map(e => e.caption).join('')")
+        characters = sorted({c for c in shown if not c.isspace()})
+        self.assertGreater(len(characters), 40, characters)
+        differing = self.driver.execute_async_script("""
+            const [characters, sizes, done] = arguments;
+            (async () => {
+              const faces = [];
+              for (const [family, prefix] of [["Full", "fonts/full-"], ["Cut", null]]) {
+                for (const [style, weight] of [["Regular", "400"], ["Bold", "700"]]) {
+                  const url = prefix ? `${prefix}${style}.ttf`
+                                     : `fonts/KrokvallSans-${style}.woff2`;
+                  const face = new FontFace(family, `url(${url})`, { weight });
+                  faces.push(await face.load());
+                }
+              }
+              faces.forEach((face) => document.fonts.add(face));
+              const canvas = new OffscreenCanvas(64, 64);
+              const context = canvas.getContext("2d", { willReadFrequently: true });
+              const draw = (font, c) => {
+                context.clearRect(0, 0, 64, 64);
+                context.font = font;
+                context.fillText(c, 8, 40);
+                return context.getImageData(0, 0, 64, 64).data.join();
+              };
+              const differing = [];
+              for (const c of characters) {
+                for (const size of sizes) {
+                  for (const bold of ["", "bold "]) {
+                    if (draw(`${bold}${size}px Full`, c) !== draw(`${bold}${size}px Cut`, c)) {
+                      differing.push(`${bold}${size}px ${c}`);
+                    }
+                  }
+                }
+              }
+              done(differing);
+            })().catch((error) => done([String(error)]));""", characters, self.SIZES)
+        self.assertEqual(differing, [])
+
+
 class TheBuiltFiles(unittest.TestCase):
     def test_every_file_but_the_compressed_ones_has_its_own_content_as_gz_beside_it(self):
         for name in ["service-worker.js", *worker_files(ARGS.page)]:
@@ -314,6 +372,8 @@ def main():
     parser.add_argument("--page", required=True)
     parser.add_argument("--tool", required=True)
     parser.add_argument("--worker", required=True)
+    parser.add_argument("--full-fonts", default="/usr/share/fonts/truetype/liberation2",
+                        help="the fonts that the page's are cut from (fonts-liberation2)")
     ARGS, rest = parser.parse_known_args()
     browser.require_page(ARGS.page)
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
