@@ -15,6 +15,7 @@
 #include "controls/captions.h"
 #include "web/json_writer.h"
 #include "window/form1.h"
+#include "window/menu_bar.h"
 
 namespace {
 
@@ -51,14 +52,10 @@ std::vector<std::string> Texts(const Form1& form) {
   form.Label.ForEach(add);
   form.lblHjälp.ForEach(add);
   form.lblSiffra.ForEach(add);
-  const auto addMenu = [&texts](int, const krokvall::ctl::MenuItem& item) {
-    texts.push_back(Shown(item.caption));
-  };
-  for (const auto* item : {&form.mnuMeny, &form.mnuTomt, &form.mnuAvsluta, &form.mnuInställningar,
-                           &form.mnuNivå, &form.mnuHelp, &form.mnuHur}) {
-    addMenu(0, *item);
+  for (const krokvall::MenuEntry& entry : krokvall::MenuBar()) {
+    texts.push_back(Shown(entry.title(form).caption));
+    texts.push_back(Shown(entry.item(form).caption));
   }
-  form.mnuNytt.ForEach(addMenu);
   for (const auto* box : {&krokvall::kStartOnADouble, &krokvall::kFinishOnADouble}) {
     texts.push_back(box->title);
     texts.push_back(box->prompt);
