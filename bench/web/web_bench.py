@@ -122,6 +122,7 @@ def first_game_weight(page):
 
 
 LIGHTHOUSE_PRESETS = ("mobile", "desktop")
+LIGHTHOUSE_ATTEMPTS = 3
 
 
 def lighthouse_scores(lighthouse, address, preset):
@@ -134,8 +135,15 @@ def lighthouse_scores(lighthouse, address, preset):
                    f"--chrome-flags={flags}"]
         if preset != "mobile":
             command.append(f"--preset={preset}")
-        subprocess.run(command, check=True, timeout=300,
-                       env={**os.environ, "CHROME_PATH": browser.CHROMIUM})
+        # Now and then Lighthouse loses the trace of the page load (NO_NAVSTART) and says to run
+        # it again.
+        for _ in range(LIGHTHOUSE_ATTEMPTS):
+            run = subprocess.run(command, timeout=300,
+                                 env={**os.environ, "CHROME_PATH": browser.CHROMIUM})
+            if run.returncode == 0:
+                break
+        else:
+            raise RuntimeError(f"Lighthouse failed {LIGHTHOUSE_ATTEMPTS} times on {address}")
         with open(report, encoding="utf-8") as f:
             categories = json.load(f)["categories"]
     return {name.replace("-", "_"): round(100 * category["score"])
