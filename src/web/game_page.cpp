@@ -18,6 +18,7 @@
 #include <variant>
 #include <vector>
 
+#include "controls/text_place.h"
 #include "running/running_game.h"
 #include "web/json_writer.h"
 #include "window/form1.h"
@@ -124,6 +125,7 @@ class GamePage {
     json_.Field("stepX", Game().state.stepX).Field("stepY", Game().state.stepY);
     json_.Field("dartsOnBoard", static_cast<int>(Game().state.dartsOnBoard));
     json_.Field("aimX", Game().Line2.x1).Field("aimY", Game().Line1.y1);
+    json_.Field("mouseX", Game().state.lastMouseX).Field("mouseY", Game().state.lastMouseY);
     json_.Field("interval", Game().Timer1.interval).Field("enabled", Game().Timer1.enabled);
     json_.Field("ticks", static_cast<double>(game_.Ticks()));
     json_.Key("darts").Open('[');
@@ -335,6 +337,10 @@ EMSCRIPTEN_KEEPALIVE void krokvall_message_answered() {
 
 EMSCRIPTEN_KEEPALIVE const char* krokvall_state(double nowMs) {
   return Page().State(nowMs).c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE float krokvall_text_baseline(float top, double ascent) {
+  return krokvall::ctl::TextBaseline({0, top, 0, 0}, ascent);
 }
 
 }  // extern "C"

@@ -16,6 +16,7 @@ export class Bridge {
       menu: module.cwrap("krokvall_menu", null, ["number", "string"]),
       messageAnswered: module.cwrap("krokvall_message_answered", null, []),
       state: module.cwrap("krokvall_state", "string", ["number"]),
+      textBaseline: module.cwrap("krokvall_text_baseline", "number", ["number", "number"]),
     };
   }
 
@@ -53,6 +54,12 @@ export class Bridge {
 
   messageAnswered() {
     this.#api.messageAnswered();
+  }
+
+  // Where a label's text lies: the baseline of its first line, in client-area pixels, for a label
+  // whose place begins at `top` and a font of that `ascent` (in pixels).
+  textBaseline(top, ascent) {
+    return this.#api.textBaseline(top, ascent);
   }
 
   // The game's numbers once the ticks due by now have run, for the tests and the benchmark.

@@ -15,6 +15,7 @@ import { MessageBox } from "./message-box.js";
 import { errors, gameEnded, recordError } from "./notice.js";
 import { Painter } from "./painting.js";
 import { bindPointer } from "./pointer.js";
+import { WindowPlacement } from "./screen.js";
 import { SpeedBar } from "./speed-bar.js";
 
 // For the tests and the benchmark: whether the game runs, its numbers, and the page's counters.
@@ -24,7 +25,9 @@ window.addEventListener("error", (event) => recordError(event.message));
 
 function openWindow(bridge) {
   const byId = (id) => document.getElementById(id);
-  const painter = new Painter(byId("board"));
+  const painter = new Painter(byId("board"), {
+    textBaseline: (top, ascent) => bridge.textBaseline(top, ascent),
+  });
   let view = null;
   const loop = new FrameLoop(() => {
     const report = bridge.frame();
@@ -32,6 +35,11 @@ function openWindow(bridge) {
       view.show(report);
     }
     painter.paintIfDue();
+  });
+  // The window is placed once it is shown and laid out, and again whenever the screen changes.
+  const placement = new WindowPlacement(byId("window"), byId("client"), (scale) => {
+    painter.setScale(scale);
+    loop.request();
   });
   // After an input the game has run it; its changes are shown by the next frame.
   const input =
@@ -56,6 +64,7 @@ function openWindow(bridge) {
       doubleClick: input((x, y) => bridge.doubleClick(x, y)),
     },
     menus,
+    clientPoint: (event) => placement.clientPoint(event),
   });
   const frames = new Frames(byId("controls"));
   view = createWindow({ painter, frames, speedBar, menus, messageBox, loop, ended: gameEnded });
@@ -75,9 +84,12 @@ function openWindow(bridge) {
   page.board = () => painter.boardElements;
   page.overlay = () => painter.overlay;
 
+  page.repaint = () => painter.repaint();
+
   view.show(bridge.load());
   byId("notice").hidden = true;
   byId("window").hidden = false;
+  placement.fit();
   page.ready = true;
   loop.request();
 }

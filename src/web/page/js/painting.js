@@ -1,10 +1,13 @@
-// Painting the client area on its canvas, which is drawn at the screen's device pixel ratio.
-// Coordinates are the client area's pixels, which are CSS pixels.
+// Painting the client area on its canvas, which holds a pixel for each device pixel it covers on
+// the screen: `scale` of them to a pixel of the client area (see screen.js). Coordinates are the
+// client area's pixels.
 
 import { cssColor, cssFont, measure } from "./look.js";
 
 const kClientWidth = 433;
 const kClientHeight = 307;
+// The layout's unit, in which the canvas's size is given to the page: 1/64 of a pixel.
+const kLayoutUnit = 64;
 
 // Drawn in whole device pixels, without smoothing: an inverted circle, or an inverted line along
 // an axis.
@@ -15,21 +18,24 @@ function invertsExactly(element) {
   );
 }
 
-// Centred text with its top at the top of the place, as the desktop draws a label.
-function paintLabel(context, label) {
+// Centred text at the top of the place, as the desktop draws a label: its baseline where the
+// game's rule puts it, `textBaseline(top, ascent)`.
+function paintLabel(context, label, textBaseline) {
   const font = cssFont(label);
   context.font = font;
   context.fillStyle = cssColor(label.color);
   context.textAlign = "center";
   context.textBaseline = "alphabetic";
-  const ascent = Math.round(measure(font).fontBoundingBoxAscent);
-  context.fillText(label.caption, label.left + label.width / 2, label.top + ascent);
+  const baseline = textBaseline(label.top, measure(font).fontBoundingBoxAscent);
+  context.fillText(label.caption, label.left + label.width / 2, baseline);
 }
 
 // Inverts the pixels the element covers: difference with white is 255 minus each channel. It is
-// drawn in whole device pixels, without smoothing, so drawing it twice restores the pixels.
+// drawn in whole device pixels, without smoothing, so drawing it twice restores the pixels. A
+// line covers at least one device pixel across, also where a pixel of the client area is less.
 function paintInverted(context, element, ratio) {
   const px = (v) => Math.round(v * ratio);
+  const span = (from, length) => Math.max(1, px(from + length) - px(from));
   context.setTransform(1, 0, 0, 1, 0, 0);
   context.globalCompositeOperation = "difference";
   context.fillStyle = "#ffffff";
@@ -57,9 +63,9 @@ function paintInverted(context, element, ratio) {
     const top = Math.min(element.y1, element.y2);
     const length = Math.abs(element.x2 - element.x1) + Math.abs(element.y2 - element.y1);
     if (element.y1 === element.y2) {
-      context.fillRect(px(left), px(top), px(left + length) - px(left), px(top + w) - px(top));
+      context.fillRect(px(left), px(top), span(left, length), span(top, w));
     } else if (element.x1 === element.x2) {
-      context.fillRect(px(left), px(top), px(left + w) - px(left), px(top + length) - px(top));
+      context.fillRect(px(left), px(top), span(left, w), span(top, length));
     } else {
       context.setTransform(ratio, 0, 0, ratio, 0, 0);
       context.beginPath();
@@ -73,7 +79,7 @@ function paintInverted(context, element, ratio) {
   context.globalCompositeOperation = "source-over";
 }
 
-function paintElement(context, element, ratio) {
+function paintElement(context, element, ratio, textBaseline) {
   if (element.invert) {
     paintInverted(context, element, ratio);
     return;
@@ -81,7 +87,7 @@ function paintElement(context, element, ratio) {
   context.setTransform(ratio, 0, 0, ratio, 0, 0);
   context.globalCompositeOperation = "source-over";
   if (element.kind === "label") {
-    paintLabel(context, element);
+    paintLabel(context, element, textBaseline);
   } else if (element.kind === "circle") {
     // A circle inscribed in the place; its 1-pixel outline lies inside the place.
     const d = Math.min(element.width, element.height);
@@ -115,20 +121,45 @@ function paintElement(context, element, ratio) {
 export class Painter {
   #canvas;
   #context;
+  #textBaseline;
   #board = null; // the cached board, at the canvas's resolution
   #boardElements = [];
   #overlay = [];
   #backColor = "#efefef";
-  #ratio = 1;
+  #scale = 1;
   #boardValid = false;
   #painted = null; // the overlay as last painted
   #paintDue = true;
   #paints = 0;
   #firstPaintAt = null;
 
-  constructor(canvas) {
+  // `textBaseline(top, ascent)` is the game's rule for where a label's text lies.
+  constructor(canvas, { textBaseline }) {
     this.#canvas = canvas;
     this.#context = canvas.getContext("2d");
+    this.#textBaseline = textBaseline;
+  }
+
+  // Device pixels to a pixel of the client area: the canvas takes one pixel for each device
+  // pixel it covers. At a fractional scale it covers a hair more or less than the client area,
+  // the nearest whole number of device pixels, so that none of them is smoothed into another.
+  setScale(scale) {
+    const canvas = this.#canvas;
+    this.#scale = scale;
+    canvas.width = Math.round(kClientWidth * scale);
+    canvas.height = Math.round(kClientHeight * scale);
+    const size = (pixels) => `${Math.ceil((pixels / scale) * kLayoutUnit) / kLayoutUnit}px`;
+    canvas.style.width = size(canvas.width);
+    canvas.style.height = size(canvas.height);
+    this.#boardValid = false;
+    this.#paintDue = true;
+  }
+
+  // Paints everything afresh from the board up, as after a new board: for the tests, to compare
+  // with what the paints before left.
+  repaint() {
+    this.#boardValid = false;
+    this.#paint();
   }
 
   // The window's own colour, behind the board.
@@ -167,25 +198,11 @@ export class Painter {
     return this.#firstPaintAt;
   }
 
-  // Paints when something changed since the last paint, or the screen's resolution did.
+  // Paints when something changed since the last paint, or the scale did.
   paintIfDue() {
-    if (this.#syncRatio() || this.#paintDue) {
+    if (this.#paintDue) {
       this.#paint();
     }
-  }
-
-  // Keeps the canvas at the screen's resolution; true when that changed.
-  #syncRatio() {
-    const ratio = window.devicePixelRatio || 1;
-    const canvas = this.#canvas;
-    if (ratio === this.#ratio && canvas.width === Math.round(kClientWidth * ratio)) {
-      return false;
-    }
-    this.#ratio = ratio;
-    canvas.width = Math.round(kClientWidth * ratio);
-    canvas.height = Math.round(kClientHeight * ratio);
-    this.#boardValid = false;
-    return true;
   }
 
   // Inverting a pixel twice restores it, so while everything above the board inverts (the
@@ -193,9 +210,8 @@ export class Painter {
   // inverts where they are now; an element that stayed put is left alone. Anything else, or a
   // new board, repaints everything from the cached board.
   #paint() {
-    this.#syncRatio();
     const context = this.#context;
-    const ratio = this.#ratio;
+    const ratio = this.#scale;
     const overlay = this.#overlay;
     const painted = this.#painted;
     const key = (element) => JSON.stringify(element);
@@ -221,7 +237,7 @@ export class Painter {
       context.drawImage(this.#board, 0, 0);
       context.globalCompositeOperation = "source-over";
       for (const element of overlay) {
-        paintElement(context, element, ratio);
+        paintElement(context, element, ratio, this.#textBaseline);
       }
     }
     this.#painted = overlay;
@@ -239,7 +255,7 @@ export class Painter {
     context.fillStyle = this.#backColor;
     context.fillRect(0, 0, board.width, board.height);
     for (const element of this.#boardElements) {
-      paintElement(context, element, this.#ratio);
+      paintElement(context, element, this.#scale, this.#textBaseline);
     }
     this.#board = board.transferToImageBitmap();
     this.#boardValid = true;

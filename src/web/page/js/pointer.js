@@ -6,17 +6,14 @@
 
 const kLeftButton = 0; // MouseEvent.button
 const kSecondClick = 2; // MouseEvent.detail of a double click's second click
-const kTapSlop = 10; // pixels a finger may move and still tap
+const kTapSlop = 10; // CSS pixels a finger may move and still tap
 const kTouchClickDelay = 800; // ms after a touch in which the browser's click is the touch's
 
 // `game` takes the input in client-area pixels: move(points), the moves since the last event as
 // [x, y] pairs; click(x, y) and doubleClick(x, y).
 // `menus` is the menu bar: while a menu is open the pointer only closes it.
-export function bindPointer(canvas, client, { game, menus }) {
-  const clientPoint = (event) => {
-    const rect = canvas.getBoundingClientRect();
-    return [event.clientX - rect.left, event.clientY - rect.top];
-  };
+// `clientPoint(event)` is the client area's pixel under the pointer (see screen.js).
+export function bindPointer(canvas, client, { game, menus, clientPoint }) {
   let swallowClick = false;
   document.addEventListener(
     "pointerdown",
@@ -42,22 +39,30 @@ export function bindPointer(canvas, client, { game, menus }) {
   let lastTouch = -Infinity;
   canvas.addEventListener("pointerdown", (event) => {
     if (event.pointerType === "touch") {
-      const [x, y] = clientPoint(event);
-      touchStart = { x, y, id: event.pointerId };
+      touchStart = { x: event.clientX, y: event.clientY, id: event.pointerId };
       lastTouch = performance.now();
-      game.move([[x, y]]);
+      game.move([clientPoint(event)]);
     }
+  });
+  // A click or a double click is where the button went up: the browser gives a click's place in
+  // whole CSS pixels only, which on a scaled window may be another pixel of the client area.
+  let releasedAt = null;
+  const clickPoint = (event) => releasedAt ?? clientPoint(event);
+  canvas.addEventListener("pointerup", (event) => {
+    releasedAt = clientPoint(event);
+  });
+  canvas.addEventListener("pointerleave", () => {
+    releasedAt = null;
   });
   canvas.addEventListener("pointerup", (event) => {
     if (event.pointerType !== "touch" || !touchStart || touchStart.id !== event.pointerId) {
       return;
     }
-    const [x, y] = clientPoint(event);
-    const tap = Math.hypot(x - touchStart.x, y - touchStart.y) <= kTapSlop;
+    const tap = Math.hypot(event.clientX - touchStart.x, event.clientY - touchStart.y) <= kTapSlop;
     touchStart = null;
     lastTouch = performance.now();
     if (tap && !swallowClick) {
-      game.click(x, y);
+      game.click(...clientPoint(event));
     }
   });
   const fromTouch = () => performance.now() - lastTouch < kTouchClickDelay;
@@ -74,16 +79,18 @@ export function bindPointer(canvas, client, { game, menus }) {
     ) {
       return;
     }
-    game.click(...clientPoint(event));
+    game.click(...clickPoint(event));
   });
   canvas.addEventListener("dblclick", (event) => {
     if (event.button !== kLeftButton || fromTouch()) {
       return;
     }
-    game.doubleClick(...clientPoint(event));
+    game.doubleClick(...clickPoint(event));
   });
   client.addEventListener("contextmenu", (event) => event.preventDefault());
-  // No pinch or double-tap zoom under the player's fingers.
-  document.addEventListener("gesturestart", (event) => event.preventDefault());
-  document.addEventListener("touchmove", (event) => event.preventDefault(), { passive: false });
+  // No pinch or double-tap zoom under the player's fingers on the game's window (its style sheet
+  // says so too, by touch-action); beside it they zoom the page as anywhere.
+  const gameWindow = client.closest("#window");
+  gameWindow.addEventListener("gesturestart", (event) => event.preventDefault());
+  gameWindow.addEventListener("touchmove", (event) => event.preventDefault(), { passive: false });
 }

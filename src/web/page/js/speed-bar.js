@@ -56,7 +56,7 @@ export class SpeedBar {
         const start = parseFloat(thumb.style.left) || 0;
         this.#dragging = { x: event.clientX, start, position: start };
       } else {
-        const x = event.clientX - track.getBoundingClientRect().left;
+        const x = (event.clientX - track.getBoundingClientRect().left) / this.#shownScale();
         const thumbLeft = parseFloat(thumb.style.left) || 0;
         this.#step(x < thumbLeft ? -model.largeChange : model.largeChange);
       }
@@ -64,7 +64,8 @@ export class SpeedBar {
     thumb.addEventListener("pointermove", (event) => {
       const drag = this.#dragging;
       if (drag) {
-        drag.position = Math.max(0, Math.min(this.#travel(), drag.start + event.clientX - drag.x));
+        const shift = (event.clientX - drag.x) / this.#shownScale();
+        drag.position = Math.max(0, Math.min(this.#travel(), drag.start + shift));
         thumb.style.left = `${drag.position}px`;
       }
     });
@@ -105,6 +106,12 @@ export class SpeedBar {
     if (!this.#dragging) {
       this.#placeThumb();
     }
+  }
+
+  // CSS pixels of the page to a pixel of the client area, as the window is shown scaled.
+  #shownScale() {
+    const track = this.#track;
+    return track.clientWidth > 0 ? track.getBoundingClientRect().width / track.clientWidth : 1;
   }
 
   #travel() {

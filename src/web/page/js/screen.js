@@ -1,0 +1,91 @@
+// The window on the screen: in the middle of the viewport, as large as it fits, and on whole
+// device pixels, so that the board, its lines and the text are as sharp as on the desktop.
+//
+// The window is laid out in pixels of the client area, as the desktop has it, and scaled as one.
+// The scale is counted in device pixels to a pixel of the client area. It is the largest whole
+// number at which the window fits, so that each pixel of the game is a square of whole device
+// pixels; on a screen too small for even one device pixel to a pixel (a narrow phone at a ratio of
+// 1), it is the largest fraction n / h that fits, h being the menu bar's height, so that the
+// client area below the menu bar still begins on a whole device pixel.
+
+// The scale for a viewport of `deviceWidth` x `deviceHeight` device pixels and a window of
+// `width` x `height` pixels whose client area begins `clientTop` pixels down.
+export function windowScale(deviceWidth, deviceHeight, width, height, clientTop) {
+  const fits = Math.min(deviceWidth / width, deviceHeight / height);
+  if (fits >= 1) {
+    return Math.floor(fits);
+  }
+  return Math.max(1, Math.floor(fits * clientTop)) / clientTop;
+}
+
+export class WindowPlacement {
+  #window;
+  #client;
+  #scale = 0;
+  #changed;
+
+  // `windowElement` is the whole window, `client` its client area; `changed(scale)` is told of
+  // every new scale, the first one included.
+  constructor(windowElement, client, changed) {
+    this.#window = windowElement;
+    this.#client = client;
+    this.#changed = changed;
+    // A new viewport (the screen turned, the browser window resized or zoomed) or a new device
+    // pixel ratio (the window moved to another screen). Pinching zooms in on the page as it is.
+    window.addEventListener("resize", () => this.fit());
+    const watchRatio = () => {
+      matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener(
+        "change",
+        () => {
+          this.fit();
+          watchRatio();
+        },
+        { once: true },
+      );
+    };
+    watchRatio();
+  }
+
+  // Device pixels to a pixel of the client area.
+  get scale() {
+    return this.#scale;
+  }
+
+  // Places and scales the window for the viewport as it is now; the window must be shown.
+  fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const root = document.documentElement;
+    const deviceWidth = Math.floor(root.clientWidth * ratio);
+    const deviceHeight = Math.floor(root.clientHeight * ratio);
+    // The window's own size, unscaled, as the style sheet lays it out.
+    const width = this.#window.offsetWidth;
+    const height = this.#window.offsetHeight;
+    const clientTop = this.#client.offsetTop;
+    const scale = windowScale(deviceWidth, deviceHeight, width, height, clientTop);
+    const left = Math.floor((deviceWidth - Math.ceil(width * scale)) / 2);
+    const top = Math.floor((deviceHeight - Math.ceil(height * scale)) / 2);
+    const style = this.#window.style;
+    style.transform = `translate(${left / ratio}px, ${top / ratio}px) scale(${scale / ratio})`;
+    document.documentElement.style.setProperty("--window-scale", `${scale / ratio}`);
+    if (scale !== this.#scale) {
+      this.#scale = scale;
+      this.#changed(scale);
+    }
+  }
+
+  // The client area's pixel under the pointer: the one that the device pixel under it shows
+  // (the one in which that device pixel's middle lies), as a click on a pixel at a scale of 1 is
+  // on that pixel.
+  clientPoint(event) {
+    const ratio = window.devicePixelRatio || 1;
+    const rect = this.#client.getBoundingClientRect();
+    // The client area begins on a whole device pixel; a pointer is on a whole device pixel, or
+    // a fraction into one, give or take the rounding of CSS pixels.
+    const kRounding = 1e-4;
+    const pixel = (offset) => Math.floor(offset * ratio + kRounding);
+    return [
+      Math.floor((pixel(event.clientX - rect.left) + 0.5) / this.#scale),
+      Math.floor((pixel(event.clientY - rect.top) + 0.5) / this.#scale),
+    ];
+  }
+}
