@@ -51,16 +51,20 @@ export class WindowPlacement {
     return this.#scale;
   }
 
-  // Places and scales the window for the viewport as it is now; the window must be shown.
+  // Places and scales the window for the viewport as it is now, while it is shown.
   fit() {
     const ratio = window.devicePixelRatio || 1;
     const root = document.documentElement;
     const deviceWidth = Math.floor(root.clientWidth * ratio);
     const deviceHeight = Math.floor(root.clientHeight * ratio);
-    // The window's own size, unscaled, as the style sheet lays it out.
+    // The window's own size, unscaled, as the style sheet lays it out; nothing to place once the
+    // game has ended and the window is gone.
     const width = this.#window.offsetWidth;
     const height = this.#window.offsetHeight;
     const clientTop = this.#client.offsetTop;
+    if (width === 0 || height === 0 || clientTop === 0) {
+      return;
+    }
     const scale = windowScale(deviceWidth, deviceHeight, width, height, clientTop);
     const left = Math.floor((deviceWidth - Math.ceil(width * scale)) / 2);
     const top = Math.floor((deviceHeight - Math.ceil(height * scale)) / 2);
