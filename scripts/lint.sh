@@ -3,7 +3,8 @@
 # every shell script (scripts/, .ci/run and the shell tests), clang-format over the C++ against
 # the .clang-format at the root (clang-format -i FILE fixes a file), and eslint and prettier over
 # the JavaScript (npm run format fixes the layout). test.sh runs it first, after `npm ci` has
-# installed eslint and prettier into node_modules/.
+# installed eslint and prettier into node_modules/. With --no-javascript it leaves out the
+# JavaScript, for a machine where npm could not install them.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -19,6 +20,10 @@ mapfile -t cpp < <(find src tests bench \( -name '*.cpp' -o -name '*.h' \) | sor
 echo "lint.sh: clang-format over ${#cpp[@]} C++ files"
 clang-format --dry-run -Werror "${cpp[@]}"
 
+if [[ "${1:-}" == --no-javascript ]]; then
+  echo "lint.sh: the JavaScript is not checked (--no-javascript)"
+  exit 0
+fi
 if [[ ! -x node_modules/.bin/eslint || ! -x node_modules/.bin/prettier ]]; then
   echo "lint.sh: eslint and prettier are not installed; run npm ci" >&2
   exit 1

@@ -9,10 +9,22 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ./scripts/deps.sh test
-# eslint and prettier for lint.sh, as package-lock.json pins them, from the npm registry.
-"${as_user[@]}" npm ci --no-audit --no-fund --loglevel=error
+# eslint and prettier for lint.sh, as package-lock.json pins them, from the npm registry. A
+# machine that cannot reach the registry (offline, or behind a proxy whose certificate it does not
+# trust) still builds and runs every test, with the JavaScript left unchecked and a warning; CI
+# (CI=true) insists on the check.
+lint=(./scripts/lint.sh)
+if ! "${as_user[@]}" npm ci --no-audit --no-fund --loglevel=error; then
+  if [[ "${CI:-}" == true ]]; then
+    echo "test.sh: npm ci failed, so eslint and prettier cannot check the JavaScript" >&2
+    exit 1
+  fi
+  echo "test.sh: WARNING: npm could not install eslint and prettier from the npm registry;" \
+    "the page's JavaScript is not checked in this run (the tests all run)" >&2
+  lint+=(--no-javascript)
+fi
 # The shell scripts, the C++ format and the page's JavaScript checked, before the long build.
-"${as_user[@]}" ./scripts/lint.sh
+"${as_user[@]}" "${lint[@]}"
 build_preset default
 # The game's core and its tests once more, under AddressSanitizer and UndefinedBehaviorSanitizer.
 "${as_user[@]}" ./scripts/sanitize.sh
