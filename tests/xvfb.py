@@ -105,9 +105,12 @@ def main(argv):
         parser.error("no program to run")
     try:
         with Xvfb(options.screen) as server:
-            # The program's own signals: Ctrl+C reaches it, and this waits for it to end.
+            program = subprocess.Popen(command, env=server.env())
+            # Ctrl+C reaches the program from the terminal; a request to end (as from ctest's
+            # timeout) is handed on to it. Either way this waits for it, then ends the server.
             signal.signal(signal.SIGINT, signal.SIG_IGN)
-            code = subprocess.run(command, env=server.env(), check=False).returncode
+            signal.signal(signal.SIGTERM, lambda *_: program.terminate())
+            code = program.wait()
             # Killed by a signal: the shell's way of saying so.
             return 128 - code if code < 0 else code
     except XvfbError as error:
