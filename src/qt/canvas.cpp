@@ -34,7 +34,7 @@ CopiedLines CopyableLines(const std::vector<Drawn>& order, std::size_t boardEnd,
                           const QTransform& toDevice) {
   CopiedLines lines;
   for (std::size_t i = boardEnd; i < order.size(); ++i) {
-    if (!PaintsInverted(order[i])) {
+    if (!HiddenOrInverted(order[i])) {
       return {};
     }
     const std::optional<QRect> pixels = InvertedLinePixels(order[i], toDevice);

@@ -142,7 +142,7 @@ void PaintOnDevice(QPainter& painter, const Drawn& element, const QTransform& to
   }
 }
 
-bool PaintsInverted(const Drawn& element) {
+bool HiddenOrInverted(const Drawn& element) {
   return !IsShown(element) || DrawModeOf(element) == ctl::DrawMode::Invert;
 }
 

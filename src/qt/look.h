@@ -50,10 +50,10 @@ void PaintDrawn(QPainter& painter, const Drawn& element, const QPalette& palette
 void PaintOnDevice(QPainter& painter, const Drawn& element, const QTransform& toDevice,
                    const QPalette& palette);
 
-// Whether the element, when shown, paints only by inverting what lies beneath it. Inverting is its
-// own undoing and the order of two inversions does not matter, so elements of this kind may be
-// painted over one another in any order.
-bool PaintsInverted(const Drawn& element);
+// Whether the element paints nothing (it is hidden) or paints only by inverting what lies beneath
+// it. Inverting is its own undoing and the order of two inversions does not matter, so elements of
+// this kind may be painted over one another in any order.
+bool HiddenOrInverted(const Drawn& element);
 
 // The whole device pixels that PaintOnDevice inverts for a shown inverted straight line, with
 // `toDevice` mapping the client area onto them; nothing for any other element.

@@ -53,31 +53,32 @@ inline const ctl::MessageBox kFinishOnADouble{"Gå ut\rpå en\r'dubbel'", "Nä!"
 // window.
 // Element 0 of lblSiffra, Shape1 and Line6 is a hidden template for the board.
 struct Form1Controls {
-  std::string caption;
-  ctl::Color backColor;
+  std::string caption;   // the window's title, "Krokvall av Lindeborr"
+  ctl::Color backColor;  // the window's background: the board area's colour
 
-  ctl::ControlArray<ctl::Frame> Frame;
-  ctl::ControlArray<ctl::Label> Label;
-  ctl::ControlArray<ctl::Label> lblHjälp;
-  ctl::ControlArray<ctl::Label> lblSiffra;
-  ctl::ControlArray<ctl::Shape> Shape1;
-  ctl::ControlArray<ctl::Line> Line6;
-  ctl::ControlArray<ctl::Shape> shpPil;
-  ctl::Line Line1;  // the horizontal aiming line
-  ctl::Line Line2;  // the vertical aiming line
-  ctl::Line Line3;
-  ctl::Line Line4;
-  ctl::ScrollBar HScroll1;
-  ctl::Timer Timer1;
+  ctl::ControlArray<ctl::Frame> Frame;      // 0: the help panel; 1..5: the side panel's read-outs
+  ctl::ControlArray<ctl::Label> Label;      // 1..5: the read-outs' numbers and texts
+  ctl::ControlArray<ctl::Label> lblHjälp;   // 0..6: the help panel's lines of text
+  ctl::ControlArray<ctl::Label> lblSiffra;  // 1..20: the numbers around the board
+  ctl::ControlArray<ctl::Shape>
+      Shape1;  // 1..6: the filled discs that make the board's rings and bull
+  ctl::ControlArray<ctl::Line> Line6;    // 1..20: the wires between the board's sectors
+  ctl::ControlArray<ctl::Shape> shpPil;  // 0..2: the markers of the darts of a visit
+  ctl::Line Line1;                       // the horizontal aiming line
+  ctl::Line Line2;                       // the vertical aiming line
+  ctl::Line Line3;                       // light edge of the side panel
+  ctl::Line Line4;                       // dark edge of the side panel, 2 pixels wide
+  ctl::ScrollBar HScroll1;               // the speed bar: the timer's interval
+  ctl::Timer Timer1;                     // its tick moves the crosshair
 
-  ctl::MenuItem mnuMeny;
-  ctl::ControlArray<ctl::MenuItem> mnuNytt;
-  ctl::MenuItem mnuTomt;
-  ctl::MenuItem mnuAvsluta;
-  ctl::MenuItem mnuInställningar;
-  ctl::MenuItem mnuNivå;
-  ctl::MenuItem mnuHelp;
-  ctl::MenuItem mnuHur;
+  ctl::MenuItem mnuMeny;                     // the first menu's title, "&Meny"
+  ctl::ControlArray<ctl::MenuItem> mnuNytt;  // 0..2: round the clock, 301 and 501, by gameMode
+  ctl::MenuItem mnuTomt;                     // the separator line above "&Avsluta"
+  ctl::MenuItem mnuAvsluta;                  // quits
+  ctl::MenuItem mnuInställningar;            // the second menu's title, "&Inställningar"
+  ctl::MenuItem mnuNivå;                     // shows or hides the speed bar, checked while shown
+  ctl::MenuItem mnuHelp;                     // the third menu's title, "&Hjälp"
+  ctl::MenuItem mnuHur;                      // shows or hides the help panel, checked while shown
 
   // Ends of the drawing order of the elements drawn directly on the window.
   std::int64_t frontZ = 0;
@@ -149,7 +150,7 @@ struct Changes {
   bool scrollBarChanged = false;
   bool timerChanged = false;
   bool menusChanged = false;
-  bool closed = false;
+  bool closed = false;  // the window closed: reported once, by the first TakeChanges after it
   // What each dart thrown since then came to, in the side panel's words: see ThrowOutcome.
   std::vector<std::string> outcomes;
 
@@ -238,6 +239,7 @@ class Form1 : public Form1Controls {
 
   MessageBoxHost showMessage_;
   bool closed_ = false;
+  bool closeShown_ = false;            // the close has been reported
   Form1Controls shown_;                // the controls as the last TakeChanges reported them
   std::vector<std::string> outcomes_;  // of the darts thrown since the last TakeChanges
 };

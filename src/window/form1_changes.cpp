@@ -234,7 +234,8 @@ Changes Form1::TakeChanges() {
   changes.menusChanged = menusChanged;
   shown.frontZ = frontZ;
   shown.backZ = backZ;
-  changes.closed = closed_;
+  changes.closed = closed_ && !closeShown_;
+  closeShown_ = closed_;
   changes.outcomes = std::exchange(outcomes_, {});
   return changes;
 }

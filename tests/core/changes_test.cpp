@@ -128,5 +128,16 @@ TEST_F(ReportedChanges, menuItemsReportTheirControls) {
   EXPECT_TRUE(form.TakeChanges().closed);
 }
 
+// A front end closes the window when told, once: after that nothing is left to show, and a second
+// close (the close button after "&Avsluta") is not news either.
+TEST_F(ReportedChanges, closeIsReportedOnceAndThenNothingIsLeftToShow) {
+  form.MnuAvslutaClick();
+  EXPECT_TRUE(form.TakeChanges().closed);
+  EXPECT_TRUE(form.TakeChanges().Empty());
+  form.FormUnload();
+  EXPECT_TRUE(form.TakeChanges().Empty());
+  EXPECT_TRUE(form.IsClosed());
+}
+
 }  // namespace
 }  // namespace krokvall
