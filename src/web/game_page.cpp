@@ -169,6 +169,13 @@ class GamePage {
       json_.Field("enabled", Game().Timer1.enabled).Field("interval", Game().Timer1.interval);
       json_.Close('}');
     }
+    if (!changes.outcomes.empty()) {
+      json_.Key("outcomes").Open('[');
+      for (const std::string& outcome : changes.outcomes) {
+        json_.Value(outcome);
+      }
+      json_.Close(']');
+    }
     if (message) {
       json_.Key("message").Open('{');
       json_.Field("title", message->title).Field("prompt", message->prompt);
@@ -287,6 +294,40 @@ GamePage& Page() {
   return page;
 }
 
+// A key as the page's keydown event names it (KeyboardEvent.key).
+Key KeyNamed(std::string_view name) {
+  if (name == "ArrowLeft") {
+    return Key::Left;
+  }
+  if (name == "ArrowRight") {
+    return Key::Right;
+  }
+  if (name == "ArrowUp") {
+    return Key::Up;
+  }
+  if (name == "ArrowDown") {
+    return Key::Down;
+  }
+  if (name == " ") {
+    return Key::Space;
+  }
+  return Key::Other;
+}
+
+// Who has the keyboard, as the page names it.
+KeyboardFocus FocusNamed(std::string_view name) {
+  if (name == "speedBar") {
+    return KeyboardFocus::SpeedBar;
+  }
+  if (name == "menu") {
+    return KeyboardFocus::Menu;
+  }
+  if (name == "message") {
+    return KeyboardFocus::MessageBox;
+  }
+  return KeyboardFocus::GameArea;
+}
+
 void RunMenu(Form1& form, std::string_view id) {
   if (const MenuEntry* entry = FindMenuEntry(id); entry != nullptr && entry->choose != nullptr) {
     entry->choose(form);
@@ -320,6 +361,16 @@ EMSCRIPTEN_KEEPALIVE void krokvall_click(double nowMs, float x, float y) {
 
 EMSCRIPTEN_KEEPALIVE void krokvall_double_click(double nowMs, float x, float y) {
   Page().Handle(nowMs, [&](Form1& form) { form.PointerDoubleClick(x, y); });
+}
+
+// Returns whether the game took the key, which then does nothing else in the page.
+EMSCRIPTEN_KEEPALIVE bool krokvall_key_down(double nowMs, const char* key, bool autoRepeat,
+                                            const char* focus) {
+  const krokvall::KeyPress press{krokvall::web::KeyNamed(key), autoRepeat,
+                                 krokvall::web::FocusNamed(focus)};
+  bool taken = false;
+  Page().Handle(nowMs, [&](Form1& form) { taken = form.KeyDown(press); });
+  return taken;
 }
 
 EMSCRIPTEN_KEEPALIVE void krokvall_scroll_bar_moved(double nowMs, int value) {

@@ -12,6 +12,12 @@ export class Bridge {
       pointerMove: module.cwrap("krokvall_pointer_move", null, ["number", "number", "number"]),
       click: module.cwrap("krokvall_click", null, ["number", "number", "number"]),
       doubleClick: module.cwrap("krokvall_double_click", null, ["number", "number", "number"]),
+      keyDown: module.cwrap("krokvall_key_down", "boolean", [
+        "number",
+        "string",
+        "boolean",
+        "string",
+      ]),
       scrollBarMoved: module.cwrap("krokvall_scroll_bar_moved", null, ["number", "number"]),
       menu: module.cwrap("krokvall_menu", null, ["number", "string"]),
       messageAnswered: module.cwrap("krokvall_message_answered", null, []),
@@ -41,6 +47,12 @@ export class Bridge {
 
   doubleClick(x, y) {
     this.#api.doubleClick(performance.now(), x, y);
+  }
+
+  // A key that went down, by its KeyboardEvent.key, whether it repeats a held key, and who has
+  // the keyboard ("game", "speedBar", "menu" or "message"). Returns whether the game took it.
+  keyDown(key, repeat, focus) {
+    return this.#api.keyDown(performance.now(), key, repeat, focus);
   }
 
   scrollBarMoved(value) {

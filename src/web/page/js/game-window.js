@@ -1,7 +1,16 @@
 // The game's window in the page: each part of a report of the game goes to the part of the page
 // that shows it.
 
-export function createWindow({ painter, frames, speedBar, menus, messageBox, loop, ended }) {
+export function createWindow({
+  painter,
+  frames,
+  speedBar,
+  menus,
+  messageBox,
+  announcer,
+  loop,
+  ended,
+}) {
   return {
     show(report) {
       if (report.caption !== undefined) {
@@ -25,6 +34,10 @@ export function createWindow({ painter, frames, speedBar, menus, messageBox, loo
       }
       if (report.timer) {
         loop.setRunning(report.timer.enabled);
+      }
+      // Heard before the box that a throw may bring.
+      if (report.outcomes) {
+        report.outcomes.forEach((outcome) => announcer.say(outcome));
       }
       if (report.message) {
         menus.close();

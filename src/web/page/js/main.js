@@ -3,7 +3,8 @@
 // reports changed once per display frame, and shows that. No rule of the game lives here.
 //
 // This file wires the parts: the loader, the bridge into the game, the frame loop, the painter,
-// the frames, the speed bar, the menus, the pointer and the message box.
+// the frames, the speed bar, the menus, the pointer, the keyboard, the message box and the
+// announcer.
 
 import { Bridge } from "./bridge.js";
 import { FrameLoop } from "./frame-loop.js";
@@ -12,6 +13,8 @@ import { createWindow } from "./game-window.js";
 import { loadGame } from "./loader.js";
 import { Menus } from "./menus.js";
 import { MessageBox } from "./message-box.js";
+import { Announcer } from "./announcer.js";
+import { bindKeyboard } from "./keyboard.js";
 import { errors, gameEnded, recordError } from "./notice.js";
 import { Painter } from "./painting.js";
 import { bindPointer } from "./pointer.js";
@@ -66,8 +69,24 @@ function openWindow(bridge) {
     menus,
     clientPoint: (event) => placement.clientPoint(event),
   });
+  bindKeyboard(byId("board"), byId("HScroll1"), {
+    gameWindow: byId("window"),
+    game: { keyDown: input((key, repeat, focus) => bridge.keyDown(key, repeat, focus)) },
+    menus,
+    messageBox,
+  });
   const frames = new Frames(byId("controls"));
-  view = createWindow({ painter, frames, speedBar, menus, messageBox, loop, ended: gameEnded });
+  const announcer = new Announcer(byId("announcer"));
+  view = createWindow({
+    painter,
+    frames,
+    speedBar,
+    menus,
+    messageBox,
+    announcer,
+    loop,
+    ended: gameEnded,
+  });
 
   Object.defineProperties(page, {
     closed: { get: () => loop.stopped },
@@ -90,6 +109,8 @@ function openWindow(bridge) {
   byId("notice").hidden = true;
   byId("window").hidden = false;
   placement.fit();
+  // The board has the keyboard from the start, as the desktop window's game area does.
+  byId("board").focus({ preventScroll: true });
   page.ready = true;
   loop.request();
 }

@@ -1,0 +1,56 @@
+// The keyboard in the game area. Every key goes to the game's own key handler with who has the
+// keyboard, and the game says what it does: the arrows steer, Space throws. The page only keeps
+// the keys it forwards from scrolling it, and moves the focus: the speed bar keeps the arrows
+// while it has the focus, and Escape or Tab gives them back to the board.
+
+// The keys the game may take; a key held with Alt, Ctrl or the system key is the browser's.
+const kGameKeys = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", " "]);
+
+// `game.keyDown(key, repeat, focus)` forwards a key; `menus` and `messageBox` say whether they
+// are open; `board` is the game area's canvas, which takes the focus, `speedBar` the bar and
+// `gameWindow` the game's window.
+export function bindKeyboard(board, speedBar, { gameWindow, game, menus, messageBox }) {
+  board.tabIndex = 0;
+  // A click on the menu bar, a frame or a label takes nobody the keyboard, as on the desktop:
+  // only the board and the speed bar take it.
+  gameWindow.addEventListener("mousedown", (event) => {
+    if (event.target !== board && !speedBar.contains(event.target)) {
+      event.preventDefault();
+    }
+  });
+
+  const who = () => {
+    if (messageBox.isOpen) {
+      return "message";
+    }
+    if (menus.isOpen) {
+      return "menu";
+    }
+    const focused = document.activeElement;
+    if (speedBar.contains(focused)) {
+      return "speedBar";
+    }
+    // The page is the game's window: with nothing else focused, the board has the keys.
+    return focused === board || focused === document.body || focused === null ? "game" : null;
+  };
+
+  document.addEventListener("keydown", (event) => {
+    if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) {
+      return;
+    }
+    const focus = who();
+    if (focus === "speedBar" && (event.key === "Escape" || event.key === "Tab")) {
+      event.preventDefault();
+      board.focus({ preventScroll: true });
+      return;
+    }
+    if (focus === null || !kGameKeys.has(event.key)) {
+      return;
+    }
+    game.keyDown(event.key, event.repeat, focus);
+    // Taken or kept by the speed bar, an arrow or Space never scrolls the page.
+    if (focus === "game" || focus === "speedBar") {
+      event.preventDefault();
+    }
+  });
+}
