@@ -25,10 +25,21 @@ CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 
 
+FILE_MAP = "files.json"  # the build's map from each file's own name to the name it is served by
+
+
+def served_name(page_dir, name):
+    """The name the built page has for its file `name` (krokvall.css: krokvall.0123456789ab.css)."""
+    with open(os.path.join(page_dir, FILE_MAP), encoding="utf-8") as f:
+        return json.load(f)[name]
+
+
 def require_page(page_dir):
     """Stops with a message that says how to build the page when it is not there."""
-    missing = [f for f in ("index.html", "krokvall.js", "krokvall.wasm") if
-               not os.path.isfile(os.path.join(page_dir, f))]
+    missing = [f for f in ("index.html", FILE_MAP) if not os.path.isfile(os.path.join(page_dir, f))]
+    if not missing:
+        missing = [f for f in ("krokvall.js", "krokvall.wasm") if
+                   not os.path.isfile(os.path.join(page_dir, served_name(page_dir, f)))]
     if missing:
         sys.exit(f"The web page is not built in {page_dir} (missing {', '.join(missing)}). "
                  "Run scripts/build-web.sh first.")

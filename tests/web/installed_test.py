@@ -2,8 +2,9 @@
 """The web page as an installed app and without a network, what a first game downloads, and the
 page on nginx with the example site of src/web/host.
 
-    installed_test.py --page build-web/page --tool src/web/tools/page_files.py
-                      --worker src/web/page/service-worker.js [unittest args]
+    installed_test.py --page build-web/page --unsealed build-web/page-unsealed
+                      --tool src/web/tools/page_files.py --worker src/web/page/service-worker.js
+                      [unittest args]
 
 The page is served on 127.0.0.1, a secure origin where the browser allows its service worker, and
 played in a headless Chromium as in page_test.py.
@@ -43,12 +44,63 @@ NEW_BACKGROUND = "rgb(1, 2, 3)"
 # The name table's entries that name the font: family, unique ID, full name, PostScript name,
 # typographic family and style.
 FAMILY_NAME_IDS = (1, 3, 4, 6, 16, 17)
+KEPT_FOR_GOOD = "public, max-age=31536000, immutable"  # a file named by its content's hash
+ASKED_AGAIN = "no-cache"
+TEXT_FILES = (".html", ".css", ".js", ".webmanifest")
 
 
 def worker_files(page):
     """The files that the built service worker keeps, as it names them."""
     with open(os.path.join(page, "service-worker.js"), encoding="utf-8") as f:
         return json.loads(re.search(r"^const kFiles = (\[.*\]);$", f.read(), re.M).group(1))
+
+
+def served_names(page):
+    with open(os.path.join(page, browser.FILE_MAP), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def seal_args(page):
+    """The build's arguments to its sealing step, read back from what that step wrote."""
+    served = served_names(page)
+    own = {name: plain for plain, name in served.items()}
+    listed = [own[name] for name in worker_files(page) if name != "./"]
+    hashed = [plain for plain, name in served.items() if name != plain]
+    unlisted = [plain for plain in served if plain not in listed and plain != "service-worker.js"]
+    return [*(a for n in hashed for a in ("--hash", n)),
+            *(a for n in unlisted for a in ("--unlisted", n)), *listed]
+
+
+def rebuild(page, change):
+    """Seals `page` again, as the build does, from its files after `change(folder)` has edited
+    them."""
+    stage = tempfile.mkdtemp(prefix="krokvall-unsealed-")
+    try:
+        shutil.copytree(ARGS.unsealed, stage, dirs_exist_ok=True)
+        change(stage)
+        subprocess.run([sys.executable, ARGS.tool, "seal", "--from", stage, "--page", page,
+                        "--worker", ARGS.worker, *seal_args(page)], check=True)
+    finally:
+        shutil.rmtree(stage, True)
+
+
+def append_to(name, data):
+    def change(folder):
+        with open(os.path.join(folder, name), "ab") as f:
+            f.write(data)
+    return change
+
+
+def texts_naming(page, name):
+    """The page's text files that name `name`."""
+    naming = []
+    for folder, _, files in os.walk(page):
+        for file in files:
+            if file.endswith(TEXT_FILES):
+                with open(os.path.join(folder, file), encoding="utf-8") as f:
+                    if name in f.read():
+                        naming.append(os.path.relpath(os.path.join(folder, file), page))
+    return sorted(naming)
 
 
 def png_size(path):
@@ -126,11 +178,8 @@ class OfflineAndUpdates(Visits):
         self.assertNotEqual(old_background, NEW_BACKGROUND)
         # A rebuild that changes one file, the page's colour around the window; the build's own
         # sealing step makes the new worker.
-        with open(os.path.join(self.page, "krokvall.css"), "a", encoding="utf-8") as f:
-            f.write(f"\nhtml, body {{ background: {NEW_BACKGROUND}; }}\n")
-        files = [name for name in worker_files(self.page) if name != "./"]
-        subprocess.run([sys.executable, ARGS.tool, "seal", "--page", self.page,
-                        "--worker", ARGS.worker, *files], check=True)
+        rebuild(self.page, append_to(
+            "krokvall.css", f"\nhtml, body {{ background: {NEW_BACKGROUND}; }}\n".encode()))
         # The visit that finds the new worker installs it; it replaces the old cache.
         self.visit()
         deadline = time.monotonic() + 20
@@ -248,14 +297,16 @@ class OnTheExampleHost(unittest.TestCase):
         except urllib.error.HTTPError as error:
             return error.code, error.headers, b""
 
-    def test_every_file_goes_compressed_with_its_type_and_is_asked_for_again_on_a_visit(self):
+    def test_every_file_goes_compressed_with_its_type_and_the_cache_header_of_its_name(self):
+        hashed = {name for plain, name in served_names(ARGS.page).items() if name != plain}
         for name in ["service-worker.js", *worker_files(ARGS.page)]:
             file = "index.html" if name == "./" else name
             with self.subTest(name):
                 status, headers, body = self.get(name, **{"Accept-Encoding": "gzip"})
                 self.assertEqual(status, 200)
                 self.assertEqual(headers["Content-Type"], self.TYPES[os.path.splitext(file)[1]])
-                self.assertEqual(headers["Cache-Control"], "no-cache")
+                self.assertEqual(headers["Cache-Control"],
+                                 KEPT_FOR_GOOD if file in hashed else ASKED_AGAIN)
                 with open(os.path.join(ARGS.page, file), "rb") as f:
                     content = f.read()
                 if file.endswith(COMPRESSED):
@@ -268,6 +319,43 @@ class OnTheExampleHost(unittest.TestCase):
                 status, _, body = self.get(name, **{"If-None-Match": headers["ETag"],
                                                     "Accept-Encoding": "gzip"})
                 self.assertEqual((status, body), (304, b""))
+
+    def test_only_a_file_named_by_its_hash_is_kept_and_the_files_that_name_it_are_not(self):
+        served = served_names(ARGS.page)
+        for name, cache in [("", ASKED_AGAIN), ("index.html", ASKED_AGAIN),
+                            ("service-worker.js", ASKED_AGAIN),
+                            ("manifest.webmanifest", ASKED_AGAIN), ("js/loader.js", ASKED_AGAIN),
+                            (served["krokvall.wasm"], KEPT_FOR_GOOD),
+                            (served["krokvall.js"], KEPT_FOR_GOOD),
+                            (served["krokvall.css"], KEPT_FOR_GOOD),
+                            (served["fonts/KrokvallSans-Regular.woff2"], KEPT_FOR_GOOD),
+                            (served["icon-512.png"], KEPT_FOR_GOOD)]:
+            with self.subTest(name):
+                status, headers, _ = self.get(name, **{"Accept-Encoding": "gzip"})
+                self.assertEqual((status, headers["Cache-Control"]), (200, cache))
+                self.assertIsNone(headers["Expires"])
+        # Their own names are the build's only: the page names none of them so.
+        for name in ("krokvall.wasm", "krokvall.css", "icon-512.png"):
+            with self.subTest(name):
+                self.assertNotEqual(served[name], name)
+                self.assertEqual(self.get(name)[0], 404)
+
+    def test_a_rebuilt_file_is_served_by_a_new_name_that_the_page_names(self):
+        page = copy_page()
+        self.addCleanup(shutil.rmtree, page, True)
+        old = served_names(page)["krokvall.css"]
+        rebuild(page, append_to("krokvall.css", b"\n/* rebuilt */\n"))
+        new = served_names(page)["krokvall.css"]
+        self.assertNotEqual(new, old)
+        with nginx_host.serve(page) as address:
+            self.address = address
+            _, _, index = self.get("index.html", **{"Accept-Encoding": "identity"})
+            self.assertIn(new.encode(), index)
+            self.assertNotIn(old.encode(), index)
+            status, headers, body = self.get(new)
+            self.assertEqual((status, headers["Cache-Control"]), (200, KEPT_FOR_GOOD))
+            self.assertTrue(body.endswith(b"/* rebuilt */\n"))
+            self.assertEqual(self.get(old)[0], 404)
 
     def test_the_header_holds_the_pages_own_policy_and_the_page_plays_under_it(self):
         _, headers, _ = self.get("")
@@ -295,6 +383,8 @@ class TheCutFonts(Visits):
         for style in ("Regular", "Bold"):
             shutil.copy(os.path.join(ARGS.full_fonts, f"LiberationSans-{style}.ttf"),
                         os.path.join(self.page, "fonts", f"full-{style}.ttf"))
+        served = served_names(self.page)
+        cut = {style: served[f"fonts/KrokvallSans-{style}.woff2"] for style in ("Regular", "Bold")}
         player = self.visit()
         play_a_dart(self.driver, player)
         player.choose(*MENU_HELP)
@@ -306,13 +396,12 @@ class TheCutFonts(Visits):
         characters = sorted({c for c in shown if not c.isspace()})
         self.assertGreater(len(characters), 40, characters)
         differing = self.driver.execute_async_script("""
-            const [characters, sizes, done] = arguments;
+            const [characters, sizes, cut, done] = arguments;
             (async () => {
               const faces = [];
               for (const [family, prefix] of [["Full", "fonts/full-"], ["Cut", null]]) {
                 for (const [style, weight] of [["Regular", "400"], ["Bold", "700"]]) {
-                  const url = prefix ? `${prefix}${style}.ttf`
-                                     : `fonts/KrokvallSans-${style}.woff2`;
+                  const url = prefix ? `${prefix}${style}.ttf` : cut[style];
                   const face = new FontFace(family, `url(${url})`, { weight });
                   faces.push(await face.load());
                 }
@@ -337,7 +426,7 @@ class TheCutFonts(Visits):
                 }
               }
               done(differing);
-            })().catch((error) => done([String(error)]));""", characters, self.SIZES)
+            })().catch((error) => done([String(error)]));""", characters, self.SIZES, cut)
         self.assertEqual(differing, [])
 
 
@@ -365,11 +454,37 @@ class TheBuiltFiles(unittest.TestCase):
                 self.assertIn("Open Font License", names[13])
         self.assertTrue(os.path.isfile(os.path.join(ARGS.page, "fonts", "LICENSE.txt")))
 
+    def test_a_rebuild_renames_the_changed_file_and_what_names_it_and_every_file_follows(self):
+        # The core's script names its WebAssembly, so it is renamed with it.
+        for changed, renamed in [("krokvall.css", ()), ("fonts/KrokvallSans-Bold.woff2", ()),
+                                 ("icon-512.png", ()), ("krokvall.wasm", ("krokvall.js",))]:
+            with self.subTest(changed):
+                page = copy_page()
+                self.addCleanup(shutil.rmtree, page, True)
+                before = served_names(page)
+                rebuild(page, append_to(changed, b"\n"))
+                after = served_names(page)
+                for plain in (changed, *renamed):
+                    old, new = before.pop(plain), after.pop(plain)
+                    self.assertNotEqual(new, old)
+                    # Same folder, same kind, the old name's stem.
+                    stem, suffix = os.path.splitext(plain)
+                    self.assertRegex(new, rf"^{re.escape(stem)}\.[0-9a-f]{{12}}{re.escape(suffix)}$")
+                    self.assertFalse(os.path.exists(os.path.join(page, old)))
+                    self.assertFalse(os.path.exists(os.path.join(page, old + ".gz")))
+                    self.assertTrue(os.path.isfile(os.path.join(page, new)))
+                    self.assertEqual(texts_naming(page, old), [])
+                    self.assertNotEqual(texts_naming(page, new), [])
+                    self.assertIn(new, worker_files(page))
+                self.assertEqual(after, before)
+
 
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--page", required=True)
+    parser.add_argument("--unsealed", required=True,
+                        help="the page's files under their own names, before the sealing step")
     parser.add_argument("--tool", required=True)
     parser.add_argument("--worker", required=True)
     parser.add_argument("--full-fonts", default="/usr/share/fonts/truetype/liberation2",

@@ -693,10 +693,11 @@ class BadConditions(unittest.TestCase):
 
     def test_a_missing_file_is_named(self):
         for name in ("krokvall.wasm", "krokvall.js", "krokvall.css",
-                     os.path.join("fonts", "KrokvallSans-Bold.woff2")):
+                     "fonts/KrokvallSans-Bold.woff2"):
             with self.subTest(name):
-                text = self.load_notice(self.copy_without(name))
-                self.assertIn(os.path.basename(name), text)
+                served = browser.served_name(ARGS.page, name)
+                text = self.load_notice(self.copy_without(served))
+                self.assertIn(os.path.basename(served), text)
                 self.assertIn("gick inte att ladda", text)
 
     def test_a_missing_page_script_is_named_after_a_while(self):

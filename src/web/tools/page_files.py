@@ -3,15 +3,23 @@
 
     page_files.py fonts --texts texts.json --sources PAGE.html... --font IN.ttf OUT.woff2 [IN OUT]...
     page_files.py manifest --texts texts.json --icon SIZE FILE [--icon SIZE FILE]... -o OUT
-    page_files.py seal --page DIR --worker TEMPLATE FILE...
+    page_files.py seal --from STAGE --page DIR --worker TEMPLATE [--hash FILE]... [--unlisted FILE]...
+                       FILE...
 
 fonts     cuts each font down to the characters that the game's window can show (the texts that
           page_texts prints, and the text of the page's markup) and writes it as WOFF2,
           renamed: a modified font may not keep the original's reserved name.
 manifest  writes the web app manifest: the game's caption as its name, the window's colour.
-seal      writes the service worker: the list of the page's files and a cache name made of their
-          hash, so that a build that changes any file changes the worker too; then writes a .gz
-          beside every file that compresses, for a server that sends them as they are.
+seal      writes the page as it is served, from the files the build has made in STAGE, into DIR,
+          the build's own folder (whatever else is in it is removed). Each --hash file gets its
+          content's hash in its name (krokvall.css becomes krokvall.0123456789ab.css), so that a
+          host may let browsers keep it for good; every text file of the page that names it
+          (quoted, or in a style sheet's url(), by its path from the page's folder) names the new
+          file instead. files.json maps each name to the name it is served by. Then the service
+          worker: the list of the FILEs and a cache name made of their hash, so that a build that
+          changes any file changes the worker too; last a .gz beside every file that compresses,
+          for a server that sends them as they are. --unlisted files are copied, but the worker
+          does not keep them.
 
 Needs Debian's python3-fonttools and python3-brotli (for fonts only).
 """
@@ -41,6 +49,10 @@ COMPRESSED = {".png", ".woff2"}
 WORKER_BUILD = re.compile(r'^const kBuild = ".*";$', re.M)
 WORKER_FILES = re.compile(r"^const kFiles = \[.*\];$", re.M)
 HASH_LENGTH = 16  # hex digits of the build's hash in the cache name
+FILE_HASH_LENGTH = 12  # hex digits of a file's hash in its name, as the example nginx site has it
+# The files whose text may name other files of the page.
+TEXT_SUFFIXES = {".html", ".css", ".js", ".webmanifest"}
+FILE_MAP = "files.json"
 
 
 def shown_characters(texts_file, sources):
@@ -121,25 +133,107 @@ def build_hash(page, files):
     return digest.hexdigest()[:HASH_LENGTH]
 
 
+def hashed_name(name, content):
+    path = pathlib.PurePosixPath(name)
+    digest = hashlib.sha256(content).hexdigest()[:FILE_HASH_LENGTH]
+    return str(path.with_name(f"{path.stem}.{digest}{path.suffix}"))
+
+
+def reference(names):
+    """A file's name as another file names it: whole, not the end of a longer path or name."""
+    alternatives = "|".join(re.escape(n) for n in sorted(names, key=len, reverse=True))
+    return re.compile(rf"(?<![\w./-])(\./)?({alternatives})(?![\w./-])")
+
+
+def renamed(content, pattern, served):
+    text = content.decode("utf-8")
+    return pattern.sub(lambda m: (m.group(1) or "") + served[m.group(2)], text).encode("utf-8")
+
+
+def serve_names(stage, files, hashed):
+    """Each file's content as served and the name it is served by. A hashed file that names
+    another is hashed after that one, with the other's new name in it."""
+    contents = {name: (stage / name).read_bytes() for name in files}
+    served = {name: name for name in files}
+    pending = set(hashed)
+    pattern = reference(hashed)
+    named = set()
+
+    def names_in(name):
+        if pathlib.PurePosixPath(name).suffix not in TEXT_SUFFIXES:
+            return set()
+        return {m.group(2) for m in pattern.finditer(contents[name].decode("utf-8"))} - {name}
+
+    while pending:
+        ready = sorted(n for n in pending if not names_in(n) & pending)
+        if not ready:
+            sys.exit(f"the files {sorted(pending)} name each other: none can be hashed first")
+        for name in ready:
+            named |= names_in(name)
+            if pathlib.PurePosixPath(name).suffix in TEXT_SUFFIXES:
+                contents[name] = renamed(contents[name], pattern, served)
+            served[name] = hashed_name(name, contents[name])
+            pending.remove(name)
+    for name in files:
+        if name not in hashed and pathlib.PurePosixPath(name).suffix in TEXT_SUFFIXES:
+            named |= names_in(name)
+            contents[name] = renamed(contents[name], pattern, served)
+    unnamed = sorted(set(hashed) - named)
+    if unnamed:
+        # A name the page's script puts together at run time would not find the hashed file.
+        sys.exit(f"no file of the page names {unnamed} as a whole: it could not be found under "
+                 "its hashed name")
+    return {served[name]: contents[name] for name in files}, served
+
+
+def write_if_changed(path, content):
+    """Leaves an unchanged file as it is, so that a server's ETag for it stays the same."""
+    if not path.exists() or path.read_bytes() != content:
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(content)
+
+
 def seal(args):
+    stage = pathlib.Path(args.stage)
     page = pathlib.Path(args.page)
-    files = sorted(set(args.files))
+    listed = sorted(set(args.files))
+    unknown = sorted(set(args.hash) - set(listed))
+    if unknown:
+        sys.exit(f"only the worker's files are hashed, not {unknown}")
+    content, served = serve_names(stage, [*listed, *args.unlisted], set(args.hash))
     template = pathlib.Path(args.worker).read_text(encoding="utf-8")
-    worker, builds = WORKER_BUILD.subn(f'const kBuild = "{build_hash(page, files)}";', template)
-    worker, lists = WORKER_FILES.subn(f"const kFiles = {json.dumps(['./', *files])};", worker)
+    served_listed = [served[name] for name in listed]
+    worker_name = pathlib.Path(args.worker).name
+    for name, data in content.items():
+        write_if_changed(page / name, data)
+    worker, builds = WORKER_BUILD.subn(f'const kBuild = "{build_hash(page, served_listed)}";',
+                                       template)
+    worker, lists = WORKER_FILES.subn(f"const kFiles = {json.dumps(['./', *served_listed])};",
+                                      worker)
     if builds != 1 or lists != 1:
         sys.exit(f"{args.worker} lacks its lines `const kBuild = ...;` and `const kFiles = ...;`")
-    worker_name = pathlib.Path(args.worker).name
-    (page / worker_name).write_text(worker, encoding="utf-8")
-    for name in [*files, worker_name]:
-        path = page / name
-        if path.suffix in COMPRESSED:
+    content[worker_name] = worker.encode("utf-8")
+    write_if_changed(page / worker_name, content[worker_name])
+    served[worker_name] = worker_name
+    written = set(content)
+    for name in [*served_listed, worker_name]:
+        if pathlib.PurePosixPath(name).suffix in COMPRESSED:
             continue
         # No name and no time in the header: the same file compresses to the same bytes.
-        packed = gzip.compress(path.read_bytes(), compresslevel=9, mtime=0)
-        gz = path.with_name(path.name + ".gz")
-        if not gz.exists() or gz.read_bytes() != packed:
-            gz.write_bytes(packed)
+        packed = gzip.compress(content[name], compresslevel=9, mtime=0)
+        write_if_changed(page / (name + ".gz"), packed)
+        written.add(name + ".gz")
+    file_map = json.dumps(dict(sorted(served.items())), indent=2) + "\n"
+    write_if_changed(page / FILE_MAP, file_map.encode("utf-8"))
+    written.add(FILE_MAP)
+    # The last build's hashed files, and whatever else is left in the folder, go.
+    for path in sorted(page.rglob("*"), reverse=True):
+        name = path.relative_to(page).as_posix()
+        if path.is_dir():
+            if not any(path.iterdir()):
+                path.rmdir()
+        elif name not in written:
+            path.unlink()
 
 
 def main():
@@ -158,7 +252,10 @@ def main():
     manifest.add_argument("-o", "--output", required=True)
     manifest.set_defaults(run=write_manifest)
     sealed = commands.add_parser("seal")
+    sealed.add_argument("--from", dest="stage", required=True)
     sealed.add_argument("--page", required=True)
+    sealed.add_argument("--hash", action="append", default=[], metavar="FILE")
+    sealed.add_argument("--unlisted", action="append", default=[], metavar="FILE")
     sealed.add_argument("--worker", required=True)
     sealed.add_argument("files", nargs="+")
     sealed.set_defaults(run=seal)
