@@ -469,7 +469,8 @@ class TheBuiltFiles(unittest.TestCase):
                     self.assertNotEqual(new, old)
                     # Same folder, same kind, the old name's stem.
                     stem, suffix = os.path.splitext(plain)
-                    self.assertRegex(new, rf"^{re.escape(stem)}\.[0-9a-f]{{12}}{re.escape(suffix)}$")
+                    self.assertRegex(
+                        new, rf"^{re.escape(stem)}\.[0-9a-f]{{12}}{re.escape(suffix)}$")
                     self.assertFalse(os.path.exists(os.path.join(page, old)))
                     self.assertFalse(os.path.exists(os.path.join(page, old + ".gz")))
                     self.assertTrue(os.path.isfile(os.path.join(page, new)))
