@@ -41,18 +41,50 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/krokvall-debian-root.XXXXXX")
 root="$work/root"
 game_pid=""
+# Where a mount namespace cannot be made private (inside a chroot, whose root is no mount point,
+# unshare cannot change the root's propagation), the mounts are made in this namespace instead and
+# taken down again on the way out.
+private_mounts=false
+if unshare --mount --propagation private -- true 2>/dev/null; then
+  private_mounts=true
+fi
+mounted=()
 cleanup() {
   [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null
   wait 2>/dev/null
-  # The mounts were made in a mount namespace of their own, which ended with its processes: no
-  # mount lies under the root any more. --one-file-system all the same, should one be left.
+  local i
+  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+    umount -l "${mounted[i]}" 2>/dev/null
+  done
+  # Mounts made in a namespace of their own ended with its processes: no mount lies under the
+  # root any more. --one-file-system all the same, should one be left.
   rm -rf --one-file-system "$work"
 }
 trap cleanup EXIT
 
-# Runs a command in the minimal system, as root, with /proc and the X server's sockets mounted
-# in a mount namespace that ends with the command.
+# Mounts /proc and the X server's sockets in the minimal system, once, for in_root.
+mount_in_root() {
+  mount -t proc proc "$root/proc"
+  mounted+=("$root/proc")
+  if [[ -d /tmp/.X11-unix ]]; then
+    mkdir -p "$root/tmp/.X11-unix"
+    mount --bind -o ro /tmp/.X11-unix "$root/tmp/.X11-unix"
+    mounted+=("$root/tmp/.X11-unix")
+  fi
+}
+
+# Runs a command in the minimal system, as root, with /proc and the X server's sockets mounted:
+# in a mount namespace that ends with the command where one can be made, and otherwise on mounts
+# that cleanup takes down.
 in_root() {
+  if ! $private_mounts; then
+    if ((${#mounted[@]} == 0)); then
+      mount_in_root
+    fi
+    chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin:/usr/games \
+      LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
+    return
+  fi
   # shellcheck disable=SC2016 # the inner shell expands its own arguments
   unshare --mount --propagation private --fork --kill-child -- sh -c '
     root=$1
