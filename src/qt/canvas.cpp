@@ -62,6 +62,7 @@ Canvas::Canvas(const Form1& form, QWidget* parent) : QWidget(parent), form_(form
   setFixedSize(kClientWidth, kClientHeight);
   // The game area takes the keyboard when the window opens, when clicked and by Tab.
   setFocusPolicy(Qt::StrongFocus);
+  setAccessibleName(QString::fromUtf8(kGameAreaName));
 }
 
 // The board is drawn on the device pixels that the client area covers where it is painted now,

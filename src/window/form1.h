@@ -93,6 +93,9 @@ Form1Controls InitialControls();
 inline constexpr int kClientWidth = 433;   // pixels
 inline constexpr int kClientHeight = 307;  // pixels, below the menu bar
 
+// What assistive technology calls the client area, the game area that takes the keyboard.
+inline constexpr const char* kGameAreaName = "Darttavlan";
+
 // An element drawn directly on the window, in the drawing order.
 using Drawn = std::variant<const ctl::Label*, const ctl::Shape*, const ctl::Line*>;
 

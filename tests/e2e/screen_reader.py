@@ -1,6 +1,7 @@
 """The built game as a screen reader finds it over AT-SPI, in a real X server.
 
-The twenty board numbers, which the game draws itself, are labels named by their numbers and
+The game area that takes the keyboard is named "Darttavlan", as the page names its board. The
+twenty board numbers, which the game draws itself, are labels named by their numbers and
 placed where they are drawn, around the board. A read-out is named by its own text, so an empty
 one reads as empty, not as the caption of the frame around it. Each throw is heard once, as a
 notification that appears with what the side panel then shows, and "Nä!" as an alert.
@@ -51,6 +52,13 @@ class ToAScreenReader(desktop.GameTest):
         self.assertGreater(numbers["3"][1], BOARD_CENTRE[1] + 100)
         self.assertGreater(numbers["6"][0], BOARD_CENTRE[0] + 100)
         self.assertLess(numbers["11"][0], BOARD_CENTRE[0] - 100)
+
+    def test_names_the_game_area_that_has_the_keyboard_as_the_page_names_its_board(self):
+        self.game.focus()
+        focused = wait_for(lambda: [n for n in self.reader._descendants(self.reader.window)
+                                    if n.getState().contains(self.reader._pyatspi.STATE_FOCUSED)],
+                           "a focused object in the window")
+        self.assertEqual([n.name for n in focused], ["Darttavlan"])
 
     def test_reads_an_empty_read_out_as_empty(self):
         self.reader.menu_item("Meny", 'Kör "klockan"')
