@@ -85,10 +85,11 @@ int main(int argc, char* argv[]) {
   const krokvall::storm::Tally& tally = session.Counts();
   std::printf(
       "event_storm: passed: %llu events, %llu ticks, %llu clicks on the window, "
+      "%llu keys taken, "
       "%llu \"start on a double\" and %llu \"finish on a double\" messages, "
       "%llu games of 301 or 501 played out, %llu windows\n",
       static_cast<unsigned long long>(tally.events), static_cast<unsigned long long>(tally.ticks),
-      static_cast<unsigned long long>(tally.clicks),
+      static_cast<unsigned long long>(tally.clicks), static_cast<unsigned long long>(tally.keys),
       static_cast<unsigned long long>(tally.startMessages),
       static_cast<unsigned long long>(tally.finishMessages),
       static_cast<unsigned long long>(tally.gamesOver),

@@ -20,7 +20,7 @@ struct Weight {
   Kind kind;
   std::uint32_t weight;
 };
-constexpr std::array<Weight, 12> kWeights{{
+constexpr std::array<Weight, 13> kWeights{{
     {Kind::Ticks, 4600},
     {Kind::PointerMove, 2600},
     {Kind::PointerClick, 900},
@@ -30,6 +30,7 @@ constexpr std::array<Weight, 12> kWeights{{
     {Kind::Level, 200},
     {Kind::Help, 200},
     {Kind::ScrollBar, 400},
+    {Kind::KeyDown, 600},
     {Kind::NewGame, 30},
     {Kind::Quit, 2},
     {Kind::CloseButton, 2},
@@ -99,13 +100,63 @@ std::string_view KindName(Kind kind) {
       return "FormUnload";
     case Kind::ScrollBar:
       return "ScrollBarMoved";
+    case Kind::KeyDown:
+      return "KeyDown";
   }
   return "?";
 }
 
-bool OpensMessageBox(Kind kind) {
+std::string_view KeyName(Key key) {
+  switch (key) {
+    case Key::Left:
+      return "Left";
+    case Key::Right:
+      return "Right";
+    case Key::Up:
+      return "Up";
+    case Key::Down:
+      return "Down";
+    case Key::Space:
+      return "Space";
+    case Key::Other:
+      return "Other";
+  }
+  return "?";
+}
+
+std::string_view FocusName(KeyboardFocus focus) {
+  switch (focus) {
+    case KeyboardFocus::GameArea:
+      return "GameArea";
+    case KeyboardFocus::SpeedBar:
+      return "SpeedBar";
+    case KeyboardFocus::Menu:
+      return "Menu";
+    case KeyboardFocus::MessageBox:
+      return "MessageBox";
+  }
+  return "?";
+}
+
+// A key as a player presses it: an arrow or Space mostly, now and then held (auto-repeat) or
+// another key, mostly with the game area focused.
+KeyPress RandomKeyPress(Choices& choices) {
+  constexpr std::array kKeys{Key::Left, Key::Right, Key::Up, Key::Down, Key::Space, Key::Other};
+  constexpr std::array kFocus{KeyboardFocus::SpeedBar, KeyboardFocus::Menu,
+                              KeyboardFocus::MessageBox};
+  KeyPress press;
+  press.key = kKeys[choices.Below(kKeys.size())];
+  press.autoRepeat = choices.Below(4) == 0;
+  press.focus =
+      choices.Below(4) != 0 ? KeyboardFocus::GameArea : kFocus[choices.Below(kFocus.size())];
+  return press;
+}
+
+bool OpensMessageBox(const Event& event) {
+  const Kind kind = event.kind;
   return kind == Kind::PointerClick || kind == Kind::PointerDoubleClick ||
-         kind == Kind::FormClick || kind == Kind::FormDblClick;
+         kind == Kind::FormClick || kind == Kind::FormDblClick ||
+         (kind == Kind::KeyDown && event.press.key == Key::Space);
 }
 
 // A whole number as the game writes it: "0", or digits without a leading zero, with a minus
@@ -185,10 +236,14 @@ std::string Describe(const Event& event) {
     case Kind::ScrollBar:
       out << "(" << event.value << ")";
       break;
+    case Kind::KeyDown:
+      out << "(" << KeyName(event.press.key) << (event.press.autoRepeat ? ", repeated" : "") << ", "
+          << FocusName(event.press.focus) << ")";
+      break;
     default:
       break;
   }
-  if (OpensMessageBox(event.kind)) {
+  if (OpensMessageBox(event)) {
     out << "; a message box it opens is answered after " << event.boxTicks << " ticks";
   }
   return out.str();
@@ -216,10 +271,13 @@ Event NextEvent(Choices& choices) {
     case Kind::ScrollBar:
       event.value = 1 + static_cast<int>(choices.Below(50));
       break;
+    case Kind::KeyDown:
+      event.press = RandomKeyPress(choices);
+      break;
     default:
       break;
   }
-  if (OpensMessageBox(event.kind)) {
+  if (OpensMessageBox(event)) {
     event.boxTicks = choices.Below(3) == 0 ? 0 : static_cast<int>(choices.Below(40));
   }
   return event;
@@ -416,6 +474,9 @@ void Session::Run(const Event& event) {
     case Kind::ScrollBar:
       form.ScrollBarMoved(event.value);
       break;
+    case Kind::KeyDown:
+      PressKey(event.press);
+      break;
   }
   if (form.state.gameMode != kRoundTheClock && !gameOver_) {
     const auto left = WholeNumber(form.Label(kPointsLeft).caption);
@@ -423,6 +484,32 @@ void Session::Run(const Event& event) {
       gameOver_ = true;
       ++tally_.gamesOver;
     }
+  }
+}
+
+// An open menu or message box keeps every key and the focused speed bar the arrows; the game takes
+// the others it answers, Space as a click. A key the game does not take changes nothing.
+void Session::PressKey(const KeyPress& press) {
+  Form1& form = *form_;
+  const bool arrow = press.key != Key::Space && press.key != Key::Other;
+  const bool kept = press.focus == KeyboardFocus::Menu ||
+                    press.focus == KeyboardFocus::MessageBox ||
+                    (press.focus == KeyboardFocus::SpeedBar && arrow);
+  const bool answered = !kept && press.key != Key::Other;
+  if (answered && press.key == Key::Space && !press.autoRepeat) {
+    ++tally_.clicks;
+  }
+  const Form1Controls controls = form;
+  const GameState state = form.state;
+  const bool taken = form.KeyDown(press);
+  tally_.keys += taken ? 1 : 0;
+  if (failure_) {
+    return;
+  }
+  if (taken != answered) {
+    Fail(taken ? "the game took a key that was not its own" : "the game did not take its key");
+  } else if (!taken && (controls != form || !(state == form.state))) {
+    Fail("a key that the game did not take changed the window");
   }
 }
 

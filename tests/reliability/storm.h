@@ -65,6 +65,7 @@ enum class Kind : std::uint8_t {
   Quit,                // mnuAvsluta
   CloseButton,         // the window's close button
   ScrollBar,           // the user moved the speed bar to `value`
+  KeyDown,             // `press` went down, routed by who has the keyboard
 };
 
 struct Event {
@@ -72,6 +73,7 @@ struct Event {
   float x = 0;  // client-area pixels
   float y = 0;
   int value = 0;
+  KeyPress press;  // for KeyDown
   // If the event opens a message box: the ticks that arrive while it is open, before it is
   // answered. A box is modal, so nothing else reaches the game meanwhile.
   int boxTicks = 0;
@@ -86,7 +88,8 @@ Event NextEvent(Choices& choices);
 struct Tally {
   std::uint64_t events = 0;
   std::uint64_t ticks = 0;
-  std::uint64_t clicks = 0;  // click and double click events that reached the game
+  std::uint64_t clicks = 0;  // click and double click events that reached the game, and Space
+  std::uint64_t keys = 0;    // keys that the game took
   std::uint64_t startMessages = 0;
   std::uint64_t finishMessages = 0;
   std::uint64_t gamesOver = 0;  // 301 or 501 reached 0 or less
@@ -111,6 +114,7 @@ class Session {
   void OpenWindow();
   void Run(const Event& event);
   void Tick();
+  void PressKey(const KeyPress& press);
   void Answer(const ctl::MessageBox& box);
   void Check(bool justTicked, const char* where);
   void Fail(const std::string& what);
