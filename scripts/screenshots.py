@@ -10,7 +10,8 @@ show what the game shows:
 
 scripts/screenshots.sh builds what this needs and runs it. By hand:
 
-    screenshots.py --program build-play/src/qt/krokvall --page build-web/page --out docs
+    KROKVALL_E2E_MESSAGES=build/tests/e2e/messages.json \
+        screenshots.py --program build-play/src/qt/krokvall --page build-web/page --out docs
 """
 
 import argparse
@@ -45,7 +46,7 @@ GAME_301 = 1
 
 class ScaledGame(Game):
     """The game at SCALE: its client area fills the window below the menu bar, and client points
-    are pixels of the game's own 433 x 307."""
+    are pixels of the game's own CLIENT_WIDTH x CLIENT_HEIGHT."""
 
     def __init__(self, server, program):
         super().__init__(server, program)
@@ -203,7 +204,7 @@ def shoot_phone(page, out, width=390, height=844, scale=3):
         browser.wait_for(driver, "return window.krokvall.state().ticks > 0")
         board = driver.execute_script(
             "const r = document.getElementById('board').getBoundingClientRect();"
-            "return [r.left, r.top, r.width / 433];")
+            f"return [r.left, r.top, r.width / {CLIENT_WIDTH}];")
         left, top, css_per_pixel = board
         # A tap throws at the crossing, wherever the finger is: a point of the board, away from
         # its numbers.

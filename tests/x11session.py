@@ -7,8 +7,9 @@ and ImageMagick's `import` for screenshots), the screenshots as RGB images, the 
 window with a user's mouse and keys on it, waiting for a condition and ending a child process.
 Only the Python standard library is used.
 
-Positions are pixels. "Client" positions are pixels of the game's client area, the 433 x 307
-pixels under the menu bar; "screen" positions are pixels of the X screen.
+Positions are pixels. "Client" positions are pixels of the game's client area, the
+CLIENT_WIDTH x CLIENT_HEIGHT pixels under the menu bar that the build writes down
+(game_facts.py); "screen" positions are pixels of the X screen.
 """
 
 import os
@@ -16,13 +17,13 @@ import subprocess
 import tempfile
 import time
 
+from game_facts import client_size
 from xvfb import Xvfb, XvfbError, die_with_parent
 
 # The game's window as the X server shows it.
 TITLE = "Krokvall av Lindeborr"
 BOX_TITLE = "Nä!"
-CLIENT_WIDTH = 433  # pixels of the client area, below the menu bar
-CLIENT_HEIGHT = 307
+CLIENT_WIDTH, CLIENT_HEIGHT = client_size()  # pixels of the client area, below the menu bar
 
 
 class Failure(AssertionError):

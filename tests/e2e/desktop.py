@@ -7,13 +7,13 @@ screenshots taken with ImageMagick's `import`, and reads the side panel as a scr
 over AT-SPI with pyatspi. The X server, the game and its mouse, keys and screenshots are those
 of tests/x11session.py, which the reliability tests share.
 
-Positions are pixels. "Client" positions are pixels of the game's client area, the 433 x 307
-pixels under the menu bar; "screen" positions are pixels of the X screen.
+Positions are pixels. "Client" positions are pixels of the game's client area, the
+CLIENT_WIDTH x CLIENT_HEIGHT pixels under the menu bar; "screen" positions are pixels of the X
+screen.
 """
 
 import contextlib
 import ctypes
-import json
 import os
 import re
 import subprocess
@@ -25,6 +25,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.p
 from x11session import (  # noqa: E402  (the shared part of tests/, one folder up)
     BOX_TITLE, CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Game, XServer, die_with_parent, end,
     wait_for)
+from game_facts import message_box  # noqa: E402,F401  (the game's boxes, as the build writes them)
 
 BOARD_CENTRE = (150, 150)
 
@@ -68,15 +69,6 @@ def main():
     GameTest.binary = sys.argv.pop(1)
     unittest.main(module="__main__", verbosity=2,
                   warnings="ignore")  # pyatspi warns of its own deprecations
-
-
-def message_box(name):
-    """The game's message box `name` (kStartOnADouble, kFinishOnADouble) as the window declares
-    it: (title, lines of the prompt). The build writes them to the file that ctest names in
-    KROKVALL_E2E_MESSAGES."""
-    with open(os.environ["KROKVALL_E2E_MESSAGES"], encoding="utf-8") as messages:
-        box = json.load(messages)[name]
-    return box["title"], box["lines"]
 
 
 def settle(seconds=0.3):

@@ -1,6 +1,7 @@
-// Writes the game's message boxes, as the window declares them, to the file the end-to-end tests
-// read them from: one JSON object of {"title": ..., "lines": [...]} by the box's name. The build
-// runs it, so the tests compare what the screen shows with the game's own texts.
+// Writes the game's message boxes, as the window declares them, and the size of its client area to
+// the file the tests read them from: one JSON object with {"title": ..., "lines": [...]} by the
+// box's name, and kClientWidth and kClientHeight in pixels. The build runs it, so the tests
+// compare what the screen shows with the game's own texts and sizes.
 //
 //   message_texts FILE
 
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
     json += "  " + Quoted(named.name) + ": {\"title\": " + Quoted(named.box.title) +
             ", \"lines\": " + Lines(named.box.prompt) + "}";
   }
+  json += ",\n  \"kClientWidth\": " + std::to_string(krokvall::kClientWidth) +
+          ",\n  \"kClientHeight\": " + std::to_string(krokvall::kClientHeight);
   json += "\n}\n";
   std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
   file << json;

@@ -19,15 +19,16 @@ import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
+                os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)]
 
 import browser  # noqa: E402
 import png  # noqa: E402
+from game_facts import client_size  # noqa: E402
 
 ARGS = None
 
-CLIENT_WIDTH = 433
-CLIENT_HEIGHT = 307
+CLIENT_WIDTH, CLIENT_HEIGHT = client_size()
 DOUBLE_RING = 2  # ring codes as the game state holds them
 GAME_301 = 1
 ROUND_THE_CLOCK = 0

@@ -20,15 +20,16 @@ import time
 import unittest
 from fractions import Fraction
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
+                os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)]
 
 import browser  # noqa: E402
 import png  # noqa: E402
+from game_facts import client_size  # noqa: E402
 
 ARGS = None
 
-CLIENT_WIDTH = 433
-CLIENT_HEIGHT = 307
+CLIENT_WIDTH, CLIENT_HEIGHT = client_size()
 MENU_BAR_HEIGHT = 21
 WINDOW_HEIGHT = MENU_BAR_HEIGHT + CLIENT_HEIGHT
 FASTEST = 1  # ms between ticks at the speed bar's right end
