@@ -16,24 +16,12 @@ namespace {
 constexpr const char* kReadOut = "krokvallReadOut";
 constexpr const char* kAnnouncer = "krokvallAnnouncer";
 
-// A read-out label, named by its text even when that is empty.
-class ReadOutAccessible : public QAccessibleWidget {
+// A label named by its own text, even when that is empty: a read-out (static text), or what the
+// last throw came to (a notification, which a screen reader speaks as it appears). Qt would name
+// an empty label after the frame that holds it.
+class LabelByTextAccessible : public QAccessibleWidget {
  public:
-  explicit ReadOutAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
-
-  QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Name) {
-      return static_cast<const QLabel*>(widget())->text();
-    }
-    return QAccessibleWidget::text(kind);
-  }
-};
-
-// What the last throw came to: a notification, which a screen reader speaks as it appears.
-class NotificationAccessible : public QAccessibleWidget {
- public:
-  explicit NotificationAccessible(QLabel* label)
-      : QAccessibleWidget(label, QAccessible::Notification) {}
+  LabelByTextAccessible(QLabel* label, QAccessible::Role role) : QAccessibleWidget(label, role) {}
 
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Name) {
@@ -184,11 +172,11 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
   }
   if (className == QLatin1String("QLabel") && object != nullptr &&
       object->property(kReadOut).toBool()) {
-    return new ReadOutAccessible(static_cast<QLabel*>(object));
+    return new LabelByTextAccessible(static_cast<QLabel*>(object), QAccessible::StaticText);
   }
   if (className == QLatin1String("QLabel") && object != nullptr &&
       object->property(kAnnouncer).toBool()) {
-    return new NotificationAccessible(static_cast<QLabel*>(object));
+    return new LabelByTextAccessible(static_cast<QLabel*>(object), QAccessible::Notification);
   }
   if (className == QLatin1String("QMessageBox")) {
     if (auto* box = qobject_cast<QWidget*>(object)) {
