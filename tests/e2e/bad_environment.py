@@ -73,7 +73,9 @@ def unused_x_display():
     return f":{number}"
 
 
-class ABadScaleFactor(unittest.TestCase):
+class OnAnXServer(unittest.TestCase):
+    """Tests that start the game on an X server of their own, one for the whole class."""
+
     @classmethod
     def setUpClass(cls):
         cls.server = XServer()
@@ -83,6 +85,8 @@ class ABadScaleFactor(unittest.TestCase):
     def tearDownClass(cls):
         cls.server.stop()
 
+
+class ABadScaleFactor(OnAnXServer):
     def test_is_refused_before_the_window_opens_with_one_line_that_names_it(self):
         # Not a positive number; smaller than 0.17, where the bull is thinner than a pixel; larger
         # than 75, where the window is wider than the 32,767 pixels that X allows.
@@ -194,16 +198,7 @@ class ADisplayThatCannotBeOpened(unittest.TestCase):
                 self.assertLess(len(line), 300, "a line for a terminal")
 
 
-class ADisplayGivenOtherwise(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = XServer()
-        cls.server.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-
+class ADisplayGivenOtherwise(OnAnXServer):
     def test_with_qts_own_option_opens_the_window_without_DISPLAY(self):
         env = {name: value for name, value in self.server.env.items()
                if name not in ("DISPLAY", "QT_QPA_PLATFORM")}
