@@ -56,7 +56,7 @@ TARGETS = [
     # The web page in headless Chromium (bench/web/web_bench.py), against its floor page.
     ("web_1ms_ticks_vs_requested", "web: ticks/s ÷ requested", ">=", 0.99),
     ("web_{ms}ms_paints_per_frame", "web: paints a display frame", "<=", 1),
-    ("web_{ms}ms_cpu_vs_floor", "web: renderer CPU, game ÷ floor", "<=", 1.3),
+    ("web_{ms}ms_cpu_vs_floor", "web: renderer CPU, game ÷ floor", "<=", 1.1),
     ("web_load_to_first_frame_ms", "web: load to first frame, ms", "<=", 100),
     ("web_first_game_gzip_bytes", "web: a first game's download, gzip, bytes", "<=", 100_000),
     # Lighthouse's scores of the page served by nginx with the example site (src/web/host).
@@ -374,7 +374,8 @@ def measure_window(bench, platform, options):
 
 
 def run_web(options, work):
-    """The web page and its floor page in headless Chromium; the page is built by
+    """The web page and its floor page side by side, in two Chromium windows on a virtual X
+    display (bench/web/web_bench.py); the page is built by
     scripts/build-web.sh into build-web/page."""
     del work
     return last_json_line([

@@ -1,19 +1,29 @@
 #!/usr/bin/env python3
-"""The game's web page in a headless Chromium, measured against a floor page that only moves two
-1-pixel lines at the same interval with the same once-per-frame painting.
+"""The game's web page measured side by side with a floor page that only moves two 1-pixel lines
+at the same interval, repaints only their strips and asks for a display frame only when a tick
+falls due.
 
-    web_bench.py --page build-web/page [--seconds 5] [--repeats 3] [--intervals 1,25]
+    web_bench.py --page build-web/page [--seconds 6] [--repeats 5] [--intervals 1,5,25,50]
                  [--lighthouse node_modules/.bin/lighthouse]
 
-Figures: ticks per second against those requested, paints and display frames per second, the
-renderer's CPU share (of one core) for the game and for the floor, the time from navigation to
-the first painted frame, and what a first game downloads, compressed as the host sends it and
-not. With --lighthouse, Lighthouse's scores of the page served by nginx with the example site
+The two pages run at the same moment, each in a Chromium window of its own on one virtual X
+display, so that whatever else the machine does weighs on both alike; from one sample to the next
+the two browsers swap pages. Each browser also holds a window with an untouched page that only
+counts its display frames, so the frames that a page's paints are divided by are counted apart
+from the page. A renderer's CPU time is the sum of its threads' time on the CPU from
+/proc/PID/task/TID/schedstat, in nanoseconds.
+
+Figures: ticks per second against those requested, paints per second and per display frame,
+display frames per second, the renderer's CPU share (of one core) for the game and for the floor
+and their ratio (the median of the samples' ratios), the time from navigation to the first
+painted frame, and what a first game downloads, compressed as the host sends it and not. With
+--lighthouse, Lighthouse's scores of the page served by nginx with the example site
 (src/web/host), in its mobile and desktop presets. The output ends with one JSON line whose keys
 start with "web_".
 """
 
 import argparse
+import contextlib
 import json
 import os
 import re
@@ -25,17 +35,36 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "web"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests"))
 
 import browser  # noqa: E402
 import nginx_host  # noqa: E402
+from xvfb import Xvfb  # noqa: E402
 
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+# Room for the two browsers' windows side by side, and their frame counters below them.
+SCREEN = "1920x1200x24"
+WINDOW_WIDTH, WINDOW_HEIGHT = 800, 600
+COUNTER_TOP = 700
+SETTLE_S = 1.0
+# A busy spell of the page's script that names its renderer by the CPU time it adds.
+IDENTIFY_MS = 150
+# Neither browser slows a window that lacks the focus or that another one covers.
+UNTHROTTLED = ("--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows",
+               "--disable-background-timer-throttling")
+
+# An untouched page's count of display frames: a requestAnimationFrame loop and nothing else.
+COUNTER_SCRIPT = """
+    if (!window.displayFrames) {
+      window.displayFrames = 0;
+      const count = () => { window.displayFrames++; requestAnimationFrame(count); };
+      requestAnimationFrame(count);
+    }"""
 
 
-def renderer_cpu_seconds(profile):
-    """CPU seconds used so far by each renderer process of the Chromium with this profile (other
-    browsers may be running on the machine), by process id."""
-    times = {}
+def renderers(profile):
+    """The renderer processes of the Chromium with this profile (other browsers may be running on
+    the machine)."""
+    pids = set()
     for pid in os.listdir("/proc"):
         if not pid.isdigit():
             continue
@@ -43,23 +72,67 @@ def renderer_cpu_seconds(profile):
             # A renderer forked from Chromium's zygote rewrites its command line as one string.
             with open(f"/proc/{pid}/cmdline", "rb") as f:
                 cmdline = f.read()
-            if b"--type=renderer" not in cmdline or profile.encode() not in cmdline:
-                continue
-            with open(f"/proc/{pid}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            times[int(pid)] = (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
-        except (OSError, IndexError, ValueError):
+        except OSError:
             continue
-    return times
+        if b"--type=renderer" in cmdline and profile.encode() in cmdline:
+            pids.add(int(pid))
+    return pids
 
 
-def busiest_share(before, after, seconds):
-    """The CPU share of the renderer that worked hardest meanwhile: the page's own."""
-    deltas = [after[pid] - before.get(pid, 0) for pid in after]
-    return 100 * max(deltas, default=0) / seconds
+def cpu_ns(pid):
+    """Nanoseconds on the CPU of every thread of a process so far."""
+    total = 0
+    try:
+        for tid in os.listdir(f"/proc/{pid}/task"):
+            with contextlib.suppress(OSError, ValueError, IndexError):
+                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                    total += int(f.read().split()[0])
+    except OSError:
+        pass
+    return total
 
 
-def measure_game(driver, address, interval, seconds):
+class Window:
+    """One headed Chromium on the display: a window for the page measured, and a window with the
+    display frame counter."""
+
+    def __init__(self, stack, left):
+        self.driver = stack.enter_context(browser.chromium(
+            width=WINDOW_WIDTH, height=WINDOW_HEIGHT, headless=False,
+            extra_args=(f"--window-position={left},0", *UNTHROTTLED)))
+        self.page = self.driver.current_window_handle
+        self.driver.switch_to.new_window("window")
+        self.counter = self.driver.current_window_handle
+        self.driver.set_window_rect(x=left, y=COUNTER_TOP, width=400, height=300)
+        self.driver.execute_script(COUNTER_SCRIPT)
+        self.driver.switch_to.window(self.page)
+        self.renderer = None
+
+    def display_frames(self):
+        self.driver.switch_to.window(self.counter)
+        frames = self.driver.execute_script("return [window.displayFrames, performance.now()]")
+        self.driver.switch_to.window(self.page)
+        return frames
+
+    def find_renderer(self):
+        """The renderer of the page now open: the one whose CPU time grows by a busy spell of
+        the page's script."""
+        before = {pid: cpu_ns(pid) for pid in renderers(self.driver.profile_dir)}
+        self.driver.execute_script(
+            "const end = performance.now() + arguments[0]; while (performance.now() < end) {}",
+            IDENTIFY_MS)
+        grown = {pid: cpu_ns(pid) - before.get(pid, 0)
+                 for pid in renderers(self.driver.profile_dir)}
+        pid = max(grown, key=grown.get)
+        if grown[pid] < IDENTIFY_MS * 1e6 / 2:
+            sys.exit("web_bench: no renderer ran the page's script")
+        self.renderer = pid
+
+    def cpu(self):
+        return cpu_ns(self.renderer)
+
+
+def open_game(driver, address, interval):
     browser.open_game(driver, address)
     # Start round the clock and set the speed through the page, as a player does.
     driver.execute_script("""
@@ -68,33 +141,56 @@ def measure_game(driver, address, interval, seconds):
         k.bridge.menu('mnuNivå');
         k.bridge.scrollBarMoved(arguments[0]);
         k.state();""", interval)
-    time.sleep(1.0)
-    return sample(driver, seconds, "window.krokvall.state().ticks", "window.krokvall")
+    return "return [window.krokvall.state().ticks, window.krokvall.paints, performance.now()]"
 
 
-def measure_floor(driver, address, interval, seconds):
+def open_floor(driver, address, interval):
     driver.get(f"{address}?interval={interval}")
     browser.wait_for(driver, "return window.floor && window.floor.paints > 0")
-    time.sleep(1.0)
-    return sample(driver, seconds, "window.floor.ticks", "window.floor")
+    return "return [window.floor.ticks, window.floor.paints, performance.now()]"
 
 
-def sample(driver, seconds, ticks_expression, counters):
-    read = f"return [{ticks_expression}, {counters}.paints, {counters}.frames, performance.now()]"
-    cpu_before = renderer_cpu_seconds(driver.profile_dir)
-    ticks0, paints0, frames0, t0 = driver.execute_script(read)
+def sample_together(windows, reads, seconds):
+    """Both pages over the same seconds: for each, its ticks, paints and CPU time and the display
+    frames counted beside it. The counter is read before the page at the start and after it at
+    the end, so that its frames span the page's."""
+    def read_all():
+        marks = []
+        for window, read in zip(windows, reads):
+            frames = window.display_frames()
+            ticks, paints, now = window.driver.execute_script(read)
+            marks.append({"frames": frames, "ticks": ticks, "paints": paints, "ms": now})
+        return marks
+
+    def read_all_end():
+        marks = []
+        for window, read in zip(windows, reads):
+            ticks, paints, now = window.driver.execute_script(read)
+            marks.append({"ticks": ticks, "paints": paints, "ms": now,
+                          "frames": window.display_frames()})
+        return marks
+
+    t0 = time.monotonic()
+    cpu0 = [window.cpu() for window in windows]
+    first = read_all()
     time.sleep(seconds)
-    ticks1, paints1, frames1, t1 = driver.execute_script(read)
-    cpu_after = renderer_cpu_seconds(driver.profile_dir)
-    elapsed = (t1 - t0) / 1000
-    return {
-        "ticks_per_s": (ticks1 - ticks0) / elapsed,
-        "paints_per_s": (paints1 - paints0) / elapsed,
-        "frames_per_s": (frames1 - frames0) / elapsed,
-        # Above 1 only if a display frame was painted twice.
-        "paints_per_frame": (paints1 - paints0) / max(1, frames1 - frames0),
-        "cpu_percent": busiest_share(cpu_before, cpu_after, elapsed),
-    }
+    last = read_all_end()
+    cpu1 = [window.cpu() for window in windows]
+    elapsed = time.monotonic() - t0
+    results = []
+    for a, b, c0, c1 in zip(first, last, cpu0, cpu1):
+        frames = b["frames"][0] - a["frames"][0]
+        counter_s = (b["frames"][1] - a["frames"][1]) / 1000
+        page_s = (b["ms"] - a["ms"]) / 1000  # by the page's own clock
+        results.append({
+            "ticks_per_s": (b["ticks"] - a["ticks"]) / page_s,
+            "paints_per_s": (b["paints"] - a["paints"]) / page_s,
+            "display_frames_per_s": frames / counter_s,
+            # Above 1 only if the page painted a display frame more than once.
+            "paints_per_frame": (b["paints"] - a["paints"]) / max(1, frames),
+            "cpu_percent": 100 * (c1 - c0) / 1e9 / elapsed,
+        })
+    return results
 
 
 def load_to_first_frame(driver, address, repeats):
@@ -150,13 +246,37 @@ def lighthouse_scores(lighthouse, address, preset):
             for name, category in categories.items()}
 
 
+def measure_side_by_side(game_address, floor_address, intervals, seconds, repeats):
+    """Rounds of every interval in turn, the game and the floor at the same moment in the two
+    browsers, which swap pages from one round to the next."""
+    runs = {ms: {"game": [], "floor": [], "cpu_vs_floor": []} for ms in intervals}
+    with Xvfb(SCREEN) as server, contextlib.ExitStack() as stack:
+        os.environ["DISPLAY"] = server.display
+        windows = [Window(stack, 0), Window(stack, WINDOW_WIDTH + 100)]
+        for repeat in range(repeats):
+            print(f"  round {repeat + 1} of {repeats}", file=sys.stderr, flush=True)
+            for ms in intervals:
+                pair = windows if repeat % 2 == 0 else windows[::-1]
+                reads = [open_game(pair[0].driver, game_address, ms),
+                         open_floor(pair[1].driver, floor_address, ms)]
+                for window in pair:
+                    window.find_renderer()
+                time.sleep(SETTLE_S)
+                game, floor = sample_together(pair, reads, seconds)
+                runs[ms]["game"].append(game)
+                runs[ms]["floor"].append(floor)
+                runs[ms]["cpu_vs_floor"].append(
+                    game["cpu_percent"] / floor["cpu_percent"] if floor["cpu_percent"] else 0)
+    return runs
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--page", required=True)
-    parser.add_argument("--seconds", type=float, default=5)
-    parser.add_argument("--repeats", type=int, default=3)
-    parser.add_argument("--intervals", default="1,25")
+    parser.add_argument("--seconds", type=float, default=6)
+    parser.add_argument("--repeats", type=int, default=5)
+    parser.add_argument("--intervals", default="1,5,25,50")
     parser.add_argument("--lighthouse", help="Lighthouse's command, from npm (npm ci)")
     args = parser.parse_args()
     browser.require_page(args.page)
@@ -168,24 +288,24 @@ def main():
         with browser.chromium() as driver:
             figures["web_load_to_first_frame_ms"] = round(
                 load_to_first_frame(driver, game_address, max(5, args.repeats)), 1)
-            for interval in intervals:
-                for name, measure, address in (("", measure_game, game_address),
-                                               ("floor_", measure_floor, floor_address)):
-                    runs = [measure(driver, address, interval, args.seconds)
-                            for _ in range(args.repeats)]
-                    for key in runs[0]:
-                        value = statistics.median(run[key] for run in runs)
-                        figures[f"web_{name}{interval}ms_{key}"] = round(value, 2)
-                    print(f"{'floor' if name else 'game'} at {interval} ms: "
-                          + ", ".join(f"{k} {statistics.median(r[k] for r in runs):.1f}"
-                                      for k in runs[0]), flush=True)
-                requested = 1000 / interval
-                figures[f"web_{interval}ms_ticks_requested_per_s"] = requested
-                figures[f"web_{interval}ms_ticks_vs_requested"] = round(
-                    figures[f"web_{interval}ms_ticks_per_s"] / requested, 3)
-                floor_cpu = figures[f"web_floor_{interval}ms_cpu_percent"]
-                figures[f"web_{interval}ms_cpu_vs_floor"] = round(
-                    figures[f"web_{interval}ms_cpu_percent"] / floor_cpu, 2) if floor_cpu else None
+        runs = measure_side_by_side(game_address, floor_address, intervals, args.seconds,
+                                    args.repeats)
+    for ms in intervals:
+        for name, key in (("", "game"), ("floor_", "floor")):
+            medians = {k: statistics.median(run[k] for run in runs[ms][key])
+                       for k in runs[ms][key][0]}
+            for k, value in medians.items():
+                figures[f"web_{name}{ms}ms_{k}"] = round(value, 3)
+            print(f"{key} at {ms} ms: " + ", ".join(f"{k} {v:.3g}" for k, v in medians.items()),
+                  flush=True)
+        requested = 1000 / ms
+        figures[f"web_{ms}ms_ticks_requested_per_s"] = requested
+        figures[f"web_{ms}ms_ticks_vs_requested"] = round(
+            figures[f"web_{ms}ms_ticks_per_s"] / requested, 3)
+        figures[f"web_{ms}ms_cpu_vs_floor"] = round(statistics.median(runs[ms]["cpu_vs_floor"]), 3)
+        print(f"game ÷ floor at {ms} ms, renderer CPU: "
+              + " ".join(f"{r:.2f}" for r in runs[ms]["cpu_vs_floor"])
+              + f" (median {figures[f'web_{ms}ms_cpu_vs_floor']:.2f})", flush=True)
     plain, sent = first_game_weight(args.page)
     figures["web_first_game_bytes"] = plain
     figures["web_first_game_gzip_bytes"] = sent

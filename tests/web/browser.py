@@ -87,12 +87,13 @@ def serve(directory):
 
 
 @contextlib.contextmanager
-def chromium(width=800, height=600, scale=1.0, touch=False, extra_args=()):
-    """A headless Chromium with its console and network logs kept."""
+def chromium(width=800, height=600, scale=1.0, touch=False, extra_args=(), headless=True):
+    """A headless Chromium with its console and network logs kept; with headless False, a window
+    on the X display that DISPLAY names."""
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
     profile = tempfile.mkdtemp(prefix="krokvall-chromium-")
-    for arg in ("--headless=new", f"--window-size={width},{height}",
+    for arg in (*(["--headless=new"] if headless else []), f"--window-size={width},{height}",
                 f"--force-device-scale-factor={scale}", "--disable-gpu-sandbox",
                 "--no-first-run", "--no-default-browser-check", "--disable-extensions",
                 "--disable-background-networking", "--disable-component-update",

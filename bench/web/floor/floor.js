@@ -1,7 +1,8 @@
 // The least a page can do to show the game's crosshair: two 1-pixel lines that move one pixel
-// per tick at the interval given in the address (?interval=25), bouncing between 0 and 305, and
-// painted at most once per display frame over a plain background. The web benchmark measures
-// the game's page against this one.
+// per tick at the interval given in the address (?interval=25), bouncing between 0 and 305. A
+// display frame is asked for only when a tick falls due, and a frame repaints only the strips
+// that the lines left and entered, over a plain background. The web benchmark measures the
+// game's page against this one.
 
 "use strict";
 
@@ -10,12 +11,14 @@
   const kHeight = 307;
   const kLimit = 305;
   const kMaxCatchUp = 100; // ms, as the game's schedule
+  const kBackground = "#a0c0a0";
   const interval = Math.max(1, Number(new URLSearchParams(location.search).get("interval")) || 25);
   const canvas = document.getElementById("board");
   const context = canvas.getContext("2d");
   const ratio = window.devicePixelRatio || 1;
   canvas.width = Math.round(kWidth * ratio);
   canvas.height = Math.round(kHeight * ratio);
+  const px = (v) => Math.round(v * ratio);
 
   const floor = { ticks: 0, paints: 0, frames: 0, firstFrameAt: null };
   window.floor = floor;
@@ -23,6 +26,8 @@
   let y = 0;
   let stepX = 1;
   let stepY = 1;
+  let shownX = null; // where the lines were painted last; null before the first paint
+  let shownY = null;
   let next = performance.now() + interval;
 
   function move(position, step) {
@@ -32,37 +37,72 @@
     return [position, step];
   }
 
-  function frame(now) {
-    requestAnimationFrame(frame);
+  // The strips of the canvas that hold the line across at `row` and the line down at `column`.
+  function rowStrip(row) {
+    return [0, px(row), px(kLimit), Math.max(1, px(1))];
+  }
+  function columnStrip(column) {
+    return [px(column), 0, Math.max(1, px(1)), canvas.height];
+  }
+
+  function paint() {
+    const strips =
+      shownX === null
+        ? [[0, 0, canvas.width, canvas.height]]
+        : [rowStrip(shownY), rowStrip(y), columnStrip(shownX), columnStrip(x)];
+    context.save();
+    context.beginPath();
+    for (const strip of strips) {
+      context.rect(...strip);
+    }
+    context.clip();
+    context.fillStyle = kBackground;
+    for (const strip of strips) {
+      context.fillRect(...strip);
+    }
+    context.globalCompositeOperation = "difference";
+    context.fillStyle = "#ffffff";
+    context.fillRect(...rowStrip(y));
+    context.fillRect(...columnStrip(x));
+    context.restore();
+    shownX = x;
+    shownY = y;
+    floor.paints++;
+    if (floor.firstFrameAt === null) {
+      floor.firstFrameAt = performance.now();
+    }
+  }
+
+  // Asks for the display frame after the next tick falls due.
+  function askForFrame() {
+    const wait = next - performance.now();
+    if (wait <= 0) {
+      requestAnimationFrame(frame);
+    } else {
+      setTimeout(() => requestAnimationFrame(frame), wait);
+    }
+  }
+
+  function frame() {
     floor.frames++;
-    now = performance.now();
+    const now = performance.now();
     let due = now >= next ? 1 + Math.floor((now - next) / interval) : 0;
-    if (due > Math.max(1, Math.floor(kMaxCatchUp / interval))) {
-      due = Math.max(1, Math.floor(kMaxCatchUp / interval));
+    const most = Math.max(1, Math.floor(kMaxCatchUp / interval));
+    if (due > most) {
+      due = most;
       next = now + interval;
     } else {
       next += due * interval;
-    }
-    if (due === 0) {
-      return;
     }
     for (let i = 0; i < due; i++) {
       [y, stepY] = move(y, stepY);
       [x, stepX] = move(x, stepX);
       floor.ticks++;
     }
-    context.setTransform(1, 0, 0, 1, 0, 0);
-    context.fillStyle = "#a0c0a0";
-    context.fillRect(0, 0, canvas.width, canvas.height);
-    context.globalCompositeOperation = "difference";
-    context.fillStyle = "#ffffff";
-    context.fillRect(0, Math.round(y * ratio), Math.round(kLimit * ratio), Math.round(ratio));
-    context.fillRect(Math.round(x * ratio), 0, Math.round(ratio), Math.round(319 * ratio));
-    context.globalCompositeOperation = "source-over";
-    floor.paints++;
-    if (floor.firstFrameAt === null) {
-      floor.firstFrameAt = performance.now();
+    if (due > 0 || shownX === null) {
+      paint();
     }
+    askForFrame();
   }
   requestAnimationFrame(frame);
 })();
