@@ -48,6 +48,7 @@ COUNTER_TOP = 700
 SETTLE_S = 1.0
 # A busy spell of the page's script that names its renderer by the CPU time it adds.
 IDENTIFY_MS = 150
+IDENTIFY_ATTEMPTS = 5
 # Neither browser slows a window that lacks the focus or that another one covers.
 UNTHROTTLED = ("--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows",
                "--disable-background-timer-throttling")
@@ -74,7 +75,9 @@ def renderers(profile):
                 cmdline = f.read()
         except OSError:
             continue
-        if b"--type=renderer" in cmdline and profile.encode() in cmdline:
+        # Leaves out the renderer of the browser's own window furniture (tab strip, menus).
+        if (b"--type=renderer" in cmdline and profile.encode() in cmdline
+                and b"--top-chrome-webui" not in cmdline):
             pids.add(int(pid))
     return pids
 
@@ -117,16 +120,19 @@ class Window:
     def find_renderer(self):
         """The renderer of the page now open: the one whose CPU time grows by a busy spell of
         the page's script."""
-        before = {pid: cpu_ns(pid) for pid in renderers(self.driver.profile_dir)}
-        self.driver.execute_script(
-            "const end = performance.now() + arguments[0]; while (performance.now() < end) {}",
-            IDENTIFY_MS)
-        grown = {pid: cpu_ns(pid) - before.get(pid, 0)
-                 for pid in renderers(self.driver.profile_dir)}
-        pid = max(grown, key=grown.get)
-        if grown[pid] < IDENTIFY_MS * 1e6 / 2:
-            sys.exit("web_bench: no renderer ran the page's script")
-        self.renderer = pid
+        for _ in range(IDENTIFY_ATTEMPTS):
+            before = {pid: cpu_ns(pid) for pid in renderers(self.driver.profile_dir)}
+            self.driver.execute_script(
+                "const end = performance.now() + arguments[0]; while (performance.now() < end) {}",
+                IDENTIFY_MS)
+            grown = sorted(((cpu_ns(pid) - before.get(pid, 0), pid)
+                            for pid in renderers(self.driver.profile_dir)), reverse=True)
+            # Only one renderer may have spent most of the spell.
+            if grown and grown[0][0] > IDENTIFY_MS * 1e6 * 0.8 and (
+                    len(grown) == 1 or grown[1][0] < IDENTIFY_MS * 1e6 * 0.3):
+                self.renderer = grown[0][1]
+                return
+        sys.exit("web_bench: no single renderer ran the page's script")
 
     def cpu(self):
         return cpu_ns(self.renderer)
@@ -263,6 +269,9 @@ def measure_side_by_side(game_address, floor_address, intervals, seconds, repeat
                     window.find_renderer()
                 time.sleep(SETTLE_S)
                 game, floor = sample_together(pair, reads, seconds)
+                print(f"    {ms} ms: game {game['cpu_percent']:.2f} % (renderer {pair[0].renderer}), "
+                      f"floor {floor['cpu_percent']:.2f} % (renderer {pair[1].renderer})",
+                      file=sys.stderr, flush=True)
                 runs[ms]["game"].append(game)
                 runs[ms]["floor"].append(floor)
                 runs[ms]["cpu_vs_floor"].append(
