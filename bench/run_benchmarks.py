@@ -50,7 +50,7 @@ TARGETS = [
     ("{p}_1ms_cpu_percent", "CPU, % of a core", "<=", 5),
     ("{p}_1ms_cpu_percent_vs_baseline", "CPU, game ÷ baseline", "<=", 0.15),
     ("{p}_25ms_cpu_percent", "CPU, % of a core", "<=", 2),
-    ("{p}_{ms}ms_cpu_percent_vs_floor", "CPU, game ÷ floor", "<=", 1.2),
+    ("{p}_{ms}ms_cpu_percent_vs_floor", "CPU, game ÷ floor", "<=", 1.1),
     ("{p}_start_to_first_frame_ms", "start to first frame, ms", "<=", 150),
     ("{p}_{ms}ms_click_to_marker_max_ms", "click to marker, worst, ms", "<=", 17),
     # The web page in headless Chromium (bench/web/web_bench.py), against its floor page.
