@@ -54,6 +54,36 @@ CopiedLines CopyableLines(const std::vector<Drawn>& order, std::size_t boardEnd,
   return lines;
 }
 
+// The image the painter draws into, when it draws straight into one, unshared, of 32-bit pixels
+// that holds every device pixel of `devicePixels`; null otherwise. The pixels inverted there have
+// just been copied from the board, so they are opaque in any of these formats.
+QImage* InvertibleImage(QPainter& painter, const QRect& devicePixels) {
+  QPaintDevice* device = painter.paintEngine()->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image) {
+    return nullptr;
+  }
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format format = image->format();
+  const bool rgb32 = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                     format == QImage::Format_ARGB32_Premultiplied;
+  if (!rgb32 || !image->isDetached() || !image->rect().contains(devicePixels)) {
+    return nullptr;
+  }
+  return image;
+}
+
+// Inverts the colour of the pixels of `pixels`, keeping their alpha, as QImage::InvertRgb does.
+void InvertInPlace(QImage& image, const QRect& pixels) {
+  constexpr QRgb kColourBits = 0x00ffffff;
+  const QRect inside = pixels & image.rect();
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      row[x] ^= kColourBits;
+    }
+  }
+}
+
 }  // namespace
 
 Canvas::Canvas(const Form1& form, QWidget* parent) : QWidget(parent), form_(form) {
@@ -133,6 +163,10 @@ void Canvas::paintEvent(QPaintEvent* event) {
   const QPoint origin = DeviceOrigin(toDevice);
   const CopiedLines copied = CopyableLines(order, boardEnd, toDevice);
   const QRect crossing = copied.firstPixels & copied.secondPixels;
+  // Where the painter draws straight into an image, the lines invert the board's pixels there
+  // just after they are copied, while those are still in the processor's cache, instead of
+  // reading the inverted copy of the board.
+  QImage* const image = InvertibleImage(painter, devicePixels);
   // Band by band, each clipped to a plain rectangle: see kBandRows.
   for (const QRect& rect : region) {
     for (int top = rect.top(); top <= rect.bottom(); top += kBandRows) {
@@ -142,13 +176,18 @@ void Canvas::paintEvent(QPaintEvent* event) {
       painter.setRenderHint(QPainter::Antialiasing, false);
       painter.setCompositionMode(QPainter::CompositionMode_Source);
       painter.drawImage(band.topLeft(), board_, band.translated(-origin));
-      for (const QRect& line : {copied.firstPixels & band, copied.secondPixels & band}) {
-        if (!line.isEmpty()) {
-          painter.drawImage(line.topLeft(), invertedBoard_, line.translated(-origin));
+      if (image != nullptr) {
+        InvertInPlace(*image, copied.firstPixels & band);
+        InvertInPlace(*image, copied.secondPixels & band);
+      } else {
+        for (const QRect& line : {copied.firstPixels & band, copied.secondPixels & band}) {
+          if (!line.isEmpty()) {
+            painter.drawImage(line.topLeft(), invertedBoard_, line.translated(-origin));
+          }
         }
-      }
-      if (const QRect twice = crossing & band; !twice.isEmpty()) {
-        painter.drawImage(twice.topLeft(), board_, twice.translated(-origin));
+        if (const QRect twice = crossing & band; !twice.isEmpty()) {
+          painter.drawImage(twice.topLeft(), board_, twice.translated(-origin));
+        }
       }
       for (std::size_t i = boardEnd; i < order.size(); ++i) {
         if (i != copied.first && i != copied.second) {
