@@ -18,8 +18,9 @@ namespace krokvall::qt {
 // order, and passes the pointer on. The board (the normally drawn elements below every inverted
 // one) is painted once into a cache of device pixels; each paint copies the cache and draws the
 // aiming lines and dart markers over it, on whole device pixels. While everything above the board
-// inverts, the aiming lines are copied from an inverted copy of the cache, which costs far less
-// than inverting their pixels one row after another.
+// inverts, the aiming lines invert the pixels just copied from the cache, in place, where the
+// canvas paints straight into an image (the window's backing store), and are copied from an
+// inverted copy of the cache elsewhere; either costs far less than a painter's inverting fill.
 class Canvas : public QWidget {
   Q_OBJECT
 
