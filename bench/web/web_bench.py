@@ -127,9 +127,10 @@ class Window:
                 IDENTIFY_MS)
             grown = sorted(((cpu_ns(pid) - before.get(pid, 0), pid)
                             for pid in renderers(self.driver.profile_dir)), reverse=True)
-            # Only one renderer may have spent most of the spell.
-            if grown and grown[0][0] > IDENTIFY_MS * 1e6 * 0.8 and (
-                    len(grown) == 1 or grown[1][0] < IDENTIFY_MS * 1e6 * 0.3):
+            # One renderer must have spent much of the spell (a busy machine may lend it less
+            # than all), and far more than any other.
+            if grown and grown[0][0] > IDENTIFY_MS * 1e6 / 2 and (
+                    len(grown) == 1 or grown[1][0] < grown[0][0] / 3):
                 self.renderer = grown[0][1]
                 return
         sys.exit("web_bench: no single renderer ran the page's script")
