@@ -1,16 +1,19 @@
-// The game in a web page: the page's script forwards every window event to one handler of the
-// game, through the functions below, and paints what the game reports changed. Each report is
-// one JSON text; the script keeps nothing of the game but what the last reports said.
+// The game in a web page. The page's script forwards every window event to one handler of the
+// game through the class `Game` bound below, the one list of what the page may call, and shows
+// what the game reports changed. A report is a plain JavaScript object; the script keeps nothing
+// of the game but what the last reports said.
 //
 // Times come from the page's clock (performance.now(), milliseconds), on which the game runs:
 // each display frame runs the ticks that fell due since the last one, and so does every input
 // event before it reaches the game. A message box goes to the page with the next report.
 
-#include <emscripten/emscripten.h>
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +23,6 @@
 
 #include "controls/text_place.h"
 #include "running/running_game.h"
-#include "web/json_writer.h"
 #include "window/form1.h"
 #include "window/menu_bar.h"
 
@@ -28,17 +30,22 @@ namespace krokvall::web {
 
 namespace {
 
+using emscripten::val;
+
+// The page's own shades of the system's colours.
+constexpr ctl::Color kPageButtonFace = ctl::Color::Rgb(0xef, 0xef, 0xef);
+constexpr ctl::Color kPageButtonShadow = ctl::Color::Rgb(0x9f, 0x9f, 0x9f);
+
 std::chrono::nanoseconds FromMilliseconds(double ms) {
   return std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround(ms * 1e6)));
 }
 
-// "#rrggbb", or the name of one of the system's own colours, which the page's style sheet holds.
+// "#rrggbb", the system's colours as the page shows them.
 std::string CssColor(ctl::Color color) {
   if (color == ctl::Color::ButtonFace()) {
-    return "buttonface";
-  }
-  if (color == ctl::Color::ButtonShadow()) {
-    return "buttonshadow";
+    color = kPageButtonFace;
+  } else if (color == ctl::Color::ButtonShadow()) {
+    color = kPageButtonShadow;
   }
   constexpr std::string_view kHex = "0123456789abcdef";
   std::string css = "#";
@@ -49,249 +56,117 @@ std::string CssColor(ctl::Color color) {
   return css;
 }
 
-void WritePlace(JsonWriter& json, const ctl::Rect& place) {
-  json.Field("left", place.left).Field("top", place.top);
-  json.Field("width", place.width).Field("height", place.height);
+// What the page is told of the controls: plain objects of the fields below (value_object), in
+// client-area pixels, colours as "#rrggbb" and fonts by their pixel size.
+
+struct LabelElement {  // a label drawn on the window
+  std::string kind = "label";
+  std::string caption;
+  float left, top, width, height;
+  std::string color;
+  int px;
+  bool bold;
+};
+
+struct CircleElement {  // a shape
+  std::string kind = "circle";
+  float left, top, width, height;
+  std::string fill;
+  std::string border;
+  bool solid;
+  bool invert;
+};
+
+struct LineElement {
+  std::string kind = "line";
+  float x1, y1, x2, y2;
+  int width;
+  std::string color;
+  bool invert;
+};
+
+struct LabelModel {  // a label inside a frame
+  int index;
+  std::string caption;
+  float left, top, width, height;
+  bool visible;
+  std::string color;
+  int px;
+  bool bold;
+  bool autoSize;
+  bool wordWrap;
+};
+
+struct FrameModel {
+  int index;
+  std::string caption;
+  float left, top, width, height;
+  bool visible;
+  std::string backColor;
+  std::string color;
+  int px;
+  bool bold;
+  bool helpPanel;             // its labels are the help texts, lblHjälp
+  val labels = val::array();  // LabelModel
+};
+
+struct ScrollBarModel {
+  float left, top, width, height;
+  bool visible;
+  int min, max, value, smallChange, largeChange;
+};
+
+struct MenuItemModel {
+  std::string id;
+  std::string caption;
+  bool checked, enabled, visible, separator;
+  std::string accessKey;
+};
+
+// A plain object of the given fields, for the report's small shapes.
+val Object(std::initializer_list<std::pair<const char*, val>> fields) {
+  val object = val::object();
+  for (const auto& [name, value] : fields) {
+    object.set(name, value);
+  }
+  return object;
 }
 
-void WriteFont(JsonWriter& json, const ctl::Font& font) {
-  json.Field("font", font.name).Field("px", font.Pixels()).Field("bold", font.bold);
-}
-
-void WriteDrawn(JsonWriter& json, const Drawn& element) {
-  json.Open('{');
-  std::visit(
-      [&](const auto* control) {
+val DrawnElement(const Drawn& element) {
+  return std::visit(
+      [](const auto* control) {
         using Control = std::remove_cvref_t<decltype(*control)>;
         if constexpr (std::is_same_v<Control, ctl::Label>) {
-          json.Field("kind", "label").Field("caption", control->caption);
-          WritePlace(json, control->place);
-          json.Field("color", CssColor(control->foreColor));
-          WriteFont(json, control->font);
+          const ctl::Rect& p = control->place;
+          return val(LabelElement{.caption = control->caption,
+                                  .left = p.left,
+                                  .top = p.top,
+                                  .width = p.width,
+                                  .height = p.height,
+                                  .color = CssColor(control->foreColor),
+                                  .px = control->font.Pixels(),
+                                  .bold = control->font.bold});
         } else if constexpr (std::is_same_v<Control, ctl::Shape>) {
-          json.Field("kind", "circle");
-          WritePlace(json, control->place);
-          json.Field("fill", CssColor(control->fillColor));
-          json.Field("border", CssColor(control->borderColor));
-          json.Field("solid", control->fillStyle == ctl::FillStyle::Solid);
-          json.Field("invert", control->drawMode == ctl::DrawMode::Invert);
+          const ctl::Rect& p = control->place;
+          return val(CircleElement{.left = p.left,
+                                   .top = p.top,
+                                   .width = p.width,
+                                   .height = p.height,
+                                   .fill = CssColor(control->fillColor),
+                                   .border = CssColor(control->borderColor),
+                                   .solid = control->fillStyle == ctl::FillStyle::Solid,
+                                   .invert = control->drawMode == ctl::DrawMode::Invert});
         } else {
-          json.Field("kind", "line");
-          json.Field("x1", control->x1).Field("y1", control->y1);
-          json.Field("x2", control->x2).Field("y2", control->y2);
-          json.Field("width", control->borderWidth);
-          json.Field("color", CssColor(control->borderColor));
-          json.Field("invert", control->drawMode == ctl::DrawMode::Invert);
+          return val(LineElement{.x1 = control->x1,
+                                 .y1 = control->y1,
+                                 .x2 = control->x2,
+                                 .y2 = control->y2,
+                                 .width = control->borderWidth,
+                                 .color = CssColor(control->borderColor),
+                                 .invert = control->drawMode == ctl::DrawMode::Invert});
         }
       },
       element);
-  json.Close('}');
-}
-
-class GamePage {
- public:
-  // The window's load event; the first report holds everything.
-  const std::string& Load(double nowMs) {
-    game_.Handle(FromMilliseconds(nowMs), [](Form1& form) { form.FormLoad(); });
-    Report(nowMs, true);
-    return json_.Text();
-  }
-
-  // A display frame: the ticks that fell due, then what they and the events since the last frame
-  // changed; empty when nothing did.
-  const std::string& Frame(double nowMs) {
-    game_.RunDueTicks(FromMilliseconds(nowMs));
-    Report(nowMs, false);
-    return json_.Text();
-  }
-
-  // A window event: the ticks that fell due come first. While a message box is open it keeps
-  // every input away from the window.
-  template <typename Event>
-  void Handle(double nowMs, Event&& event) {
-    game_.Handle(FromMilliseconds(nowMs), std::forward<Event>(event));
-  }
-
-  void MessageAnswered() { game_.MessageAnswered(); }
-
-  // The game's numbers, for the page's tests, once the ticks due by now have run.
-  const std::string& State(double nowMs) {
-    game_.RunDueTicks(FromMilliseconds(nowMs));
-    json_.Clear();
-    json_.Open('{');
-    json_.Field("gameMode", Game().state.gameMode).Field("score", Game().state.score);
-    json_.Field("ringFactor", Game().state.ringFactor).Field("distance", Game().state.distance);
-    json_.Field("angle", Game().state.angle).Field("sectorIndex", Game().state.sectorIndex);
-    json_.Field("stepX", Game().state.stepX).Field("stepY", Game().state.stepY);
-    json_.Field("dartsOnBoard", static_cast<int>(Game().state.dartsOnBoard));
-    json_.Field("aimX", Game().Line2.x1).Field("aimY", Game().Line1.y1);
-    json_.Field("mouseX", Game().state.lastMouseX).Field("mouseY", Game().state.lastMouseY);
-    json_.Field("interval", Game().Timer1.interval).Field("enabled", Game().Timer1.enabled);
-    json_.Field("ticks", static_cast<double>(game_.Ticks()));
-    json_.Key("darts").Open('[');
-    Game().shpPil.ForEach([&](int, const ctl::Shape& dart) {
-      json_.Open('{').Field("visible", dart.visible);
-      WritePlace(json_, dart.place);
-      json_.Close('}');
-    });
-    json_.Close(']');
-    json_.Close('}');
-    return json_.Text();
-  }
-
- private:
-  const Form1& Game() const { return game_.Game(); }
-
-  void Report(double nowMs, bool everything) {
-    const Changes changes = game_.TakeChanges(FromMilliseconds(nowMs));
-    const std::optional<ctl::MessageBox> message = game_.TakeMessageToShow();
-    json_.Clear();
-    if (!everything && changes.Empty() && !message) {
-      return;
-    }
-    json_.Open('{');
-    if (everything || changes.formChanged) {
-      json_.Field("caption", Game().caption).Field("backColor", CssColor(Game().backColor));
-    }
-    WriteDrawing(everything || changes.boardChanged, everything || !changes.dirtyAreas.empty());
-    if (everything || !changes.frames.empty() || !changes.labels.empty() ||
-        !changes.helpLabels.empty()) {
-      WriteFrames();
-    }
-    if (everything || changes.scrollBarChanged) {
-      WriteScrollBar();
-    }
-    if (everything || changes.menusChanged) {
-      WriteMenus();
-    }
-    if (everything || changes.timerChanged) {
-      json_.Key("timer").Open('{');
-      json_.Field("enabled", Game().Timer1.enabled).Field("interval", Game().Timer1.interval);
-      json_.Close('}');
-    }
-    if (!changes.outcomes.empty()) {
-      json_.Key("outcomes").Open('[');
-      for (const std::string& outcome : changes.outcomes) {
-        json_.Value(outcome);
-      }
-      json_.Close(']');
-    }
-    if (message) {
-      json_.Key("message").Open('{');
-      json_.Field("title", message->title).Field("prompt", message->prompt);
-      json_.Close('}');
-    }
-    if (changes.closed) {
-      json_.Field("closed", true);
-    }
-    json_.Close('}');
-  }
-
-  // The board (the normally drawn elements below every shown inverted one) is sent only when it
-  // changed, and the page keeps it in a cache; the elements above it come with every change.
-  void WriteDrawing(bool boardChanged, bool overlayChanged) {
-    const std::vector<Drawn> order = Game().DrawingOrder();
-    const std::size_t boardEnd = BoardEnd(order);
-    if (boardChanged) {
-      board_.Invalidate();
-    }
-    if (board_.Stale(order, boardEnd)) {
-      board_.Refreshed(order, boardEnd);
-      json_.Key("board").Open('[');
-      for (std::size_t i = 0; i < boardEnd; ++i) {
-        if (IsShown(order[i])) {
-          WriteDrawn(json_, order[i]);
-        }
-      }
-      json_.Close(']');
-      overlayChanged = true;
-    }
-    if (overlayChanged) {
-      json_.Key("overlay").Open('[');
-      for (std::size_t i = boardEnd; i < order.size(); ++i) {
-        if (IsShown(order[i])) {
-          WriteDrawn(json_, order[i]);
-        }
-      }
-      json_.Close(']');
-    }
-  }
-
-  void WriteLabel(int index, const ctl::Label& label) {
-    json_.Open('{').Field("index", index).Field("caption", label.caption);
-    WritePlace(json_, label.place);
-    json_.Field("visible", label.visible).Field("color", CssColor(label.foreColor));
-    WriteFont(json_, label.font);
-    json_.Field("autoSize", label.autoSize).Field("wordWrap", label.wordWrap);
-    json_.Close('}');
-  }
-
-  // Every frame with the labels inside it: a handful of short texts.
-  void WriteFrames() {
-    json_.Key("frames").Open('[');
-    Game().Frame.ForEach([&](int index, const ctl::Frame& frame) {
-      json_.Open('{').Field("index", index).Field("caption", frame.caption);
-      WritePlace(json_, frame.place);
-      json_.Field("visible", frame.visible);
-      json_.Field("backColor", CssColor(frame.backColor));
-      json_.Field("color", CssColor(frame.foreColor));
-      WriteFont(json_, frame.font);
-      json_.Key("labels").Open('[');
-      if (index == kHelpPanel) {
-        Game().lblHjälp.ForEach([&](int i, const ctl::Label& label) { WriteLabel(i, label); });
-      } else if (Game().Label.Contains(index)) {
-        WriteLabel(index, Game().Label(index));
-      }
-      json_.Close(']');
-      json_.Close('}');
-    });
-    json_.Close(']');
-  }
-
-  void WriteScrollBar() {
-    const ctl::ScrollBar& bar = Game().HScroll1;
-    json_.Key("scrollBar").Open('{');
-    WritePlace(json_, bar.place);
-    json_.Field("visible", bar.visible).Field("min", bar.min).Field("max", bar.max);
-    json_.Field("value", bar.value).Field("smallChange", bar.smallChange);
-    json_.Field("largeChange", bar.largeChange);
-    json_.Close('}');
-  }
-
-  void WriteMenuItem(std::string_view id, const ctl::MenuItem& item) {
-    json_.Open('{').Field("id", id).Field("caption", item.caption);
-    json_.Field("checked", item.checked).Field("enabled", item.enabled);
-    json_.Field("visible", item.visible).Field("separator", item.IsSeparator());
-    json_.Field("accessKey", item.AccessKey());
-    json_.Close('}');
-  }
-
-  // The menu bar: each title with its items, in order.
-  void WriteMenus() {
-    json_.Key("menus").Open('[');
-    const ctl::MenuItem* title = nullptr;
-    for (const MenuEntry& entry : MenuBar()) {
-      if (&entry.title(Game()) != title) {
-        if (title != nullptr) {
-          json_.Close(']').Close('}');
-        }
-        title = &entry.title(Game());
-        json_.Open('{').Field("caption", title->caption).Key("items").Open('[');
-      }
-      WriteMenuItem(entry.id, entry.item(Game()));
-    }
-    json_.Close(']').Close('}');
-    json_.Close(']');
-  }
-
-  RunningGame game_;
-  BoardCache board_;  // what the page's cached board shows
-  JsonWriter json_;
-};
-
-GamePage& Page() {
-  static GamePage page;
-  return page;
 }
 
 // A key as the page's keydown event names it (KeyboardEvent.key).
@@ -334,64 +209,385 @@ void RunMenu(Form1& form, std::string_view id) {
   }
 }
 
+// Where a label's text lies: the baseline of its first line, for a label whose place begins at
+// `top` and a font of that `ascent`, in client-area pixels.
+float TextBaseline(float top, double ascent) {
+  return ctl::TextBaseline({0, top, 0, 0}, ascent);
+}
+
 }  // namespace
+
+// The running game as the page holds it: one per page.
+class GamePage {
+ public:
+  // The window's load event; its report holds everything, the size of the client area and the
+  // system's colours.
+  val Load(double nowMs) {
+    game_.Handle(FromMilliseconds(nowMs), [](Form1& form) { form.FormLoad(); });
+    val report = Report(nowMs, true);
+    report.set("client", Object({{"width", val(kClientWidth)}, {"height", val(kClientHeight)}}));
+    report.set("systemColors",
+               Object({{"buttonFace", val(CssColor(ctl::Color::ButtonFace()))},
+                       {"buttonShadow", val(CssColor(ctl::Color::ButtonShadow()))}}));
+    return report;
+  }
+
+  // A display frame: the ticks that fell due, then what they and the events since the last frame
+  // changed; null when nothing did.
+  val Frame(double nowMs) {
+    game_.RunDueTicks(FromMilliseconds(nowMs));
+    return Report(nowMs, false);
+  }
+
+  // Window events. The ticks that fell due come first; while a message box is open it keeps
+  // every input away from the window.
+  void PointerMove(double nowMs, float x, float y) {
+    Handle(nowMs, [&](Form1& form) { form.PointerMove(x, y); });
+  }
+  void Click(double nowMs, float x, float y) {
+    Handle(nowMs, [&](Form1& form) { form.PointerClick(x, y); });
+  }
+  void DoubleClick(double nowMs, float x, float y) {
+    Handle(nowMs, [&](Form1& form) { form.PointerDoubleClick(x, y); });
+  }
+  // Returns whether the game took the key, which then does nothing else in the page.
+  bool KeyDown(double nowMs, const std::string& key, bool autoRepeat, const std::string& focus) {
+    const KeyPress press{KeyNamed(key), autoRepeat, FocusNamed(focus)};
+    bool taken = false;
+    Handle(nowMs, [&](Form1& form) { taken = form.KeyDown(press); });
+    return taken;
+  }
+  void ScrollBarMoved(double nowMs, int value) {
+    Handle(nowMs, [&](Form1& form) { form.ScrollBarMoved(value); });
+  }
+  // A menu item, by the id its report gave it.
+  void Menu(double nowMs, const std::string& id) {
+    Handle(nowMs, [&](Form1& form) { RunMenu(form, id); });
+  }
+
+  void MessageAnswered() { game_.MessageAnswered(); }
+
+  // The game's numbers, for the page's tests, once the ticks due by now have run.
+  val State(double nowMs) {
+    game_.RunDueTicks(FromMilliseconds(nowMs));
+    const Form1& form = Game();
+    val state = val::object();
+    state.set("gameMode", form.state.gameMode);
+    state.set("score", form.state.score);
+    state.set("ringFactor", form.state.ringFactor);
+    state.set("distance", form.state.distance);
+    state.set("angle", form.state.angle);
+    state.set("sectorIndex", form.state.sectorIndex);
+    state.set("stepX", form.state.stepX);
+    state.set("stepY", form.state.stepY);
+    state.set("dartsOnBoard", static_cast<int>(form.state.dartsOnBoard));
+    state.set("aimX", form.Line2.x1);
+    state.set("aimY", form.Line1.y1);
+    state.set("mouseX", form.state.lastMouseX);
+    state.set("mouseY", form.state.lastMouseY);
+    state.set("interval", form.Timer1.interval);
+    state.set("enabled", form.Timer1.enabled);
+    state.set("ticks", static_cast<double>(game_.Ticks()));
+    val darts = val::array();
+    form.shpPil.ForEach([&](int, const ctl::Shape& dart) {
+      const ctl::Rect& p = dart.place;
+      darts.call<void>("push", Object({{"visible", val(dart.visible)},
+                                       {"left", val(p.left)},
+                                       {"top", val(p.top)},
+                                       {"width", val(p.width)},
+                                       {"height", val(p.height)}}));
+    });
+    state.set("darts", darts);
+    return state;
+  }
+
+ private:
+  const Form1& Game() const { return game_.Game(); }
+
+  template <typename Event>
+  void Handle(double nowMs, Event&& event) {
+    game_.Handle(FromMilliseconds(nowMs), std::forward<Event>(event));
+  }
+
+  // The report's parts, each only when it changed (or everything); null when nothing did.
+  val Report(double nowMs, bool everything) {
+    const Changes changes = game_.TakeChanges(FromMilliseconds(nowMs));
+    const std::optional<ctl::MessageBox> message = game_.TakeMessageToShow();
+    if (!everything && changes.Empty() && !message) {
+      return val::null();
+    }
+    val report = val::object();
+    if (everything || changes.formChanged) {
+      report.set("caption", Game().caption);
+      report.set("backColor", CssColor(Game().backColor));
+    }
+    AddDrawing(report, everything || changes.boardChanged,
+               everything || !changes.dirtyAreas.empty());
+    if (everything || !changes.frames.empty() || !changes.labels.empty() ||
+        !changes.helpLabels.empty()) {
+      report.set("frames", Frames());
+    }
+    if (everything || changes.scrollBarChanged) {
+      const ctl::ScrollBar& bar = Game().HScroll1;
+      const ctl::Rect& p = bar.place;
+      report.set("scrollBar", ScrollBarModel{p.left, p.top, p.width, p.height, bar.visible, bar.min,
+                                             bar.max, bar.value, bar.smallChange, bar.largeChange});
+    }
+    if (everything || changes.menusChanged) {
+      report.set("menus", Menus());
+    }
+    if (everything || changes.timerChanged) {
+      report.set("timer", Object({{"enabled", val(Game().Timer1.enabled)},
+                                  {"interval", val(Game().Timer1.interval)}}));
+    }
+    if (!changes.outcomes.empty()) {
+      val outcomes = val::array();
+      for (const std::string& outcome : changes.outcomes) {
+        outcomes.call<void>("push", outcome);
+      }
+      report.set("outcomes", outcomes);
+    }
+    if (message) {
+      report.set("message",
+                 Object({{"title", val(message->title)}, {"prompt", val(message->prompt)}}));
+    }
+    if (changes.closed) {
+      report.set("closed", true);
+    }
+    return report;
+  }
+
+  // The board (the normally drawn elements below every shown inverted one) is sent only when it
+  // changed, and the page keeps it in a cache; the elements above it come with every change.
+  void AddDrawing(val& report, bool boardChanged, bool overlayChanged) {
+    const std::vector<Drawn> order = Game().DrawingOrder();
+    const std::size_t boardEnd = BoardEnd(order);
+    const auto elements = [&](std::size_t begin, std::size_t end) {
+      val list = val::array();
+      for (std::size_t i = begin; i < end; ++i) {
+        if (IsShown(order[i])) {
+          list.call<void>("push", DrawnElement(order[i]));
+        }
+      }
+      return list;
+    };
+    if (boardChanged) {
+      board_.Invalidate();
+    }
+    if (board_.Stale(order, boardEnd)) {
+      board_.Refreshed(order, boardEnd);
+      report.set("board", elements(0, boardEnd));
+      overlayChanged = true;
+    }
+    if (overlayChanged) {
+      report.set("overlay", elements(boardEnd, order.size()));
+    }
+  }
+
+  static LabelModel Label(int index, const ctl::Label& label) {
+    const ctl::Rect& p = label.place;
+    return {.index = index,
+            .caption = label.caption,
+            .left = p.left,
+            .top = p.top,
+            .width = p.width,
+            .height = p.height,
+            .visible = label.visible,
+            .color = CssColor(label.foreColor),
+            .px = label.font.Pixels(),
+            .bold = label.font.bold,
+            .autoSize = label.autoSize,
+            .wordWrap = label.wordWrap};
+  }
+
+  // Every frame with the labels inside it: a handful of short texts.
+  val Frames() const {
+    val frames = val::array();
+    Game().Frame.ForEach([&](int index, const ctl::Frame& frame) {
+      const ctl::Rect& p = frame.place;
+      FrameModel model{.index = index,
+                       .caption = frame.caption,
+                       .left = p.left,
+                       .top = p.top,
+                       .width = p.width,
+                       .height = p.height,
+                       .visible = frame.visible,
+                       .backColor = CssColor(frame.backColor),
+                       .color = CssColor(frame.foreColor),
+                       .px = frame.font.Pixels(),
+                       .bold = frame.font.bold,
+                       .helpPanel = index == kHelpPanel};
+      if (index == kHelpPanel) {
+        Game().lblHjälp.ForEach([&](int i, const ctl::Label& label) {
+          model.labels.call<void>("push", Label(i, label));
+        });
+      } else if (Game().Label.Contains(index)) {
+        model.labels.call<void>("push", Label(index, Game().Label(index)));
+      }
+      frames.call<void>("push", model);
+    });
+    return frames;
+  }
+
+  // The menu bar as the core's table has it: each title ({caption, items}) with its items, in
+  // order.
+  val Menus() const {
+    val menus = val::array();
+    const ctl::MenuItem* title = nullptr;
+    val items = val::null();
+    for (const MenuEntry& entry : MenuBar()) {
+      if (&entry.title(Game()) != title) {
+        title = &entry.title(Game());
+        items = val::array();
+        menus.call<void>("push", Object({{"caption", val(title->caption)}, {"items", items}}));
+      }
+      const ctl::MenuItem& item = entry.item(Game());
+      items.call<void>("push", MenuItemModel{.id = std::string(entry.id),
+                                             .caption = item.caption,
+                                             .checked = item.checked,
+                                             .enabled = item.enabled,
+                                             .visible = item.visible,
+                                             .separator = item.IsSeparator(),
+                                             .accessKey = item.AccessKey()});
+    }
+    return menus;
+  }
+
+  RunningGame game_;
+  BoardCache board_;  // what the page's cached board shows
+};
+
+GamePage& Page() {
+  static GamePage page;
+  return page;
+}
+
+// What the page may call, each on the one running game.
+val Load(double nowMs) {
+  return Page().Load(nowMs);
+}
+val Frame(double nowMs) {
+  return Page().Frame(nowMs);
+}
+void PointerMove(double nowMs, float x, float y) {
+  Page().PointerMove(nowMs, x, y);
+}
+void Click(double nowMs, float x, float y) {
+  Page().Click(nowMs, x, y);
+}
+void DoubleClick(double nowMs, float x, float y) {
+  Page().DoubleClick(nowMs, x, y);
+}
+bool KeyDown(double nowMs, const std::string& key, bool autoRepeat, const std::string& focus) {
+  return Page().KeyDown(nowMs, key, autoRepeat, focus);
+}
+void ScrollBarMoved(double nowMs, int value) {
+  Page().ScrollBarMoved(nowMs, value);
+}
+void Menu(double nowMs, const std::string& id) {
+  Page().Menu(nowMs, id);
+}
+void MessageAnswered() {
+  Page().MessageAnswered();
+}
+val State(double nowMs) {
+  return Page().State(nowMs);
+}
 
 }  // namespace krokvall::web
 
-using krokvall::Form1;
-using krokvall::web::Page;
+// The one list of what the page may call, and the shapes of what the game reports.
+EMSCRIPTEN_BINDINGS(krokvall) {
+  using namespace emscripten;
+  using namespace krokvall::web;
 
-extern "C" {
+  // The page's one running game: a function each, rather than a class_, whose glue would cost the
+  // page more to download than everything else embind brings.
+  function("load", &Load);
+  function("frame", &Frame);
+  function("pointerMove", &PointerMove);
+  function("click", &Click);
+  function("doubleClick", &DoubleClick);
+  function("keyDown", &KeyDown);
+  function("scrollBarMoved", &ScrollBarMoved);
+  function("menu", &Menu);
+  function("messageAnswered", &MessageAnswered);
+  function("state", &State);
+  function("textBaseline", &TextBaseline);
 
-EMSCRIPTEN_KEEPALIVE const char* krokvall_load(double nowMs) {
-  return Page().Load(nowMs).c_str();
+  value_object<LabelElement>("LabelElement")
+      .field("kind", &LabelElement::kind)
+      .field("caption", &LabelElement::caption)
+      .field("left", &LabelElement::left)
+      .field("top", &LabelElement::top)
+      .field("width", &LabelElement::width)
+      .field("height", &LabelElement::height)
+      .field("color", &LabelElement::color)
+      .field("px", &LabelElement::px)
+      .field("bold", &LabelElement::bold);
+  value_object<CircleElement>("CircleElement")
+      .field("kind", &CircleElement::kind)
+      .field("left", &CircleElement::left)
+      .field("top", &CircleElement::top)
+      .field("width", &CircleElement::width)
+      .field("height", &CircleElement::height)
+      .field("fill", &CircleElement::fill)
+      .field("border", &CircleElement::border)
+      .field("solid", &CircleElement::solid)
+      .field("invert", &CircleElement::invert);
+  value_object<LineElement>("LineElement")
+      .field("kind", &LineElement::kind)
+      .field("x1", &LineElement::x1)
+      .field("y1", &LineElement::y1)
+      .field("x2", &LineElement::x2)
+      .field("y2", &LineElement::y2)
+      .field("width", &LineElement::width)
+      .field("color", &LineElement::color)
+      .field("invert", &LineElement::invert);
+  value_object<LabelModel>("LabelModel")
+      .field("index", &LabelModel::index)
+      .field("caption", &LabelModel::caption)
+      .field("left", &LabelModel::left)
+      .field("top", &LabelModel::top)
+      .field("width", &LabelModel::width)
+      .field("height", &LabelModel::height)
+      .field("visible", &LabelModel::visible)
+      .field("color", &LabelModel::color)
+      .field("px", &LabelModel::px)
+      .field("bold", &LabelModel::bold)
+      .field("autoSize", &LabelModel::autoSize)
+      .field("wordWrap", &LabelModel::wordWrap);
+  value_object<FrameModel>("FrameModel")
+      .field("index", &FrameModel::index)
+      .field("caption", &FrameModel::caption)
+      .field("left", &FrameModel::left)
+      .field("top", &FrameModel::top)
+      .field("width", &FrameModel::width)
+      .field("height", &FrameModel::height)
+      .field("visible", &FrameModel::visible)
+      .field("backColor", &FrameModel::backColor)
+      .field("color", &FrameModel::color)
+      .field("px", &FrameModel::px)
+      .field("bold", &FrameModel::bold)
+      .field("helpPanel", &FrameModel::helpPanel)
+      .field("labels", &FrameModel::labels);
+  value_object<ScrollBarModel>("ScrollBarModel")
+      .field("left", &ScrollBarModel::left)
+      .field("top", &ScrollBarModel::top)
+      .field("width", &ScrollBarModel::width)
+      .field("height", &ScrollBarModel::height)
+      .field("visible", &ScrollBarModel::visible)
+      .field("min", &ScrollBarModel::min)
+      .field("max", &ScrollBarModel::max)
+      .field("value", &ScrollBarModel::value)
+      .field("smallChange", &ScrollBarModel::smallChange)
+      .field("largeChange", &ScrollBarModel::largeChange);
+  value_object<MenuItemModel>("MenuItemModel")
+      .field("id", &MenuItemModel::id)
+      .field("caption", &MenuItemModel::caption)
+      .field("checked", &MenuItemModel::checked)
+      .field("enabled", &MenuItemModel::enabled)
+      .field("visible", &MenuItemModel::visible)
+      .field("separator", &MenuItemModel::separator)
+      .field("accessKey", &MenuItemModel::accessKey);
 }
-
-EMSCRIPTEN_KEEPALIVE const char* krokvall_frame(double nowMs) {
-  return Page().Frame(nowMs).c_str();
-}
-
-EMSCRIPTEN_KEEPALIVE void krokvall_pointer_move(double nowMs, float x, float y) {
-  Page().Handle(nowMs, [&](Form1& form) { form.PointerMove(x, y); });
-}
-
-EMSCRIPTEN_KEEPALIVE void krokvall_click(double nowMs, float x, float y) {
-  Page().Handle(nowMs, [&](Form1& form) { form.PointerClick(x, y); });
-}
-
-EMSCRIPTEN_KEEPALIVE void krokvall_double_click(double nowMs, float x, float y) {
-  Page().Handle(nowMs, [&](Form1& form) { form.PointerDoubleClick(x, y); });
-}
-
-// Returns whether the game took the key, which then does nothing else in the page.
-EMSCRIPTEN_KEEPALIVE bool krokvall_key_down(double nowMs, const char* key, bool autoRepeat,
-                                            const char* focus) {
-  const krokvall::KeyPress press{krokvall::web::KeyNamed(key), autoRepeat,
-                                 krokvall::web::FocusNamed(focus)};
-  bool taken = false;
-  Page().Handle(nowMs, [&](Form1& form) { taken = form.KeyDown(press); });
-  return taken;
-}
-
-EMSCRIPTEN_KEEPALIVE void krokvall_scroll_bar_moved(double nowMs, int value) {
-  Page().Handle(nowMs, [&](Form1& form) { form.ScrollBarMoved(value); });
-}
-
-EMSCRIPTEN_KEEPALIVE void krokvall_menu(double nowMs, const char* id) {
-  const std::string_view item(id);
-  Page().Handle(nowMs, [&](Form1& form) { krokvall::web::RunMenu(form, item); });
-}
-
-EMSCRIPTEN_KEEPALIVE void krokvall_message_answered() {
-  Page().MessageAnswered();
-}
-
-EMSCRIPTEN_KEEPALIVE const char* krokvall_state(double nowMs) {
-  return Page().State(nowMs).c_str();
-}
-
-EMSCRIPTEN_KEEPALIVE float krokvall_text_baseline(float top, double ascent) {
-  return krokvall::ctl::TextBaseline({0, top, 0, 0}, ascent);
-}
-
-}  // extern "C"

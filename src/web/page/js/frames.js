@@ -1,11 +1,8 @@
 // The game's frames and the labels inside them, as <div>s above the canvas.
 
-import { div, place, setBox } from "./dom.js";
-import { cssColor, cssFont, lineHeight } from "./look.js";
+import { cssFont, div, lineHeight, place, setBox } from "./look.js";
 
-const kHelpFrame = 0; // the frame whose labels are the help text
-
-function buildFrame(parent, index) {
+function buildFrame(parent, { index, helpPanel }) {
   const root = div("frame");
   root.id = `frame-${index}`;
   root.setAttribute("role", "group");
@@ -19,14 +16,14 @@ function buildFrame(parent, index) {
     root.addEventListener(type, (event) => event.stopPropagation());
   }
   parent.appendChild(root);
-  return { index, root, dark, light, caption, labels: new Map() };
+  return { root, dark, light, caption, helpPanel, labels: new Map() };
 }
 
 function applyLabel(frame, model) {
   let label = frame.labels.get(model.index);
   if (!label) {
     label = div("label");
-    label.id = frame.index === kHelpFrame ? `lblHjalp-${model.index}` : `label-${model.index}`;
+    label.id = `${frame.helpPanel ? "lblHjalp" : "label"}-${model.index}`;
     frame.root.appendChild(label);
     frame.labels.set(model.index, label);
   }
@@ -43,7 +40,7 @@ function applyLabel(frame, model) {
   }
   label.style.font = cssFont(model);
   label.style.lineHeight = `${lineHeight(model)}px`;
-  label.style.color = cssColor(model.color);
+  label.style.color = model.color;
   label.style.display = model.visible ? "" : "none";
 }
 
@@ -63,15 +60,15 @@ export class Frames {
   #applyFrame(model) {
     let frame = this.#frames.get(model.index);
     if (!frame) {
-      frame = buildFrame(this.#parent, model.index);
+      frame = buildFrame(this.#parent, model);
       this.#frames.set(model.index, frame);
     }
     const { root, dark, light, caption } = frame;
     place(root, model);
     root.hidden = !model.visible;
     root.style.display = model.visible ? "" : "none";
-    root.style.background = cssColor(model.backColor);
-    root.style.color = cssColor(model.color);
+    root.style.background = model.backColor;
+    root.style.color = model.color;
     root.style.font = cssFont(model);
     root.setAttribute("aria-label", model.caption);
     // The border lies half a caption line down, dark with a light line inside and below it.
@@ -80,7 +77,7 @@ export class Frames {
     setBox(light, 1, half + 1, model.width - 1, model.height - half - 1);
     caption.textContent = model.caption;
     caption.style.height = caption.style.lineHeight = `${lineHeight(model)}px`;
-    caption.style.background = cssColor(model.backColor);
+    caption.style.background = model.backColor;
     for (const label of model.labels) {
       applyLabel(frame, label);
     }

@@ -13,6 +13,14 @@ export function createWindow({
 }) {
   return {
     show(report) {
+      if (report.client) {
+        painter.setSize(report.client);
+      }
+      if (report.systemColors) {
+        const style = document.documentElement.style;
+        style.setProperty("--button-face", report.systemColors.buttonFace);
+        style.setProperty("--button-shadow", report.systemColors.buttonShadow);
+      }
       if (report.caption !== undefined) {
         document.title = report.caption;
         painter.setBackColor(report.backColor);

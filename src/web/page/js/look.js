@@ -1,15 +1,10 @@
-// Colours and fonts as the game names them, in the page's terms.
+// The page's look: fonts as the game names them, in the page's terms, and the <div>s placed in
+// client-area pixels that its frames, menus and speed bar are built of. Colours come from the
+// game as "#rrggbb".
 
 // The game's font, which the loader adds to the page under this name.
 export const kFontFace = "Krokvall Sans";
 const kFontFamily = `"${kFontFace}"`;
-const kSystemColors = { buttonface: "#efefef", buttonshadow: "#9f9f9f" };
-
-// "#rrggbb", or the name of one of the system's own colours.
-export function cssColor(color) {
-  return kSystemColors[color] || color;
-}
-
 export function cssFont(model) {
   return `${model.bold ? "bold " : ""}${model.px}px ${kFontFamily}`;
 }
@@ -34,4 +29,23 @@ export function lineHeight(model) {
     );
   }
   return lineHeights.get(font);
+}
+
+// A <div> of the given classes.
+export function div(className) {
+  const element = document.createElement("div");
+  element.className = className;
+  return element;
+}
+
+export function setBox(element, left, top, width, height) {
+  element.style.left = `${left}px`;
+  element.style.top = `${top}px`;
+  element.style.width = `${width}px`;
+  element.style.height = `${height}px`;
+}
+
+// Places the element where the game's model of it lies.
+export function place(element, model) {
+  setBox(element, model.left, model.top, model.width, model.height);
 }

@@ -1,21 +1,17 @@
 // The game's window in the page. The game itself is the C++ core, built to WebAssembly
 // (krokvall.js and krokvall.wasm): the page forwards every window event to it, takes what it
-// reports changed once per display frame, and shows that. No rule of the game lives here.
-//
-// This file wires the parts: the loader, the bridge into the game, the frame loop, the painter,
-// the frames, the speed bar, the menus, the pointer, the keyboard, the message box and the
-// announcer.
+// reports changed once per display frame, and shows that. No rule of the game lives here. This
+// file wires the parts, a module each.
 
 import { Bridge } from "./bridge.js";
 import { FrameLoop } from "./frame-loop.js";
 import { Frames } from "./frames.js";
 import { createWindow } from "./game-window.js";
-import { loadGame } from "./loader.js";
 import { Menus } from "./menus.js";
 import { MessageBox } from "./message-box.js";
 import { Announcer } from "./announcer.js";
 import { bindKeyboard } from "./keyboard.js";
-import { errors, gameEnded, recordError } from "./notice.js";
+import { errors, gameEnded, loadGame, recordError } from "./loader.js";
 import { Painter } from "./painting.js";
 import { bindPointer } from "./pointer.js";
 import { WindowPlacement } from "./screen.js";

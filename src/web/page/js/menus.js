@@ -2,7 +2,7 @@
 // menu, the arrows move, Enter chooses, and an item's access key chooses the one item with it or
 // steps through several.
 
-import { div } from "./dom.js";
+import { div } from "./look.js";
 
 // "&Kör 301-an": the letter after "&" is the access key, shown underlined.
 function accessKey(caption) {

@@ -2,10 +2,8 @@
 // the screen: `scale` of them to a pixel of the client area (see screen.js). Coordinates are the
 // client area's pixels.
 
-import { cssColor, cssFont, measure } from "./look.js";
+import { cssFont, measure } from "./look.js";
 
-const kClientWidth = 433;
-const kClientHeight = 307;
 // The layout's unit, in which the canvas's size is given to the page: 1/64 of a pixel.
 const kLayoutUnit = 64;
 
@@ -23,7 +21,7 @@ function invertsExactly(element) {
 function paintLabel(context, label, textBaseline) {
   const font = cssFont(label);
   context.font = font;
-  context.fillStyle = cssColor(label.color);
+  context.fillStyle = label.color;
   context.textAlign = "center";
   context.textBaseline = "alphabetic";
   const baseline = textBaseline(label.top, measure(font).fontBoundingBoxAscent);
@@ -96,11 +94,11 @@ function paintElement(context, element, ratio, textBaseline) {
     context.beginPath();
     context.arc(cx, cy, (d - 1) / 2, 0, 2 * Math.PI);
     if (element.solid) {
-      context.fillStyle = cssColor(element.fill);
+      context.fillStyle = element.fill;
       context.fill();
     }
     context.lineWidth = 1;
-    context.strokeStyle = cssColor(element.border);
+    context.strokeStyle = element.border;
     context.stroke();
   } else {
     // A line of width w covers the w pixels that start at its coordinates.
@@ -110,7 +108,7 @@ function paintElement(context, element, ratio, textBaseline) {
     context.lineTo(element.x2 + offset, element.y2 + offset);
     context.lineWidth = element.width;
     context.lineCap = "butt";
-    context.strokeStyle = cssColor(element.color);
+    context.strokeStyle = element.color;
     context.stroke();
   }
 }
@@ -125,7 +123,9 @@ export class Painter {
   #board = null; // the cached board, at the canvas's resolution
   #boardElements = [];
   #overlay = [];
-  #backColor = "#efefef";
+  #backColor = null;
+  #width = 0; // the client area, in its pixels
+  #height = 0;
   #scale = 1;
   #boardValid = false;
   #painted = null; // the overlay as last painted
@@ -146,13 +146,20 @@ export class Painter {
   setScale(scale) {
     const canvas = this.#canvas;
     this.#scale = scale;
-    canvas.width = Math.round(kClientWidth * scale);
-    canvas.height = Math.round(kClientHeight * scale);
+    canvas.width = Math.round(this.#width * scale);
+    canvas.height = Math.round(this.#height * scale);
     const size = (pixels) => `${Math.ceil((pixels / scale) * kLayoutUnit) / kLayoutUnit}px`;
     canvas.style.width = size(canvas.width);
     canvas.style.height = size(canvas.height);
     this.#boardValid = false;
     this.#paintDue = true;
+  }
+
+  // The size of the client area, in its pixels.
+  setSize({ width, height }) {
+    this.#width = width;
+    this.#height = height;
+    this.setScale(this.#scale);
   }
 
   // Paints everything afresh from the board up, as after a new board: for the tests, to compare
@@ -164,7 +171,7 @@ export class Painter {
 
   // The window's own colour, behind the board.
   setBackColor(color) {
-    this.#backColor = cssColor(color);
+    this.#backColor = color;
     this.#boardValid = false;
     this.#paintDue = true;
   }

@@ -2,7 +2,7 @@
 // be the larger. The thumb's value is taken when it is released; the arrows step by the small
 // change and a click on the track by the large change.
 
-import { div, place } from "./dom.js";
+import { div, place } from "./look.js";
 
 const kLeftButton = 0; // MouseEvent.button
 
