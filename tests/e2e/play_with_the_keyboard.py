@@ -16,7 +16,7 @@ import math
 import time
 
 import desktop
-from desktop import AIM_LIMIT, BOARD_CENTRE, inverted, settle, wait_for
+from desktop import BOARD_CENTRE, Crosshair, ring_at, settle, wait_for
 
 # The speed the test plays at: the timer's interval in milliseconds, set with the speed bar.
 INTERVAL_MS = 10
@@ -25,29 +25,6 @@ INTERVAL_MS = 10
 # double ring, and the double ring.
 SINGLES_RADIUS = 95
 DOUBLE_RADIUS = 120
-
-# Rows and columns of the client area where the test looks for the aiming lines.
-SAMPLES = (4, 61, 118, 175, 232, 289)
-
-
-def crosshair(bare, image):
-    """The crossing of the aiming lines, found where a few rows and columns show the inverse of
-    the bare board: the column (row) inverted on most sample rows (columns). None if unseen."""
-    def line(pixel_at, length):
-        votes = {}
-        for sample in SAMPLES:
-            for along in range(length):
-                here, board = pixel_at(along, sample)
-                if here == inverted(board) != board:
-                    votes[along] = votes.get(along, 0) + 1
-        best = max(votes.items(), key=lambda item: item[1], default=(None, 0))
-        return best[0] if best[1] > len(SAMPLES) // 2 else None
-
-    x = line(lambda along, row: (image.pixel(along, row), bare.pixel(along, row)), AIM_LIMIT + 1)
-    y = line(lambda along, column: (image.pixel(column, along), bare.pixel(column, along)),
-             AIM_LIMIT + 1)
-    return None if x is None or y is None else (x, y)
-
 
 class Player:
     """A player at the keyboard: steers the crosshair with the arrows and throws with Space."""
@@ -63,7 +40,11 @@ class Player:
         before = time.monotonic()
         image = self.game.client_image()
         after = time.monotonic()
-        return crosshair(self.bare, image), (before + after) / 2
+        return Crosshair(self.bare, image).aim, (before + after) / 2
+
+    def markers(self):
+        """The dart markers on the screen now."""
+        return Crosshair(self.bare, self.game.client_image()).markers()
 
     def steer(self, step_x, step_y):
         """Sends the lines each its way: one arrow key for each axis."""
@@ -138,7 +119,7 @@ class PlayingWithTheKeyboard(desktop.GameTest):
     def speed_up(self):
         """Shows the speed bar, gives it the keyboard with Tab, makes the game faster with the
         right arrow and gives the keys back to the game with Escape."""
-        self.game.menu("alt+i", "s")
+        self.choose("alt+i", "SpelNivå", "s")
         bar = wait_for(lambda: next((n for n in self.reader._descendants(self.reader.window)
                                      if n.getRoleName() == "scroll bar"
                                      and self.reader._showing(n)), None), "the speed bar")
@@ -152,6 +133,14 @@ class PlayingWithTheKeyboard(desktop.GameTest):
             wait_for(lambda: value() == expected, f"the interval {expected}")
         self.game.keys("Escape")
         wait_for(lambda: not focused(), "the keys given back to the game")
+
+    def choose(self, access_key, item, *keys):
+        """A menu item by the keyboard, as a player who looks before typing on: the access key
+        opens the menu, and the keys that choose the item follow once it shows on the screen."""
+        self.game.keys("Escape", access_key, delay_ms=15)
+        wait_for(lambda: self.reader._showing_item(self.reader.window, item),
+                 f'the menu item "{item}" on the screen')
+        self.game.keys(*keys, delay_ms=15)
 
     def board_numbers(self):
         """Where each board number is drawn, as a screen reader finds it: number -> the client
@@ -199,13 +188,21 @@ class PlayingWithTheKeyboard(desktop.GameTest):
         wait_for(lambda: not self.game.message_boxes(), "the box to close with Enter")
         return True
 
+    def new_marker(self, before):
+        """The one marker on the screen that was not among `before`."""
+        def new():
+            found = [m for m in self.player.markers()
+                     if all(abs(m[0] - o[0]) + abs(m[1] - o[1]) > 4 for o in before)]
+            return found[0] if len(found) == 1 else None
+        return wait_for(new, "the new dart's marker on the screen")
+
     def collect_if_due(self):
         if self.panel("Status") == "Hämta pilarna":
             self.game.keys("space")
             wait_for(lambda: self.panel("Status") is None, "the darts collected")
 
     def test_a_game_of_301_from_the_first_double_to_zero(self):
-        self.game.choose_game(1)
+        self.choose("alt+m", "Kör 301-an", "Down", "Return")
         wait_for(lambda: self.panel("Kvar") == "301", '"Kvar" showing 301')
 
         # The double ring runs along a diagonal where it is tangent to one, at 45 degrees up
@@ -221,11 +218,23 @@ class PlayingWithTheKeyboard(desktop.GameTest):
             self.collect_if_due()
             left = int(self.panel("Kvar"))
             target = self.single(20 if left > 20 else left)
+            markers = self.player.markers()
             box = self.throw(target, along_the_radius(target), tolerance=6)
             now = int(self.panel("Kvar"))
-            self.assertEqual(now, left - int(self.panel("Utfall")), "a throw subtracts its score")
-            # Off a double the finishing throw is told, and the game ends all the same.
-            self.assertEqual(box, now == 0)
+            scored = int(self.panel("Utfall"))
+            self.assertEqual(now, left - scored, "a throw subtracts its score")
+            if now > 0:
+                self.assertFalse(box)
+                continue
+            # Off a double the finishing throw is told, and the game ends all the same. A dart
+            # whose Space came late may have finished on a double: its marker tells.
+            ring = ring_at(self.new_marker(markers))
+            if scored % 2:
+                self.assertNotEqual(ring, "double")
+            if ring is not None:  # beside a ring's edge the test does not guess
+                self.assertEqual(box, ring != "double", f"a finish in the {ring} ring")
+            elif scored % 2:
+                self.assertTrue(box, "an odd finish is off a double")
         self.game.server.screenshot(name="keyboard-301-finished")
 
         # The game is over: Space only hides "Status", and throws nothing.
@@ -237,7 +246,7 @@ class PlayingWithTheKeyboard(desktop.GameTest):
         self.assertFalse(self.game.message_boxes())
 
     def test_round_the_clock_from_1_to_20(self):
-        self.game.choose_game(0)
+        self.choose("alt+m", 'Kör "klockan"', "Return")
         wait_for(lambda: self.panel("Träffa") == "1", '"Träffa" showing 1')
         while True:
             self.collect_if_due()

@@ -7,7 +7,6 @@ plays it with the mouse (and with the same arguments):
 Real key events go through WebDriver's actions, and a held key through Chromium's input pipeline.
 """
 
-import math
 import os
 import sys
 import time
@@ -26,6 +25,44 @@ from selenium.webdriver.common.keys import Keys  # noqa: E402
 ARROWS = {(1, 0): Keys.ARROW_RIGHT, (-1, 0): Keys.ARROW_LEFT, (0, 1): Keys.ARROW_DOWN,
           (0, -1): Keys.ARROW_UP}
 
+# The interval the games are played at, in ms: the speed bar is stepped there with its keys.
+INTERVAL = 20
+# The ring code of a single, as the game state holds it.
+SINGLE_RING = 1
+# The most throws a part of a game may take: a dart whose Space comes too late for its stretch
+# misses, and is thrown again.
+MOST_THROWS = 30
+# The lines bounce between these coordinates, one pixel a tick each.
+LOW_LIMIT, HIGH_LIMIT = 0, 305
+# The four ways the crosshair can run: it always runs diagonally.
+DIAGONALS = ((1, 1), (1, -1), (-1, 1), (-1, -1))
+# How many ticks before a stretch of its path on the target the crosshair is sent along it.
+RUN_UP = 8
+# The most ticks a Space may take to reach the game that the test can still tell a dart's place
+# from (the path beyond may cross itself after bouncing).
+LONGEST_LAG = 600
+
+
+def bounced(coordinate, step):
+    """One tick of a line: a pixel its way, turned round at a limit as the game turns it."""
+    coordinate += step
+    if coordinate < LOW_LIMIT:
+        return LOW_LIMIT, 1
+    if coordinate > HIGH_LIMIT:
+        return HIGH_LIMIT, -1
+    return coordinate, step
+
+
+def path(x, y, step_x, step_y, ticks):
+    """Where the crosshair runs from (x, y) with these steps, tick by tick, while no key turns
+    it: the first point is where it is now."""
+    points = [(x, y)]
+    for _ in range(ticks):
+        x, step_x = bounced(x, step_x)
+        y, step_y = bounced(y, step_y)
+        points.append((x, y))
+    return points
+
 
 class WithTheKeyboard(PageTest):
     """The page played with the keyboard alone: real key events through WebDriver's actions (and
@@ -36,6 +73,11 @@ class WithTheKeyboard(PageTest):
     def setUp(self):
         super().setUp()
         self.evaluations = Evaluations(page.ARGS.probe)
+        # How many ticks late each Space reached the game, after the test saw the crosshair.
+        self.lags = []
+        self.addCleanup(lambda: self.lags and print(
+            f"\n{self.id()}: Space {min(self.lags)}-{max(self.lags)} ticks late at {INTERVAL} ms",
+            file=sys.stderr))
         # Every text the live region takes, as it takes it.
         self.driver.execute_script(
             "window.heard = [];"
@@ -70,63 +112,88 @@ class WithTheKeyboard(PageTest):
             parts.append(text_of(self.driver, "#label-3"))
         return ", ".join(parts)
 
-    def speed_up(self, interval):
+    def speed_by_keys(self, interval):
         """Shows the speed bar by its access keys, gives it the keyboard with Tab, steps it with
-        the right arrow and gives the keys back to the board with Escape."""
+        the arrows (right is faster) and gives the keys back to the board with Escape."""
         self.press("i", alt=True)
         self.press("s")
         self.wait(lambda: shown(self.driver, "#HScroll1"), message="the speed bar")
         self.press(Keys.TAB)
         self.wait(lambda: self.focused() == "HScroll1", message="the bar to have the keys")
         steps = (self.state()["stepX"], self.state()["stepY"])
-        while speed_shown(self.driver) > interval:
-            expected = speed_shown(self.driver) - 1
-            self.press(Keys.ARROW_RIGHT)
+        while speed_shown(self.driver) != interval:
+            faster = speed_shown(self.driver) > interval
+            expected = speed_shown(self.driver) + (-1 if faster else 1)
+            self.press(Keys.ARROW_RIGHT if faster else Keys.ARROW_LEFT)
             self.wait(lambda: speed_shown(self.driver) == expected, message=f"{expected} ms")
         self.assertEqual((self.state()["stepX"], self.state()["stepY"]), steps,
                          "the bar kept the arrows")
         self.press(Keys.ESCAPE)
         self.wait(lambda: self.focused() == "board", message="the keys back on the board")
 
-    def target(self, mode, points, score, ring):
-        """An aim point that scores `score` in `ring` well inside it: every point within two
-        pixels scores the same, so a dart thrown a tick late still does."""
-        for radius in (95, 120, 60, 105, 85):
-            for degree in range(0, 360, 3):
-                x = round(150 + radius * math.cos(math.radians(degree)))
-                y = round(150 - radius * math.sin(math.radians(degree)))
-                if self.scores(mode, points, x, y, score, ring, slack=2):
-                    return x, y
-        raise AssertionError(f"no point scores {score} in ring {ring}")
+    def stretch(self, mode, points, wanted):
+        """The longest stretch of a diagonal on which every point is `wanted` (a test of the
+        core's evaluation): its first point, the way it runs and its length in ticks. A dart
+        thrown anywhere along it while the crosshair runs that way is the one wanted, however
+        late the Space reaches the game within the stretch."""
+        table = self.evaluations.table(mode, points)
+        hits = {point for point, value in table.items() if wanted(value)}
+        best = None
+        for way in DIAGONALS:
+            # From the far end back, so that each point finds the run beyond it counted.
+            run = {}
+            for x, y in sorted(hits, key=lambda p: -(way[0] * p[0] + way[1] * p[1])):
+                run[(x, y)] = run.get((x + way[0], y + way[1]), 0) + 1
+            first = max(run, key=run.get, default=None)
+            if first is not None and (best is None or run[first] > best[2]):
+                best = (first, way, run[first])
+        if best is None:
+            raise AssertionError("no point scores as wanted")
+        return best
 
-    def scores(self, mode, points, x, y, score, ring, slack):
-        try:
-            return all(self.evaluations.at(mode, points, x + dx, y + dy) == {"ring": ring,
-                                                                               "score": score}
-                       for dx in range(-slack, slack + 1) for dy in range(-slack, slack + 1))
-        except KeyError:  # off the range of the aim points
-            return False
+    def throw(self, mode, points, wanted, timeout=30):
+        """Sends the crosshair with the arrows along the longest stretch of a diagonal that
+        scores as `wanted`, and throws with Space while at least half of the stretch lies ahead:
+        the Space may reach the game that many ticks late and still throw the dart wanted.
 
-    def throw(self, mode, points, score, ring, timeout=20):
-        """Steers with the arrows until the crosshair is on a point scoring `score`, throws with
-        Space, and checks that the throw is heard once as the side panel then shows it."""
-        target = self.target(mode, points, score, ring)
+        Whatever the dart hit, it must lie on the path the crosshair was running when the test
+        pressed Space; it is returned with the core's evaluation of its place, which the side
+        panel must show, and with whether a message box came (answered with Enter). The throw
+        is heard once, as the side panel then shows it."""
+        table = self.evaluations.table(mode, points)
+        first, way, length = self.stretch(mode, points, wanted)
+        ahead = max(length // 2, 1)
+        run_up = (first[0] - RUN_UP * way[0], first[1] - RUN_UP * way[1])
         throws, heard = int(self.throw_count() or 0), len(self.heard())
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             s = self.state()
-            x, y = s["aimX"], s["aimY"]
-            if self.scores(mode, points, int(x), int(y), score, ring, slack=1):
+            here, steps = (int(s["aimX"]), int(s["aimY"])), (int(s["stepX"]), int(s["stepY"]))
+            coming = [p in table and wanted(table[p])
+                      for p in path(*here, *steps, RUN_UP + 2 * length)]
+            on_target = [all(coming[i:i + ahead]) for i in range(len(coming) - ahead)]
+            if on_target[0]:
+                before = s["dartsOnBoard"]
                 self.press(Keys.SPACE)
                 break
-            for axis, (aim, step) in enumerate(((x, s["stepX"]), (y, s["stepY"]))):
-                want = 1 if target[axis] > aim else -1
-                if step != want:
+            if any(on_target):
+                continue  # on its way along a stretch on the target: let it run
+            # To the run-up, and from near it along the stretch.
+            near = all(abs(here[axis] - run_up[axis]) <= 2 for axis in (0, 1))
+            for axis in (0, 1):
+                want = way[axis] if near else (1 if run_up[axis] > here[axis] else -1)
+                if steps[axis] != want:
                     self.press(ARROWS[(want, 0) if axis == 0 else (0, want)])
         else:
-            self.fail(f"could not aim at {target}")
+            self.fail(f"could not send the crosshair along {length} ticks from {first} {way}")
         self.wait(lambda: self.throw_count() == str(throws + 1), message="the throw counted")
         self.wait(lambda: len(self.heard()) > heard, message="the throw heard")
+        dart = self.state()["darts"][before]
+        self.assertTrue(dart["visible"])
+        at = (int(dart["left"]) + 4, int(dart["top"]) + 4)  # the marker is centred on its aim
+        ran = path(*here, *steps, LONGEST_LAG)
+        self.assertIn(at, ran, f"the dart lies on the crosshair's path from {here} {steps}")
+        self.lags.append(ran.index(at))
         box = self.driver.execute_script("return document.getElementById('messagebox').open")
         if box:
             self.assertEqual(self.driver.execute_script(
@@ -137,7 +204,7 @@ class WithTheKeyboard(PageTest):
                 "return document.getElementById('messagebox').open"), message="the box to go")
         self.next_frame()
         self.assertEqual(self.heard()[heard:], [self.as_told()], "heard once, as shown")
-        return box
+        return box, table[at]
 
     def collect_if_due(self):
         if shown(self.driver, "#frame-3"):
@@ -151,18 +218,37 @@ class WithTheKeyboard(PageTest):
         self.press("m", alt=True)
         self.press("k", Keys.ENTER)  # "&Kör 301-an"
         self.wait(lambda: text_of(self.driver, "#label-1") == "301", message="301")
-        self.speed_up(10)
+        self.speed_by_keys(INTERVAL)
         left = 301
-        while left == 301:
+        for _ in range(MOST_THROWS):
             self.collect_if_due()
-            self.throw(GAME_301, left, 40, DOUBLE_RING)  # double 20
-            left = int(text_of(self.driver, "#label-1"))
-        while left > 0:
+            box, value = self.throw(
+                GAME_301, left, lambda v: v["ring"] == DOUBLE_RING and v["score"] > 0)
+            refused = value["score"] > 0 and value["ring"] != DOUBLE_RING
+            self.assertEqual(box, refused, "a single first is refused with Nä!")
+            if not refused:
+                left -= int(value["score"])
+                self.assertEqual(text_of(self.driver, "#label-5"), str(int(value["score"])))
+            self.assertEqual(int(text_of(self.driver, "#label-1")), left)
+            if left < 301:
+                break
+        else:
+            self.fail(f"no double in {MOST_THROWS} throws")
+        for _ in range(MOST_THROWS):
+            if left == 0:
+                break
             self.collect_if_due()
-            box = self.throw(GAME_301, left, min(left, 20), 1)
-            self.assertEqual(int(text_of(self.driver, "#label-1")), left - min(left, 20))
-            left = int(text_of(self.driver, "#label-1"))
-            self.assertEqual(box, left == 0, "the finish off a double is told")
+            number = min(left, 20)
+            box, value = self.throw(
+                GAME_301, left, lambda v, n=number: v == {"ring": SINGLE_RING, "score": n})
+            left -= int(value["score"])
+            self.assertEqual(text_of(self.driver, "#label-5"), str(int(value["score"])))
+            self.assertEqual(int(text_of(self.driver, "#label-1")), left,
+                             "a throw takes off what it scored")
+            self.assertEqual(box, left == 0 and value["ring"] != DOUBLE_RING,
+                             "the finish off a double is told")
+        else:
+            self.fail(f"{left} still left after {MOST_THROWS} more throws")
         self.screenshot("keyboard-301.png")
         throws = self.throw_count()
         self.press(Keys.SPACE)  # the game is over: nothing is thrown
@@ -173,11 +259,23 @@ class WithTheKeyboard(PageTest):
         self.press("m", alt=True)
         self.press(Keys.ENTER)  # the menu opens on its first item, 'Kör "klockan"'
         self.wait(lambda: text_of(self.driver, "#label-2") == "1", message="round the clock")
-        self.speed_up(10)
-        for number in range(1, 21):
+        self.speed_by_keys(INTERVAL)
+        number = 1
+        for _ in range(3 * MOST_THROWS):
             self.collect_if_due()
-            self.throw(ROUND_THE_CLOCK, 301, number, 1)
-            self.assertEqual(text_of(self.driver, "#label-2"), str(min(number + 1, 20)))
+            box, value = self.throw(ROUND_THE_CLOCK, 301,
+                                    lambda v, n=number: v == {"ring": SINGLE_RING, "score": n})
+            self.assertFalse(box)
+            hit = value["score"] == number
+            self.assertEqual(text_of(self.driver, "#label-5"), str(int(value["score"])))
+            if hit and number == 20:
+                break  # at 20 the game stays at 20
+            if hit:
+                number += 1
+            self.assertEqual(text_of(self.driver, "#label-2"), str(number))
+        else:
+            self.fail(f"still at {number} after {3 * MOST_THROWS} throws")
+        self.assertEqual(text_of(self.driver, "#label-2"), "20")
 
     def test_a_held_space_throws_once_and_no_key_scrolls_the_page(self):
         # Whether the browser may still act on each key after the page has had it: a key whose

@@ -49,6 +49,10 @@ class Evaluations:
         self.cache = {}
 
     def at(self, mode, points, x, y):
+        return self.table(mode, points)[(int(x), int(y))]
+
+    def table(self, mode, points):
+        """Every aim point's evaluation: (x, y) -> {"ring": ring code, "score": points}."""
         key = (mode, points)
         if key not in self.cache:
             out = subprocess.run([self.probe, "aim-dump", str(mode), str(points)], check=True,
@@ -58,7 +62,7 @@ class Evaluations:
                 f = line.split()
                 table[(int(f[0]), int(f[1]))] = {"ring": float(f[5]), "score": float(f[11])}
             self.cache[key] = table
-        return self.cache[key][(int(x), int(y))]
+        return self.cache[key]
 
 
 class Player:
