@@ -1,23 +1,22 @@
-// The display frames that run the game. Each frame runs the ticks that fell due, shows what
-// changed and paints at most once. Frames go on while the game's timer runs and stop while it is
-// off and nothing is to be shown, and while the tab is hidden; an input asks for one frame, which
-// shows what the input changed.
+// The display frames that run the game: each runs the ticks due, shows what changed and paints
+// at most once. They go on while the timer runs, stop while the tab is hidden, and an input asks
+// for one; one frame at most is asked for at a time, so one loop runs.
 
 export class FrameLoop {
   #frames = 0;
   #step;
-  #requested = false;
+  #frame = 0; // the frame asked for
   #running = false;
   #stopped = false;
 
   // `step` is one frame's work.
   constructor(step) {
     this.#step = step;
-    // Back from a hidden or frozen state: frames start again, whatever became of the last one
-    // asked for, and the schedule catches up no more than its bound.
+    // Shown again: a new request replaces the last; the schedule catches up no more than its bound.
     const resume = () => {
       if (document.visibilityState === "visible") {
-        this.#requested = false;
+        cancelAnimationFrame(this.#frame);
+        this.#frame = 0;
         this.request();
       }
     };
@@ -27,9 +26,8 @@ export class FrameLoop {
 
   // Asks for the next display frame, once.
   request() {
-    if (!this.#requested && !this.#stopped) {
-      this.#requested = true;
-      requestAnimationFrame(() => this.#onFrame());
+    if (!this.#frame && !this.#stopped) {
+      this.#frame = requestAnimationFrame(() => this.#onFrame());
     }
   }
 
@@ -53,7 +51,7 @@ export class FrameLoop {
   }
 
   #onFrame() {
-    this.#requested = false;
+    this.#frame = 0;
     this.#frames++;
     this.#step();
     if (this.#running) {
