@@ -102,7 +102,8 @@ export class Menus {
       text.className = "text";
       text.append(...captionNodes(item.caption));
       row.append(check, text);
-      row.addEventListener("pointerenter", () => this.#highlight(index, items.indexOf(row)));
+      // Only a pointer that moves takes the highlight from the keys.
+      row.addEventListener("pointermove", () => this.#highlight(index, items.indexOf(row)));
       row.addEventListener("click", (event) => {
         event.stopPropagation();
         this.#run(item);
