@@ -20,6 +20,13 @@ export class MessageBox {
         event.preventDefault();
       }
     });
+    // Tab stays on OK.
+    box.addEventListener("keydown", (event) => {
+      if (event.key === "Tab") {
+        event.preventDefault();
+        this.#ok.focus();
+      }
+    });
     box.addEventListener("close", () => {
       this.#open = false;
       answered();

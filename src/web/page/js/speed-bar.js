@@ -76,8 +76,9 @@ export class SpeedBar {
         this.#moveTo(this.#valueAt(drag.position));
       }
     };
-    thumb.addEventListener("pointerup", release);
-    thumb.addEventListener("pointercancel", release);
+    // Any release ends a drag, with or without the thumb's capture.
+    document.addEventListener("pointerup", release, true);
+    document.addEventListener("pointercancel", release, true);
     root.addEventListener("keydown", (event) => {
       const model = this.#model;
       const keys = {
