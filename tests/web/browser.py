@@ -50,13 +50,15 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
                       ".wasm": "application/wasm", ".js": "text/javascript",
                       ".webmanifest": "application/manifest+json"}
     requests = None
+    store = False
 
     def log_message(self, format, *args):  # noqa: A002 - the base class's name
         pass
 
     def end_headers(self):
-        # The tests load the page afresh each time.
-        self.send_header("Cache-Control", "no-store")
+        # The tests load the page afresh each time, unless they want the browser to keep it.
+        if not self.store:
+            self.send_header("Cache-Control", "no-store")
         super().end_headers()
 
     def do_GET(self):
@@ -71,11 +73,14 @@ class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 
 @contextlib.contextmanager
-def serve(directory):
-    """Serves `directory` on 127.0.0.1 at a free port; yields (base address, paths requested)."""
+def serve(directory, store=False):
+    """Serves `directory` on 127.0.0.1 at a free port; yields (base address, paths requested).
+    With `store` the browser may keep what it loads, and so keep a page left by the back button
+    in its back-forward cache; otherwise every load is afresh."""
     requests = []
-    handler = functools.partial(type("Handler", (_QuietHandler,), {"requests": requests}),
-                                directory=directory)
+    handler = functools.partial(
+        type("Handler", (_QuietHandler,), {"requests": requests, "store": store}),
+        directory=directory)
     server = _Server(("127.0.0.1", 0), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()

@@ -39,6 +39,7 @@ MENU_301 = ("Meny", "Kör 301-an")
 MENU_CLOCK = ("Meny", 'Kör "klockan"')
 MENU_LEVEL = ("Inställningar", "SpelNivå")
 MENU_HELP = ("Hjälp", "Hur gör man...?")
+ENTER = ("Enter", "Enter", "\r")
 
 
 class Evaluations:
@@ -90,6 +91,11 @@ class Player:
         for count in (1, 2):
             self._mouse("mousePressed", x, y, button="left", clickCount=count)
             self._mouse("mouseReleased", x, y, button="left", clickCount=count)
+
+    def page_move(self, x, y):
+        """A mouse move to page (not client-area) coordinates."""
+        self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
+            "type": "mouseMoved", "x": x, "y": y})
 
     def page_click(self, x, y):
         """A click at page (not client-area) coordinates."""
@@ -319,6 +325,63 @@ class TheSidePanelAndHelp(PageTest):
         self.player.key("Enter", "Enter", "\r")
         self.wait(lambda: text_of(self.driver, "#label-1") == "501", message="501")
         self.assertTrue(shown(self.driver, "#frame-1"))
+
+    def test_a_menu_opened_by_its_keys_under_a_pointer_at_rest_does_what_the_keys_say(self):
+        # Where the pointer rests when Alt+M opens the menu, the keys after it, typed at once or
+        # once the menu shows, and what they choose: the row under the pointer takes no
+        # highlight from a pointer that has not moved.
+        k = ("k", "KeyK", "k")
+        cases = [
+            ("Avsluta", [k, ENTER], False, "301"),
+            ("Avsluta", [k, ENTER], True, "301"),
+            ("Kör 501-an", [ENTER], True, "klockan"),
+            ("Kör 301-an", [k, k, ENTER], True, "501"),
+        ]
+        for rest, keys, pause, chosen in cases:
+            with self.subTest(rest=rest, pause=pause, chosen=chosen):
+                browser.open_game(self.driver, self.address)
+                self.player.page_move(*self.row_center("Meny", rest))
+                self.next_frame()
+                self.player.key("m", "KeyM", "m", alt=True)
+                if pause:
+                    self.next_frame()
+                for key in keys:
+                    self.player.key(*key)
+                self.next_frame()
+                self.assertFalse(self.driver.execute_script("return window.krokvall.closed"),
+                                 "the game ended")
+                self.assert_chosen(chosen)
+
+    def test_a_row_the_pointer_moves_over_takes_the_highlight(self):
+        self.player.key("m", "KeyM", "m", alt=True)
+        self.next_frame()
+        x, y = self.row_center("Meny", "Kör 501-an", open_it=False)
+        self.player.page_move(x - 10, y)
+        self.player.page_move(x, y)
+        self.next_frame()
+        self.player.key(*ENTER)
+        self.next_frame()
+        self.assert_chosen("501")
+
+    def row_center(self, menu, row, open_it=True):
+        """Where a menu's row lies when the menu is open; the menu is left as it was."""
+        title = self.player.center(f"#menubar .menu-title[data-menu='{menu}'] .menu-caption")
+        if open_it:
+            self.player.page_click(*title)
+        center = self.player.center(
+            f"#menubar .menu-title.open .menu-item[data-caption='{row}']")
+        if open_it:
+            self.player.key("Escape", "Escape")
+            self.next_frame()
+        return center
+
+    def assert_chosen(self, chosen):
+        if chosen == "klockan":
+            self.assertTrue(shown(self.driver, "#frame-2"), '"Träffa" for round the clock')
+            self.assertEqual(text_of(self.driver, "#label-2"), "1")
+        else:
+            self.assertTrue(shown(self.driver, "#frame-1"), '"Kvar"')
+            self.assertEqual(text_of(self.driver, "#label-1"), chosen)
 
     def test_quitting_ends_the_game_and_says_so(self):
         self.player.choose(*MENU_301)
@@ -578,25 +641,165 @@ class OnAHighDensityScreen(PageTest):
 
 
 class WhileTheTabIsAway(PageTest):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                   {"source": FRAME_COUNTER})
+
     def test_no_frames_run_and_coming_back_catches_up_no_more_than_a_tenth_of_a_second(self):
         self.set_speed(FASTEST)
         self.wait(lambda: self.state()["ticks"] > 50, message="ticks")
-        before = self.driver.execute_script(
-            "return [window.krokvall.frames, window.krokvall.state().ticks]")
+        before = self.driver.execute_script("return window.krokvall.state().ticks")
         # Frozen, as a browser freezes a tab in the background. Headless Chromium leaves the page
         # hidden after thawing it, so frames stay stopped; the next input event, here the test's
         # own question, runs the ticks that fell due meanwhile, as any event does first.
         self.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "frozen"})
+        frozen_at = time.time() * 1000  # the page's clock for dates is the system's
         time.sleep(1.0)
         self.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "active"})
-        frames, ticks, hidden = self.driver.execute_script(
-            "return [window.krokvall.frames, window.krokvall.state().ticks, "
+        last_frame, ticks, hidden = self.driver.execute_script(
+            "return [window.frameCount.lastAt, window.krokvall.state().ticks, "
             "document.visibilityState === 'hidden']")
         if hidden:
-            self.assertLessEqual(frames, before[0] + 1, "frames ran while the page was away")
+            self.assertLessEqual(last_frame, frozen_at, "frames ran while the page was away")
         # A second away at 1 ms would be a thousand ticks; at most 100 ms of them are caught up.
-        self.assertLessEqual(ticks - before[1], 100 + 20)
-        self.assertGreaterEqual(ticks - before[1], 90)
+        self.assertLessEqual(ticks - before, 100 + 20)
+        self.assertGreaterEqual(ticks - before, 90)
+
+
+# Counts the page's requests for display frames and the callbacks that ran, before the page's
+# own script runs.
+FRAME_COUNTER = """
+(() => {
+  const request = window.requestAnimationFrame.bind(window);
+  const cancel = window.cancelAnimationFrame.bind(window);
+  const pending = new Set();
+  const count = (window.frameCount = { callbacks: 0, mostPending: 0, lastAt: null });
+  window.requestAnimationFrame = (callback) => {
+    const id = request((stamp) => {
+      pending.delete(id);
+      count.callbacks++;
+      count.lastAt = Date.now();
+      callback(stamp);
+    });
+    pending.add(id);
+    count.mostPending = Math.max(count.mostPending, pending.size);
+    return id;
+  };
+  window.cancelAnimationFrame = (id) => {
+    pending.delete(id);
+    cancel(id);
+  };
+})();
+"""
+
+# Life cycle events in any order and number, as a browser might send them.
+LIFE_CYCLE_EVENTS = """
+const kinds = [
+  () => document.dispatchEvent(new Event("visibilitychange")),
+  () => document.dispatchEvent(new Event("resume")),
+  () => document.dispatchEvent(new Event("freeze")),
+  () => window.dispatchEvent(new PageTransitionEvent("pageshow", { persisted: true })),
+  () => window.dispatchEvent(new PageTransitionEvent("pagehide", { persisted: true })),
+];
+let seed = 17;
+for (let i = 0; i < arguments[0]; i++) {
+  seed = (seed * 1103515245 + 12345) % 2147483648;
+  kinds[seed % kinds.length]();
+}
+"""
+
+
+class OneFrameLoop(PageTest):
+    """However often and however the tab goes away and comes back, the page runs one frame loop:
+    its frame rate after is its rate before."""
+
+    CYCLES = 20
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                   {"source": FRAME_COUNTER})
+        cls.window = cls.driver.execute_cdp_cmd("Browser.getWindowForTarget", {})["windowId"]
+
+    def visibility(self):
+        return self.driver.execute_script("return document.visibilityState")
+
+    def window_state(self, state):
+        self.driver.execute_cdp_cmd("Browser.setWindowBounds", {
+            "windowId": self.window, "bounds": {"windowState": state}})
+
+    def shown_again(self):
+        """Shows the window; headless Chromium leaves a thawed page hidden until then."""
+        for _ in range(5):
+            if self.visibility() == "visible":
+                return
+            self.window_state("minimized")
+            self.window_state("normal")
+        self.wait(lambda: self.visibility() == "visible", message="the page to show")
+
+    def minimised(self):
+        self.window_state("minimized")
+        self.wait(lambda: self.visibility() == "hidden", message="the page to hide")
+        self.window_state("normal")
+        self.wait(lambda: self.visibility() == "visible", message="the page to show")
+
+    def behind_another_tab(self):
+        main = self.driver.current_window_handle
+        self.driver.switch_to.new_window("tab")
+        self.driver.close()
+        self.driver.switch_to.window(main)
+        self.shown_again()
+
+    def frozen(self):
+        self.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "frozen"})
+        self.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "active"})
+        self.shown_again()
+
+    def left_for_another_page(self):
+        self.driver.get(self.cached + "fonts/LICENSE.txt")
+        self.driver.back()
+        self.wait(lambda: self.driver.execute_script(
+            "return !!(window.krokvall && window.krokvall.ready)"), message="the game back")
+
+    def rate(self):
+        """The page's frame callbacks in a second."""
+        before = self.driver.execute_script("return window.frameCount.callbacks")
+        time.sleep(1.0)
+        return self.driver.execute_script("return window.frameCount.callbacks") - before
+
+    def test_the_frame_rate_after_the_tab_comes_back_is_the_rate_before(self):
+        with browser.serve(ARGS.page, store=True) as (cached, _):
+            self.cached = cached
+            ways = [
+                ("the window minimised and shown again", self.minimised, self.CYCLES),
+                ("another tab in front and closed", self.behind_another_tab, self.CYCLES),
+                ("frozen and resumed", self.frozen, self.CYCLES),
+                ("left and restored from the back-forward cache", self.left_for_another_page,
+                 self.CYCLES // 2),
+                ("a thousand visibility, freeze, resume and page events", lambda: self.driver.
+                 execute_script(LIFE_CYCLE_EVENTS, 1000), 1),
+            ]
+            for name, away, cycles in ways:
+                with self.subTest(name):
+                    # Only a page kept whole by the browser can come back from its cache.
+                    browser.open_game(self.driver, cached if away == self.left_for_another_page
+                                      else self.address)
+                    self.player = Player(self.driver)
+                    self.player.choose(*MENU_301)
+                    self.wait(lambda: self.state()["ticks"] > 0, message="ticks")
+                    before = self.rate()
+                    for _ in range(cycles):
+                        away()
+                    after = self.rate()
+                    print(f"\n    {name}, {cycles} times: {before} frame callbacks a second "
+                          f"before, {after} after", file=sys.stderr)
+                    self.assertLessEqual(self.driver.execute_script(
+                        "return window.frameCount.mostPending"), 1,
+                        "two frame requests were pending at once")
+                    self.assertAlmostEqual(after, before, delta=2 + before / 10)
 
 
 def grab_client_area(driver):
