@@ -1,0 +1,1232 @@
+#!/usr/bin/env python3
+"""A storm of real input events over the web page in a headless Chromium, with the game's
+invariants checked in what the page shows after each phase.
+
+    page_storm.py --page build-web/page [--seed N] [--rounds N] [--screenshots DIR]
+
+Every run takes a fresh seed and prints it; --seed (or KROKVALL_WEB_STORM_SEED) replays the same
+events. The game runs by the clock, so a replay sends the same events but the crosshair may stand
+elsewhere when they come. --rounds (or KROKVALL_WEB_STORM_ROUNDS) sets how many times the phases
+run: one round, the default, takes about a minute; a long run by hand takes more.
+
+Each round runs these phases, each a few hundred events drawn from the seed:
+  pointer  moves in and outside the board, clicks, double clicks, the other buttons (back and
+           forward leave the page, which comes back from the back-forward cache), drags, wheel
+  menus    every menu item by mouse and by access key, arrows, Escape, Enter, Space, Tab
+  speed    the speed bar's arrows, its track on both sides of the thumb, the thumb dragged to
+           both ends and beyond, its keys
+  screens  window sizes and device pixel ratios from 1 to 3, between clicks and moves
+  away     the tab hidden and shown, switched away from, frozen and resumed, with input between
+  mixed    all of the above
+A "Nä!" box that opens is answered in turn by Enter, Space, Escape, a click on OK and Tab then
+Enter, with clicks and keys beside it that must not answer it.
+
+After each phase, once the page has shown a frame: the read-outs hold whole numbers in their
+ranges, the markers shown match the darts on the board, the check marks match the help panel
+and the speed bar, the speed bar's thumb stands at its value, the aiming lines are horizontal and
+vertical and in front, exactly one of "Kvar" and "Träffa" shows once a game is chosen, the screen
+moves while the timer runs, the canvas is at the screen's resolution without trails of old lines;
+no console error, exactly one frame loop (never two frame requests pending at once), and a click
+on the board still throws. Throughout, a menu choice does what its mouse click or its keys mean,
+and the game ends only when "Avsluta" is chosen.
+
+The events go through Chromium's input pipeline in bursts, over a DevTools connection of the
+storm's own (devtools.py); the mouse stays inside the page's viewport.
+"""
+
+import argparse
+import collections
+import itertools
+import json
+import math
+import os
+import random
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import browser  # noqa: E402
+import devtools  # noqa: E402
+
+CLIENT_WIDTH = 433
+CLIENT_HEIGHT = 307
+BOARD_EDGE = 305  # the aim point stays in 0..305 on both axes
+BOARD_CENTRE = (150, 150)
+# Indices of Frame() and Label() on the page.
+HELP_PANEL = 0
+POINTS_LEFT = 1
+TO_HIT = 2
+THROWS = 4
+WINDOW = (900, 700)
+
+# CDP's names for the mouse buttons, with their bits in MouseEvent.buttons.
+BUTTONS = {"left": 1, "right": 2, "middle": 4, "back": 8, "forward": 16}
+ALT = 1  # CDP's modifier bit
+
+# Keys by their DOM name: (code, text, Windows key code).
+KEYS = {
+    "Enter": ("Enter", "\r", 13), "Escape": ("Escape", "", 27), "Tab": ("Tab", "", 9),
+    " ": ("Space", " ", 32), "ArrowDown": ("ArrowDown", "", 40), "ArrowUp": ("ArrowUp", "", 38),
+    "ArrowLeft": ("ArrowLeft", "", 37), "ArrowRight": ("ArrowRight", "", 39),
+    "Home": ("Home", "", 36), "End": ("End", "", 35), "PageUp": ("PageUp", "", 33),
+    "PageDown": ("PageDown", "", 34),
+}
+
+# The menus as the player reads them: title, access key, and each row's caption and access key.
+MENUS = [
+    ("Meny", "m", [('Kör "klockan"', None), ("Kör 301-an", "k"), ("Kör 501-an", "k"),
+                   ("Avsluta", "a")]),
+    ("Inställningar", "i", [("SpelNivå", "s")]),
+    ("Hjälp", "h", [("Hur gör man...?", "h")]),
+]
+QUIT = "Avsluta"
+CLOCK = 'Kör "klockan"'
+SPEED = "SpelNivå"
+HELP = "Hur gör man...?"
+
+# How a "Nä!" box is answered, taken in turn; and what must leave it open.
+ANSWERS = ("Enter", "Space", "Escape", "click OK", "Tab Enter")
+NOT_ANSWERS = ("click beside", "click the prompt", "letter", "Alt+M")
+
+RATIOS = (1, 1.25, 1.5, 1.75, 2, 2.25, 2.5, 3)
+
+# What the page runs before its own script: a count of the page's frame requests, and the checks
+# of what the page shows. The storm's own waits use the browser's requestAnimationFrame itself.
+PROBE = r"""
+(() => {
+  const raf = window.requestAnimationFrame.bind(window);
+  const cancel = window.cancelAnimationFrame.bind(window);
+  const pending = new Set();
+  const storm = { raf, mostPending: 0, callbacks: 0, gameChosen: false, timerStarted: false };
+  window.__storm = storm;
+  // Two frame loops show as two requests pending at once: each loop asks again in its frame.
+  window.requestAnimationFrame = (callback) => {
+    const id = raf((stamp) => {
+      pending.delete(id);
+      storm.callbacks++;
+      callback(stamp);
+    });
+    pending.add(id);
+    storm.mostPending = Math.max(storm.mostPending, pending.size);
+    return id;
+  };
+  window.cancelAnimationFrame = (id) => {
+    pending.delete(id);
+    cancel(id);
+  };
+  storm.pending = () => pending.size;
+  // The last pointer events on the speed bar, to tell how a thumb came to stand where it does.
+  storm.barEvents = [];
+  for (const type of ["pointerdown", "pointerup", "pointercancel", "gotpointercapture",
+                      "lostpointercapture", "click"]) {
+    document.addEventListener(type, (event) => {
+      if (event.target.closest && event.target.closest("#HScroll1")) {
+        storm.barEvents.push(`${type} on ${event.target.className} at ${event.clientX.toFixed(1)}` +
+                             ` (${document.getElementById("HScroll1").getAttribute("aria-valuenow")})`);
+        storm.barEvents.splice(0, storm.barEvents.length - 12);
+      }
+    }, true);
+  }
+  // Every box the page opens, so that a box answered and another opened at once are told from
+  // one that stayed open.
+  storm.boxesOpened = 0;
+  const showModal = HTMLDialogElement.prototype.showModal;
+  HTMLDialogElement.prototype.showModal = function () {
+    storm.boxesOpened++;
+    return showModal.call(this);
+  };
+  // Resolves after the page has shown `count` more display frames.
+  storm.frames = (count) => new Promise((resolve) => {
+    const next = (left) => (left === 0 ? resolve() : raf(() => next(left - 1)));
+    next(count);
+  });
+
+  const shown = (selector) => {
+    const e = document.querySelector(selector);
+    return !!e && getComputedStyle(e).display !== "none" && e.getClientRects().length > 0;
+  };
+  const text = (selector) => {
+    const e = document.querySelector(selector);
+    return e ? e.textContent : null;
+  };
+  const whole = (caption) => (/^(0|-?[1-9][0-9]{0,14})$/.test(caption) ? Number(caption) : null);
+  const isScore = (s) => Number.isInteger(s) && s >= 0 && s <= 60 &&
+    (s <= 20 || (s <= 40 && s % 2 === 0) || s % 3 === 0 || s === 25 || s === 50);
+  const rings = [0, 1, 2, 3, 25, 50];
+  const lines = (overlay) => ({
+    horizontal: overlay.filter((e) => e.kind === "line" && e.y1 === e.y2),
+    vertical: overlay.filter((e) => e.kind === "line" && e.x1 === e.x2),
+  });
+
+  // What the page shows now, for the checks and the storm's oracles. What it has shown once
+  // decides what the timer must be doing.
+  const remember = (now) => {
+    storm.gameChosen = storm.gameChosen || now.frames[1] || now.frames[2];
+    storm.timerStarted = storm.timerStarted || storm.gameChosen || now.bar !== null;
+    return now;
+  };
+  storm.shown = () => (window.krokvall && window.krokvall.ready ? remember(look()) : look());
+  const look = () => {
+    const page = window.krokvall;
+    if (!page || !page.ready) {
+      return { running: false, errors: page ? page.errors : ["no page script"] };
+    }
+    const overlay = page.overlay();
+    const { horizontal, vertical } = lines(overlay);
+    const checked = (id) => {
+      const row = document.querySelector(`.menu-item[data-id="${id}"]`);
+      return row ? row.getAttribute("aria-checked") === "true" && row.textContent.includes("✓")
+        : null;
+    };
+    const bar = document.getElementById("HScroll1");
+    const thumb = bar.querySelector(".thumb");
+    const track = bar.querySelector(".track");
+    return {
+      running: true,
+      closed: page.closed,
+      notice: shown("#notice") ? text("#notice-text") : null,
+      errors: page.errors,
+      frames: [0, 1, 2, 3, 4, 5].map((i) => shown(`#frame-${i}`)),
+      labels: [0, 1, 2, 3, 4, 5].map((i) => (i === 0 ? null : text(`#label-${i}`))),
+      markers: overlay.filter((e) => e.kind === "circle").length,
+      aim: horizontal.length && vertical.length ? [vertical[0].x1, horizontal[0].y1] : null,
+      helpChecked: checked("mnuHur"),
+      speedChecked: checked("mnuNivå"),
+      bar: shown("#HScroll1") ? {
+        value: Number(bar.getAttribute("aria-valuenow")),
+        // In the bar's own pixels, whatever the window's scale on the screen.
+        thumb: (thumb.getBoundingClientRect().left - track.getBoundingClientRect().left) /
+          (track.getBoundingClientRect().width / track.offsetWidth) - track.clientLeft,
+        travel: track.clientWidth - thumb.offsetWidth,
+      } : null,
+      box: document.getElementById("messagebox").open ? {
+        title: text("#messagebox-title"), prompt: text("#messagebox-prompt"),
+        opened: storm.boxesOpened,
+      } : null,
+      focus: document.activeElement ? `${document.activeElement.tagName}#${document.activeElement.id}` : null,
+      menuOpen: !!document.querySelector("#menubar .menu-title.open"),
+      highlighted: [...document.querySelectorAll("#menubar .menu-item.active")]
+        .map((row) => row.dataset.caption),
+      focused: document.hasFocus(),
+    };
+  };
+
+  // Columns and rows of the canvas that are the exact inverse of the pixels beside them over
+  // half the board: a line left behind where no line is now.
+  function trails(canvas, overlay) {
+    const width = canvas.width;
+    const height = canvas.height;
+    const data = canvas.getContext("2d").getImageData(0, 0, width, height).data;
+    const ratio = width / 433; // canvas pixels to a client pixel
+    const skipColumns = new Set();
+    const skipRows = new Set();
+    for (const e of overlay) {
+      if (e.kind !== "line") {
+        continue;
+      }
+      const [skip, at] = e.x1 === e.x2 ? [skipColumns, e.x1] : [skipRows, e.y1];
+      for (let p = Math.floor(at * ratio) - 2; p <= Math.ceil((at + e.width) * ratio) + 2; p++) {
+        skip.add(p);
+      }
+    }
+    const at = (x, y) => 4 * (y * width + x);
+    const same = (i, j) => data[i] === data[j] && data[i + 1] === data[j + 1] && data[i + 2] === data[j + 2];
+    const inverse = (i, j) => data[i] + data[j] === 255 && data[i + 1] + data[j + 1] === 255 &&
+      data[i + 2] + data[j + 2] === 255;
+    const edge = Math.min(width, Math.round((BOARD + 1) * ratio));
+    const least = 0.5 * BOARD * ratio;
+    const found = [];
+    for (let x = 2; x < edge; x++) {
+      if (skipColumns.has(x)) {
+        continue;
+      }
+      let n = 0;
+      for (let y = 0; y < Math.min(height, edge); y++) {
+        const i = at(x, y);
+        if (same(at(x - 1, y), at(x - 2, y)) && inverse(i, at(x - 1, y))) {
+          n++;
+        }
+      }
+      if (n > least) {
+        found.push(`a column at device pixel ${x}`);
+      }
+    }
+    for (let y = 2; y < Math.min(height, edge); y++) {
+      if (skipRows.has(y)) {
+        continue;
+      }
+      let n = 0;
+      for (let x = 0; x < edge; x++) {
+        if (same(at(x, y - 1), at(x, y - 2)) && inverse(at(x, y), at(x, y - 1))) {
+          n++;
+        }
+      }
+      if (n > least) {
+        found.push(`a row at device pixel ${y}`);
+      }
+    }
+    return found;
+  }
+  const BOARD = 305;
+
+  // The invariants of the game in what the page shows, and of the page itself; each broken one
+  // is a sentence. `before` is what the page showed a few ticks earlier.
+  storm.check = (before) => {
+    const page = window.krokvall;
+    const now = storm.shown();
+    const broken = [];
+    if (!now.running) {
+      return { broken: ["the game is not running: " + now.errors.join("; ")], now };
+    }
+    if (now.errors.length > 0) {
+      broken.push("the page reported errors: " + now.errors.join("; "));
+    }
+    if (now.closed) {
+      return { broken, now };
+    }
+    const state = page.state();
+    const overlay = page.overlay();
+    if (now.markers > 3 || now.markers !== state.dartsOnBoard) {
+      broken.push(`${now.markers} dart markers shown with ${state.dartsOnBoard} darts on the board`);
+    }
+    const [, pointsLeft, toHit, , throws, last] = now.labels;
+    for (const [name, caption] of [["Label(1)", pointsLeft], ["Label(2)", toHit],
+                                   ["Label(4)", throws]]) {
+      if (whole(caption) === null) {
+        broken.push(`${name} shows "${caption}", not a whole number`);
+      }
+    }
+    if (whole(toHit) !== null && (whole(toHit) < 0 || whole(toHit) > 20)) {
+      broken.push(`Label(2), the number to hit, shows ${toHit}`);
+    }
+    if (whole(throws) !== null && whole(throws) < 0) {
+      broken.push(`Label(4), the throw count, shows ${throws}`);
+    }
+    if (last !== "" && !isScore(whole(last))) {
+      broken.push(`Label(5), the last throw, shows "${last}", which no dart scores`);
+    }
+    if (now.helpChecked !== now.frames[0]) {
+      broken.push("the check mark of the help item and the help panel disagree");
+    }
+    if (now.speedChecked !== (now.bar !== null)) {
+      broken.push("the check mark of the speed item and the speed bar disagree");
+    }
+    if (now.bar) {
+      const value = now.bar.value;
+      if (!(value >= 1 && value <= 50) || value !== state.interval) {
+        broken.push(`the speed bar shows ${value} and the timer's interval is ${state.interval}`);
+      } else {
+        const expected = ((50 - value) / 49) * now.bar.travel;
+        if (Math.abs(now.bar.thumb - expected) > 1) {
+          broken.push(`the speed bar's thumb stands at ${now.bar.thumb} px for ${value} ms, ` +
+                      `not at ${expected.toFixed(1)} px; the bar's last pointer events: ` +
+                      storm.barEvents.join(", "));
+        }
+      }
+    }
+    const { horizontal, vertical } = lines(overlay);
+    const line1 = horizontal[0];
+    const line2 = vertical[0];
+    const noLines = horizontal.length === 0 && vertical.length === 0;
+    if (noLines && state.ticks === 0) {
+      // Before the first tick the aiming lines are not shown.
+    } else if (horizontal.length !== 1 || vertical.length !== 1 || line1.x1 !== 0 ||
+               line1.x2 !== 305 || line2.y1 !== 0 || line2.y2 !== 319) {
+      broken.push("the aiming lines shown are not one horizontal from x 0 to 305 and one " +
+                  "vertical from y 0 to 319: " + JSON.stringify(overlay) +
+                  ` after ${state.ticks} ticks, the aim point at (${state.aimX}, ${state.aimY})`);
+    } else if (state.ticks > 0) {
+      if (!(line2.x1 >= 0 && line2.x1 <= BOARD && line1.y1 >= 0 && line1.y1 <= BOARD)) {
+        broken.push(`the aim point shown, (${line2.x1}, ${line1.y1}), lies outside 0..305`);
+      }
+      const order = overlay.slice(-2);
+      if (before && before.ticked && (order[0] !== line1 || order[1] !== line2)) {
+        broken.push("after a tick the aiming lines are not shown in front of everything drawn");
+      }
+    }
+    for (const [name, step] of [["stepX", state.stepX], ["stepY", state.stepY]]) {
+      if (!(step === 1 || step === -1 || (state.ticks === 0 && step === 0))) {
+        broken.push(`${name} is ${step}`);
+      }
+    }
+    if (storm.gameChosen) {
+      if (now.frames[1] === now.frames[2]) {
+        broken.push(now.frames[1] ? 'both "Kvar" and "Träffa" are shown'
+          : 'neither "Kvar" nor "Träffa" is shown');
+      } else {
+        const hidden = now.frames[1] ? toHit : pointsLeft;
+        if (hidden !== "0") {
+          broken.push(`the read-out of the hidden one of "Kvar" and "Träffa" holds ${hidden}`);
+        }
+      }
+    }
+    if (state.enabled !== storm.timerStarted) {
+      broken.push(`the timer is ${state.enabled ? "on" : "off"}`);
+    }
+    if (before && state.enabled && before.aim && now.aim &&
+        before.aim[0] === now.aim[0] && before.aim[1] === now.aim[1]) {
+      broken.push(`the timer runs but the crosshair shown stays at (${now.aim})`);
+    }
+    if (![0, 1, 2].includes(state.gameMode)) {
+      broken.push(`gameMode is ${state.gameMode}`);
+    }
+    if (!rings.includes(state.ringFactor)) {
+      broken.push(`ringFactor is ${state.ringFactor}`);
+    }
+    if (!isScore(state.score)) {
+      broken.push(`score is ${state.score}, which no dart scores`);
+    }
+    if (now.box && (now.box.title !== "Nä!" ||
+        !["Börja med\nen 'dubbel'", "Gå ut\npå en\n'dubbel'"].includes(now.box.prompt))) {
+      broken.push(`a message box titled "${now.box.title}" says "${now.box.prompt}"`);
+    }
+    const canvas = document.getElementById("board");
+    const cssWidth = canvas.getBoundingClientRect().width;
+    if (Math.abs(canvas.width - cssWidth * devicePixelRatio) > 1) {
+      broken.push(`the canvas is ${canvas.width} pixels wide for ${cssWidth} CSS pixels at ` +
+                  `a device pixel ratio of ${devicePixelRatio}`);
+    }
+    for (const trail of trails(canvas, overlay)) {
+      broken.push(`the canvas keeps an inverted line where none is now: ${trail}`);
+    }
+    if (storm.mostPending > 1) {
+      broken.push(`${storm.mostPending} frame requests were pending at once`);
+    }
+    storm.mostPending = storm.pending();
+    return { broken, now: { ...now, ticked: state.ticks > 0 }, state };
+  };
+})();
+"""
+
+
+class StormFailed(AssertionError):
+    pass
+
+
+class Storm:
+    def __init__(self, driver, address, seed, screenshots):
+        self.driver = driver
+        self.address = address
+        self.devtools = devtools.DevTools(driver)
+        self.seed = seed
+        self.rng = random.Random(seed)
+        # For what depends on the page's answers, and for the length of each burst of events, so
+        # that the seed's events stay the same.
+        self.filler = random.Random(seed + 1)
+        self.bursts = random.Random(seed + 2)
+        self.burst = 1
+        self.screenshots = screenshots
+        self.recent = collections.deque(maxlen=16)
+        self.phase = "start"
+        self.index = 0
+        self.tally = collections.Counter()
+        self.answers = 0
+        self.window_id = self.call("Browser.getWindowForTarget")["windowId"]
+        self.main_handle = driver.current_window_handle
+        self.origin = None
+        self.scale = 1.0
+        self.viewport = WINDOW
+        self.forward_entry = False  # whether the browser's history has a page after this one
+        self.pointer = (0, 0)  # where the mouse rests, in page coordinates
+        self.buttons = 0
+
+    # --- Talking to the page ---
+
+    def send(self, method, params):
+        """An input event, sent at once; the burst it belongs to is waited for as a whole."""
+        self.devtools.post(method, params)
+        self.burst -= 1
+        if self.burst <= 0:
+            self.devtools.flush()
+            self.burst = self.bursts.choice((1, 1, 2, 4, 8, 16, 32))
+
+    def call(self, method, params=None):
+        return self.devtools.call(method, params)
+
+    def query(self, expression):
+        """What the page answers once every event sent has arrived."""
+        try:
+            return self.devtools.evaluate(expression)
+        except (devtools.DevToolsError, OSError) as error:
+            self.fail(f"the page did not answer: {error}")
+
+    def after_frames(self, body, count=1):
+        """The value of `body` (a function body) once the page has shown `count` more display
+        frames after every event sent."""
+        return self.query(f"window.__storm.frames({count}).then(() => {{ {body} }})")
+
+    def shown(self, frames=1):
+        """What the page shows at its next display frame."""
+        now = self.after_frames("return window.__storm.shown();", frames)
+        if not now["running"] and self.left_the_page():
+            now = self.after_frames("return window.__storm.shown();", frames)
+        if not now["running"]:
+            self.fail("the game is not running: " + "; ".join(now["errors"]))
+        return now
+
+    def left_the_page(self):
+        """Now and then the browser's own gestures leave the page for the one before it, as
+        the back button does: the storm comes back, and the page plays on."""
+        self.devtools.flush()
+        if self.driver.current_url.rstrip("/") == self.address.rstrip("/"):
+            return False
+        self.note(f"the browser went to {self.driver.current_url}; forward again")
+        self.driver.forward()
+        self.forward_entry = False
+        browser.wait_for(self.driver, "return window.krokvall && (window.krokvall.ready || "
+                         "window.krokvall.errors.length > 0)")
+        self.mark_loaded()
+        self.tally["pages the browser left by itself"] += 1
+        return True
+
+    def locate(self):
+        """Where the client area lies on the page and its scale, as the page shows it after any
+        resize."""
+        left, top, width, *self.viewport = self.after_frames(
+            "const r = document.getElementById('board').getBoundingClientRect();"
+            "return [r.left, r.top, r.width, innerWidth, innerHeight];", 2)
+        self.origin = (left, top)
+        self.scale = width / CLIENT_WIDTH if width else 1.0
+
+    def page_point(self, x, y):
+        if self.origin is None:
+            self.locate()
+        return (self.origin[0] + x * self.scale, self.origin[1] + y * self.scale)
+
+    def center(self, selector):
+        return self.query(
+            f"(() => {{ const e = document.querySelector({json.dumps(selector)});"
+            "if (!e) return null; const r = e.getBoundingClientRect();"
+            "if (r.width === 0) return null;"
+            "return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+
+    def mouse(self, kind, point, button="none", count=1, **extra):
+        x, y = point = self.inside(point)
+        self.send("Input.dispatchMouseEvent", {
+            "type": kind, "x": x, "y": y, "button": button, "buttons": self.buttons,
+            "clickCount": count, **extra})
+        self.pointer = point
+
+    def inside(self, point):
+        """The point, kept inside the page's viewport, as a player's mouse is."""
+        if self.origin is None:
+            self.locate()
+        return (min(max(point[0], 0), self.viewport[0] - 1),
+                min(max(point[1], 0), self.viewport[1] - 1))
+
+    def move_to(self, point):
+        self.mouse("mouseMoved", point)
+
+    def press(self, point, button="left", count=1):
+        self.buttons |= BUTTONS[button]
+        self.mouse("mousePressed", point, button, count)
+
+    def release(self, point, button="left", count=1):
+        self.buttons &= ~BUTTONS[button]
+        self.mouse("mouseReleased", point, button, count)
+
+    def click_at(self, point, button="left", count=1):
+        self.press(point, button, count)
+        self.release(point, button, count)
+
+    def key(self, key, alt=False):
+        code, text, vk = KEYS[key] if key in KEYS else (f"Key{key.upper()}", key, ord(key.upper()))
+        modifiers = ALT if alt else 0
+        self.send("Input.dispatchKeyEvent", {
+            "type": "keyDown", "key": key, "code": code, "text": "" if alt else text,
+            "windowsVirtualKeyCode": vk, "modifiers": modifiers})
+        self.send("Input.dispatchKeyEvent", {
+            "type": "keyUp", "key": key, "code": code, "windowsVirtualKeyCode": vk,
+            "modifiers": modifiers})
+
+    def focus_page(self, now):
+        """A Tab may have taken the keyboard out of the page, to the browser; a click on the
+        page's margin gives it back, as a player's would."""
+        if not now["focused"]:
+            self.click_at((2, 2))
+            self.note("a click on the page's margin for the keyboard")
+
+    # --- Reporting ---
+
+    def note(self, description):
+        self.recent.append(f"#{self.index} {self.phase}: {description}")
+        self.index += 1
+
+    def fail(self, what):
+        shot = ""
+        if self.screenshots:
+            os.makedirs(self.screenshots, exist_ok=True)
+            path = os.path.join(self.screenshots, f"web-storm-{self.seed}-{self.index}.png")
+            try:
+                self.driver.save_screenshot(path)
+                shot = f"\n  screenshot: {path}"
+            except Exception:  # noqa: BLE001 - a broken page may refuse even that
+                pass
+        raise StormFailed(
+            f"web storm FAILED with seed {self.seed} in phase {self.phase} after event "
+            f"#{self.index - 1}:\n  {what}\n  the events before it:\n    " +
+            "\n    ".join(self.recent) + shot +
+            f"\n  replay: page_storm.py --page PAGE --seed {self.seed}")
+
+    # --- The invariants, after each phase ---
+
+    def check(self, where):
+        """Waits for what the page shows, then checks the game's invariants in it, twice a few
+        ticks apart with no input between."""
+        self.ensure_shown()
+        first = self.after_frames("return window.__storm.check(null);", 2)
+        if first["broken"]:
+            self.fail(f"{where}: " + "; ".join(first["broken"]))
+        if first["now"].get("closed"):
+            return
+        time.sleep(2 * first["state"]["interval"] / 1000)
+        later = self.after_frames(f"return window.__storm.check({json.dumps(first['now'])});", 2)
+        if later["broken"]:
+            self.fail(f"{where}: " + "; ".join(later["broken"]))
+        errors = browser.console_errors(self.driver)
+        if errors:
+            self.fail(f"{where}: the console shows errors: {errors}")
+        self.tally["checks"] += 1
+
+    def still_throws(self):
+        """A click on the board throws one dart, in a fresh round the clock."""
+        self.settle()
+        if self.shown()["frames"][HELP_PANEL]:
+            self.choose_by_mouse("Hjälp", HELP)
+        self.choose_by_mouse("Meny", CLOCK)
+        before = self.shown()
+        self.locate()
+        self.click_at(self.page_point(60, 150))
+        self.note("a click at (60, 150) to see that it throws")
+        throws = int(before["labels"][THROWS])
+        deadline = time.monotonic() + 5
+        while True:
+            after = self.shown()
+            if after["labels"][THROWS] == str(throws + 1) and after["markers"] == 1:
+                return
+            if time.monotonic() > deadline:
+                self.fail(f"a click on the board threw nothing: the throw count shows "
+                          f"{after['labels'][THROWS]} after {throws}, with {after['markers']} "
+                          "markers")
+
+    def settle(self):
+        """Closes an open menu and answers an open box, so that the next events mean what they
+        say."""
+        self.ensure_shown()
+        for _ in range(5):
+            now = self.shown()
+            if now["closed"]:
+                self.fail(f"the game has ended, though \"{QUIT}\" was not chosen")
+            self.focus_page(now)
+            if now["box"]:
+                self.click_at(self.center("#messagebox-ok"))
+            elif now["menuOpen"]:
+                self.key("Escape")
+            else:
+                return
+        self.fail("a menu or a box would not close")
+
+    def ensure_shown(self):
+        self.devtools.flush()
+        if self.query("document.visibilityState") != "visible":
+            self.show()
+
+    def reopen(self):
+        """A new game window, as the player reloads the page after quitting."""
+        self.devtools.flush()
+        browser.open_game(self.driver, self.address)
+        self.forward_entry = False
+        self.mark_loaded()
+        self.tally["windows"] += 1
+        self.note("the page reloaded")
+
+    def mark_loaded(self):
+        self.query("window.__storm.restored = true")
+        self.origin = None
+
+    # --- Events ---
+
+    def client_xy(self, margin=60):
+        """A point of the client area and a margin round it, often whole, often not."""
+        rng = self.rng
+        x = rng.uniform(-margin, CLIENT_WIDTH + margin)
+        y = rng.uniform(-margin, CLIENT_HEIGHT + margin)
+        if rng.random() < 0.5:
+            x, y = round(x), round(y)
+        return x, y
+
+    def board_xy(self):
+        return self.rng.uniform(0, BOARD_EDGE + 1), self.rng.uniform(0, BOARD_EDGE + 1)
+
+    def any_page_point(self):
+        """A point of the page's viewport, by fractions drawn from the seed."""
+        fx, fy = self.rng.random(), self.rng.random()
+        if self.origin is None:
+            self.locate()
+        return fx * (self.viewport[0] - 1), fy * (self.viewport[1] - 1)
+
+    def ev_move(self):
+        rng = self.rng
+        where = rng.choice(("board", "client", "page"))
+        target = {"board": lambda: self.board_xy(), "client": lambda: self.client_xy(),
+                  "page": self.any_page_point}[where]()
+        steps = rng.choice((1, 1, 1, 3, 6, 12))
+        point = target if where == "page" else self.page_point(*target)
+        start = self.pointer
+        for i in range(1, steps + 1):
+            self.move_to((start[0] + (point[0] - start[0]) * i / steps,
+                          start[1] + (point[1] - start[1]) * i / steps))
+        self.tally["moves"] += steps
+        self.note(f"move over the {where} to {_xy(point)} in {steps}")
+
+    def ev_click(self):
+        rng = self.rng
+        on_board = rng.random() < 0.7
+        point = self.page_point(*(self.board_xy() if on_board else self.client_xy()))
+        button = rng.choice(("left",) * 6 + ("right", "middle"))
+        self.click_at(point, button)
+        self.tally["clicks" if button == "left" else f"{button} clicks"] += 1
+        self.note(f"{button} click at {_xy(point)}")
+
+    def ev_back_forward(self):
+        """The back and forward buttons leave the page as the browser's own do; the storm goes
+        the other way again, and the page plays on, from the back-forward cache or loaded
+        afresh. (The click goes through Selenium, which waits for the page that it leaves.)"""
+        button = self.rng.choice(("back", "forward"))
+        point = self.page_point(*self.client_xy())
+        self.tally[f"{button} clicks"] += 1
+        self.note(f"{button} click at {_xy(point)}")
+        self.devtools.flush()
+        point = self.inside(point)
+        for kind in ("mousePressed", "mouseReleased"):
+            self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
+                "type": kind, "x": point[0], "y": point[1], "button": button, "clickCount": 1})
+        self.pointer = point
+        # Back leaves for the page before this one; forward leaves only where the storm came
+        # back by going back. The browser may take a moment to go.
+        if button == "forward" and not self.forward_entry:
+            return
+        deadline = time.monotonic() + 5
+        while self.driver.current_url.rstrip("/") == self.address.rstrip("/"):
+            if time.monotonic() > deadline:
+                self.fail(f"the {button} button did not leave the page")
+            time.sleep(0.02)
+        (self.driver.forward if button == "back" else self.driver.back)()
+        self.forward_entry = button == "forward"
+        browser.wait_for(self.driver, "return window.krokvall && (window.krokvall.ready || "
+                         "window.krokvall.errors.length > 0)")
+        restored = self.query("window.__storm.restored === true")
+        self.mark_loaded()
+        self.tally["back-forward cache restores" if restored else "pages loaded afresh"] += 1
+        self.note(f"back on the page ({'restored' if restored else 'loaded afresh'})")
+
+    def ev_double_click(self):
+        point = self.page_point(*self.board_xy())
+        self.click_at(point, "left", 1)
+        self.click_at(point, "left", 2)
+        self.tally["double clicks"] += 1
+        self.note(f"double click at {_xy(point)}")
+
+    def ev_drag(self):
+        rng = self.rng
+        button = rng.choice(("left", "left", "right", "middle"))
+        start = self.page_point(*self.client_xy())
+        end = self.page_point(*self.client_xy())
+        self.move_to(start)
+        self.press(start, button)
+        for i in range(1, 5):
+            self.move_to((start[0] + (end[0] - start[0]) * i / 4,
+                          start[1] + (end[1] - start[1]) * i / 4))
+        self.release(end, button)
+        self.tally["drags"] += 1
+        self.note(f"{button} drag from {_xy(start)} to {_xy(end)}")
+
+    def ev_wheel(self):
+        rng = self.rng
+        point = self.page_point(*self.client_xy())
+        dx, dy = rng.choice((0, 0, -120, 120, 40)), rng.choice((-360, -120, 120, 360, 3))
+        self.mouse("mouseWheel", point, deltaX=dx, deltaY=dy)
+        self.tally["wheel turns"] += 1
+        self.note(f"wheel ({dx}, {dy}) at {_xy(point)}")
+
+    def ev_loose_key(self):
+        rng = self.rng
+        key = rng.choice(("Escape", "Enter", "Tab", " ", "ArrowDown", "ArrowLeft", "Home", "x",
+                          "k", "a"))
+        alt = rng.random() < 0.15 and len(key) == 1
+        self.key(key, alt=alt)
+        self.tally["keys"] += 1
+        self.note(f"key {'Alt+' if alt else ''}{key!r}")
+
+    # Menus. The storm knows what its clicks and keys mean and checks that the page did that.
+
+    def ev_menu_mouse(self):
+        rng = self.rng
+        menu, _, rows = rng.choice(MENUS)
+        choice = rng.choice([row for row, _ in rows] + [None])
+        if choice == QUIT and rng.random() < 0.8:
+            choice = None  # quitting is rare, as in the desktop's storm
+        ending = rng.choice(("click", "click", "enter", "escape", "outside", "title"))
+        hover = rng.random() < 0.4
+        before = self.menus_closed()
+        title = self.center(f"#menubar .menu-title[data-menu='{menu}'] .menu-caption")
+        self.click_at(title)
+        if hover:
+            # Across the other titles, which open their menus, and back.
+            for other, _, _ in MENUS:
+                self.move_to(self.center(f"#menubar .menu-title[data-menu='{other}'] "
+                                         ".menu-caption"))
+            self.move_to(title)
+        row = None
+        if choice is not None:
+            row = self.center(f"#menubar .menu-title.open .menu-item[data-caption='{choice}']")
+        if row is None:
+            # The menu did not open (a box is in the way), or nothing is to be chosen.
+            if ending == "outside":
+                self.click_at(self.page_point(200, CLIENT_HEIGHT + 40))
+            elif ending == "title":
+                self.click_at(title)
+            else:
+                self.key("Escape")
+            self.note(f"menu {menu} opened by mouse and closed by {ending}")
+            self.expect_effect(before, None, f"the menu {menu} opened and closed")
+            return
+        self.move_to(row)
+        if ending == "enter":
+            self.key("Enter")
+        else:
+            self.click_at(row)
+        self.tally["menu items by mouse"] += 1
+        self.note(f"menu {menu} > {choice} by mouse ({'Enter' if ending == 'enter' else 'click'})")
+        self.expect_effect(before, choice, f"{choice} chosen by mouse")
+
+    def ev_menu_keys(self):
+        """Alt and a title's access key, then arrows and access keys, and Enter, Space or
+        Escape, as the menus take them; the pointer rests where it is."""
+        keys, chosen = self.menu_keys()
+        before = self.shown()
+        self.focus_page(before)
+        for press in keys:
+            if press.startswith("Alt+"):
+                self.key(press[-1], alt=True)
+            else:
+                self.key(press)
+        self.tally["menu items by key"] += chosen is not None
+        self.note(f"keys {' '.join(keys)}: {chosen or 'nothing'}")
+        self.expect_effect(before, chosen, f"the keys {' '.join(keys)}")
+
+    def menu_keys(self):
+        """The keys of one walk through the menus, and the item they choose (or None)."""
+        rng = self.rng
+        menu = rng.randrange(len(MENUS))
+        presses = [rng.choice(("ArrowDown", "ArrowUp", "ArrowLeft", "ArrowRight", "k", "x"))
+                   for _ in range(rng.randrange(0, 5))]
+        presses.append(rng.choice(("Enter", "Enter", " ", "Escape", "access")))
+        keys = [f"Alt+{MENUS[menu][1]}"]
+        active = 0
+        for press in presses:
+            rows = MENUS[menu][2]
+            if press == "access":
+                # The access key of one row; a key that rows share only moves between them.
+                press = rng.choice([k for _, k in rows if k])
+                if press == "a" and rng.random() < 0.8:
+                    press = "k"  # quitting is rare
+            keys.append(press)
+            if press in ("Enter", " "):
+                return keys, rows[active][0]
+            if press == "Escape":
+                return keys, None
+            if press == "ArrowDown":
+                active = (active + 1) % len(rows)
+            elif press == "ArrowUp":
+                active = (active - 1) % len(rows)
+            elif press in ("ArrowLeft", "ArrowRight"):
+                menu = (menu + (1 if press == "ArrowRight" else -1)) % len(MENUS)
+                active = 0
+            elif len(press) == 1:
+                matching = [i for i, (_, k) in enumerate(rows) if k == press]
+                if len(matching) == 1:
+                    return keys, rows[matching[0]][0]
+                if matching:
+                    later = [i for i in matching if i > active]
+                    active = later[0] if later else matching[0]
+        keys.append("Escape")
+        return keys, None
+
+    def expect_effect(self, before, choice, what):
+        """What the page shows once a menu choice (or none) has been taken in."""
+        after = self.shown(2)
+        if before["box"]:
+            choice = None  # the box keeps the menus from the window
+        if after["closed"] != (choice == QUIT):
+            if after["closed"]:
+                self.fail(f"the game ended after {what}, though \"{QUIT}\" was not chosen")
+            self.fail(f"the game did not end after {what}")
+        if after["menuOpen"]:
+            self.fail(f"a menu is still open after {what}, with {after['highlighted']} "
+                      f"highlighted and the keyboard on {after['focus']}")
+        if choice == QUIT:
+            if "avslutat" not in (after["notice"] or ""):
+                self.fail(f"the page does not say that the game has ended: {after['notice']!r}")
+            self.tally["games quit"] += 1
+            self.reopen()
+            return
+        frames, labels = after["frames"], after["labels"]
+        expected = {
+            CLOCK: lambda: frames[TO_HIT] and labels[TO_HIT] == "1",
+            "Kör 301-an": lambda: frames[POINTS_LEFT] and labels[POINTS_LEFT] == "301",
+            "Kör 501-an": lambda: frames[POINTS_LEFT] and labels[POINTS_LEFT] == "501",
+            SPEED: lambda: (after["bar"] is None) == (before["bar"] is not None),
+            HELP: lambda: frames[HELP_PANEL] != before["frames"][HELP_PANEL],
+            None: lambda: (frames[HELP_PANEL] == before["frames"][HELP_PANEL] and
+                           (after["bar"] is None) == (before["bar"] is None)),
+        }[choice]
+        if not expected():
+            self.fail(f"{what} did not do what it means ({choice or 'nothing'}): before "
+                      f"{_brief(before)}, after {_brief(after)}")
+
+    def menus_closed(self):
+        """What the page shows, once a menu that a click elsewhere opened is closed (a click on
+        a title opens its menu, and one on the open menu's title closes it) and the keyboard is
+        in the page."""
+        before = self.shown()
+        self.focus_page(before)
+        if before["menuOpen"]:
+            self.key("Escape")
+            self.note("Escape for the menu a click opened")
+            before = self.shown()
+        return before
+
+    def choose_by_mouse(self, menu, item):
+        before = self.menus_closed()
+        self.click_at(self.center(f"#menubar .menu-title[data-menu='{menu}'] .menu-caption"))
+        row = self.center(f"#menubar .menu-title.open .menu-item[data-caption='{item}']")
+        if row is None:
+            self.fail(f"the menu {menu} did not open for {item}")
+        self.move_to(row)
+        self.click_at(row)
+        self.note(f"menu {menu} > {item} by mouse")
+        self.expect_effect(before, item, f"{item} chosen by mouse")
+
+    # "Nä!"
+
+    def ev_box(self):
+        """Answers an open box in the next way of the round, or does something beside it that
+        must leave it open."""
+        rng = self.rng
+        answer = rng.random() < 0.7
+        other = rng.choice(NOT_ANSWERS)
+        beside = self.client_xy()
+        before = self.shown()
+        if not before["box"]:
+            self.note("no box to answer")
+            return
+        way = ANSWERS[self.answers % len(ANSWERS)] if answer else other
+        self.answers += answer
+        self.focus_page(before)
+        if way == "Enter":
+            self.key("Enter")
+        elif way == "Space":
+            self.key(" ")
+        elif way == "Escape":
+            self.key("Escape")
+        elif way == "click OK":
+            self.click_at(self.center("#messagebox-ok"))
+        elif way == "Tab Enter":
+            self.key("Tab")
+            self.key("Enter")
+        elif way == "click beside":
+            self.click_at(self.page_point(*beside))
+        elif way == "click the prompt":
+            self.click_at(self.center("#messagebox-prompt"))
+        elif way == "letter":
+            self.key("k")
+        elif way == "Alt+M":
+            self.key("m", alt=True)
+        after = self.shown(2)
+        self.note(f"box {before['box']['prompt']!r}: {way}")
+        if answer and after["box"] and after["box"]["opened"] != before["box"]["opened"]:
+            pass  # answered, and the next box came at once
+        elif (after["box"] is None) != answer:
+            self.fail(f"the box {'stayed open' if answer else 'closed'} after {way}, with the "
+                      f"keyboard focus on {before['focus']}")
+        if after["menuOpen"]:
+            self.fail(f"a menu opened behind the box after {way}")
+        if answer:
+            self.tally[f"boxes answered by {way}"] += 1
+        else:
+            self.tally["boxes kept open"] += 1
+
+    def boxes(self):
+        """Every way of answering "Nä!", at least once a round."""
+        self.phase = "boxes"
+        for way in ANSWERS:
+            while self.tally[f"boxes answered by {way}"] == 0:
+                self.settle()
+                self.choose_by_mouse("Meny", "Kör 301-an")
+                # A throw while the crosshair is over the singles asks for a double first.
+                deadline = time.monotonic() + 20
+                while not self.shown()["box"]:
+                    if time.monotonic() > deadline:
+                        self.fail('twenty seconds of a fresh 301 brought no "Nä!"')
+                    aim = self.shown()["aim"]
+                    if aim and 20 <= math.dist(aim, BOARD_CENTRE) <= 105:
+                        point = (self.filler.uniform(0, 306), self.filler.uniform(0, 306))
+                        self.click_at(self.page_point(*point))
+                        self.note(f"a click at {_xy(point)} with the crosshair at {aim}")
+                    else:
+                        time.sleep(0.02)
+                self.answers = ANSWERS.index(way)
+                self.ev_box()
+        self.check("after the boxes")
+
+    # The speed bar.
+
+    def bar_shown(self):
+        if not self.center("#HScroll1"):
+            self.settle()
+            self.choose_by_mouse("Inställningar", SPEED)
+
+    def ev_bar_arrow(self):
+        rng = self.rng
+        side = rng.choice(("left", "right"))
+        count = rng.choice((1, 1, 2, 5))
+        point = self.center(f"#HScroll1 .arrow.{side}")
+        if point is None:
+            self.note(f"no speed bar for its {side} arrow")
+            return
+        for i in range(count):
+            self.click_at(point, "left", 1 + i % 2)
+        self.tally["speed bar arrows"] += count
+        self.note(f"speed bar: {count} clicks on its {side} arrow")
+
+    def bar_box(self):
+        """Where the speed bar's track and thumb are shown."""
+        return self.after_frames(
+            "{ const t = document.querySelector('#HScroll1 .track');"
+            "const h = document.querySelector('#HScroll1 .thumb');"
+            "if (!t || t.getBoundingClientRect().width === 0) return null;"
+            "const a = t.getBoundingClientRect(), b = h.getBoundingClientRect();"
+            "return [a.left, a.right, b.left, b.right, a.top + a.height / 2]; }")
+
+    def ev_bar_track(self):
+        rng = self.rng
+        side = rng.choice(("left", "right"))
+        along = rng.random()
+        box = self.bar_box()
+        if box is None:
+            self.note("no speed bar for its track")
+            return
+        left, right, thumb_left, thumb_right, y = box
+        if side == "left" and thumb_left - left > 1:
+            x = left + along * (thumb_left - 0.5 - left)
+        elif side == "right" and right - thumb_right > 1:
+            x = thumb_right + 0.5 + along * (right - thumb_right - 0.5)
+        else:
+            x = left + 0.5 if side == "left" else right - 0.5
+        self.click_at((x, y))
+        self.tally["speed bar track"] += 1
+        self.note(f"speed bar: a click on its track, {side} of the thumb at x {x:.1f}")
+
+    def ev_bar_drag(self):
+        rng = self.rng
+        end, along = rng.randrange(5), rng.random()
+        off = rng.choice((0, 0, 30, -30))
+        box = self.bar_box()
+        if box is None:
+            self.note("no speed bar for its thumb")
+            return
+        left, right, thumb_left, thumb_right, y = box
+        x = (thumb_left + thumb_right) / 2
+        target = (left - 40, left, right, right + 40, left + along * (right - left))[end]
+        self.move_to((x, y))
+        self.press((x, y))
+        for i in range(1, 4):
+            self.move_to((x + (target - x) * i / 3, y + off * i / 3))
+        self.release((target, y + off))
+        self.tally["speed bar drags"] += 1
+        self.note(f"speed bar: the thumb dragged from x {x:.1f} to {target:.1f}, {off} px off")
+
+    def ev_bar_key(self):
+        rng = self.rng
+        key = rng.choice(("ArrowLeft", "ArrowRight", "PageUp", "PageDown", "Home", "End"))
+        self.query("document.getElementById('HScroll1').focus()")
+        self.key(key)
+        self.tally["speed bar keys"] += 1
+        self.note(f"speed bar: {key}")
+
+    # Screens.
+
+    def ev_screen(self):
+        rng = self.rng
+        how = rng.choice(("emulated", "emulated", "window"))
+        width, height = rng.randrange(320, 1700), rng.randrange(300, 1200)
+        ratio = rng.choice(RATIOS)
+        self.devtools.flush()
+        if how == "emulated":
+            self.call("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": False})
+            self.note(f"screen {width} x {height} at a device pixel ratio of {ratio}")
+        else:
+            self.call("Emulation.clearDeviceMetricsOverride")
+            width, height = max(500, width), max(450, height)
+            self.driver.set_window_size(width, height)
+            self.note(f"window resized to {width} x {height}")
+        self.tally["screens"] += 1
+        self.locate()
+
+    # The page's life cycle.
+
+    def hide(self, how):
+        self.devtools.flush()
+        if how == "minimise":
+            self.call("Browser.setWindowBounds", {"windowId": self.window_id,
+                                                  "bounds": {"windowState": "minimized"}})
+        elif how == "tab":
+            self.driver.switch_to.new_window("tab")
+        elif how == "freeze":
+            self.call("Page.setWebLifecycleState", {"state": "frozen"})
+
+    def show(self):
+        self.devtools.flush()
+        if len(self.driver.window_handles) > 1:
+            for handle in self.driver.window_handles:
+                if handle != self.main_handle:
+                    self.driver.switch_to.window(handle)
+                    self.driver.close()
+            self.driver.switch_to.window(self.main_handle)
+        self.call("Page.setWebLifecycleState", {"state": "active"})
+        # Headless Chromium leaves a thawed page hidden until its window is shown again.
+        for _ in range(5):
+            if self.query("document.visibilityState") == "visible":
+                return
+            for state in ("minimized", "normal"):
+                self.call("Browser.setWindowBounds", {"windowId": self.window_id,
+                                                      "bounds": {"windowState": state}})
+            time.sleep(0.05)
+        self.fail("the page could not be shown again")
+
+    def ev_away(self):
+        rng = self.rng
+        how = rng.choice(("minimise", "minimise", "tab", "freeze"))
+        away = rng.choice((0.0, 0.05, 0.3))
+        between = rng.randrange(0, 4)
+        keys = [rng.choice(("Escape", "Enter", "k")) for _ in range(between)]
+        clicks = [self.board_xy() for _ in range(between)]
+        if self.origin is None:
+            self.locate()
+        self.hide(how)
+        if how != "tab":
+            # Clicks and keys that come while the page is away. (A page that shows no frames
+            # takes no mouse moves: the browser holds them for the next frame.)
+            for key, point in zip(keys, clicks):
+                self.click_at(self.page_point(*point))
+                self.key(key)
+        time.sleep(away)
+        self.show()
+        self.tally[f"away by {how}"] += 1
+        self.note(f"away by {how} for {away} s with {between} clicks and keys")
+
+    # --- The phases ---
+
+    def run_phase(self, name, count, weights, setup=None):
+        self.phase = name
+        started = time.monotonic()
+        if setup:
+            setup()
+        kinds = list(weights)
+        cumulative = list(itertools.accumulate(weights[k] for k in kinds))
+        for _ in range(count):
+            self.rng.choices(kinds, cum_weights=cumulative)[0]()
+        self.check(f"after the {name} phase")
+        self.still_throws()
+        self.check(f"after the throw that ends the {name} phase")
+        print(f"  {name}: {count} events in {time.monotonic() - started:.1f} s", flush=True)
+
+    def ev_new_game(self):
+        """A fresh 301 or 501, whose first darts bring up "Nä!" until one lands on a double."""
+        game = self.rng.choice(("Kör 301-an", "Kör 501-an"))
+        if self.shown()["box"]:
+            self.note(f"no {game} with a box open")
+            return
+        self.choose_by_mouse("Meny", game)
+
+    def start_a_game(self):
+        self.settle()
+        self.choose_by_mouse("Meny", self.rng.choice((CLOCK, "Kör 301-an", "Kör 501-an")))
+
+    def round(self):
+        pointer = {self.ev_move: 30, self.ev_click: 40, self.ev_double_click: 12,
+                   self.ev_drag: 3, self.ev_wheel: 8, self.ev_box: 8, self.ev_loose_key: 2,
+                   self.ev_new_game: 1, self.ev_back_forward: 0.3}
+        menus = {self.ev_menu_mouse: 30, self.ev_menu_keys: 30, self.ev_loose_key: 10,
+                 self.ev_move: 12, self.ev_click: 12, self.ev_box: 10}
+        speed = {self.ev_bar_arrow: 20, self.ev_bar_track: 20, self.ev_bar_drag: 14,
+                 self.ev_bar_key: 12, self.ev_click: 10, self.ev_move: 10, self.ev_wheel: 3,
+                 self.ev_box: 6}
+        screens = {self.ev_screen: 3, self.ev_move: 30, self.ev_click: 30,
+                   self.ev_double_click: 5, self.ev_box: 4, self.ev_menu_mouse: 2,
+                   self.ev_back_forward: 0.3}
+        away = {self.ev_away: 12, self.ev_move: 20, self.ev_click: 20, self.ev_box: 8,
+                self.ev_menu_keys: 4, self.ev_bar_arrow: 2}
+        mixed = {**pointer, **menus, **speed, **screens, **away}
+        mixed[self.ev_screen] = 1
+        mixed[self.ev_away] = 1
+        self.run_phase("pointer", 1400, pointer, self.start_a_game)
+        self.run_phase("menus", 160, menus)
+        self.run_phase("speed", 200, speed, self.bar_shown)
+        self.run_phase("screens", 900, screens)
+        self.run_phase("away", 80, away, self.start_a_game)
+        self.run_phase("mixed", 1000, mixed, self.start_a_game)
+
+
+def _xy(point):
+    return f"({point[0]:.2f}, {point[1]:.2f})"
+
+
+def _brief(shown):
+    return {k: shown.get(k) for k in ("frames", "labels", "bar", "box", "closed", "menuOpen")}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--page", required=True, help="the built page (build-web/page)")
+    parser.add_argument("--seed", type=int, default=os.environ.get("KROKVALL_WEB_STORM_SEED"),
+                        help="replays a run (default: a fresh seed, printed)")
+    parser.add_argument("--rounds", type=int,
+                        default=int(os.environ.get("KROKVALL_WEB_STORM_ROUNDS", "1")),
+                        help="how many times the phases run (default 1, about a minute)")
+    parser.add_argument("--screenshots", default=tempfile.gettempdir(),
+                        help="where the screenshot of a failure goes")
+    args = parser.parse_args()
+    browser.require_page(args.page)
+    seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 63)
+    print(f"web storm: seed {seed}, {args.rounds} round(s)", flush=True)
+    started = time.monotonic()
+    with browser.serve(args.page, store=True) as (address, _):
+        with browser.chromium(width=WINDOW[0], height=WINDOW[1]) as driver:
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
+            browser.open_game(driver, address)
+            storm = Storm(driver, address, seed, args.screenshots)
+            storm.mark_loaded()
+            try:
+                for number in range(args.rounds):
+                    print(f" round {number + 1}", flush=True)
+                    storm.round()
+                    storm.boxes()
+            except StormFailed as failure:
+                print(failure, flush=True)
+                return 1
+            finally:
+                storm.devtools.close()
+    counts = ", ".join(f"{n} {what}" for what, n in sorted(storm.tally.items()))
+    print(f"web storm: passed in {time.monotonic() - started:.0f} s, {storm.index} events: "
+          f"{counts}", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
