@@ -267,6 +267,15 @@ class GamePage {
 
   void MessageAnswered() { game_.MessageAnswered(); }
 
+  // When the next tick of the game's timer falls due, in milliseconds of the page's clock; a
+  // negative number while the timer is off.
+  double NextTickDue() const {
+    if (!game_.Ticking()) {
+      return -1;
+    }
+    return std::chrono::duration<double, std::milli>(game_.NextTickDue()).count();
+  }
+
   // The game's numbers, for the page's tests, once the ticks due by now have run.
   val State(double nowMs) {
     game_.RunDueTicks(FromMilliseconds(nowMs));
@@ -490,6 +499,9 @@ void Menu(double nowMs, const std::string& id) {
 void MessageAnswered() {
   Page().MessageAnswered();
 }
+double NextTickDue() {
+  return Page().NextTickDue();
+}
 val State(double nowMs) {
   return Page().State(nowMs);
 }
@@ -512,6 +524,7 @@ EMSCRIPTEN_BINDINGS(krokvall) {
   function("scrollBarMoved", &ScrollBarMoved);
   function("menu", &Menu);
   function("messageAnswered", &MessageAnswered);
+  function("nextTickDue", &NextTickDue);
   function("state", &State);
   function("textBaseline", &TextBaseline);
 

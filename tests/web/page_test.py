@@ -11,11 +11,14 @@ and the board against the Qt window's grab of it.
 
 import argparse
 import base64
+import contextlib
+import http.server
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -770,6 +773,29 @@ class OneFrameLoop(PageTest):
         time.sleep(1.0)
         return self.driver.execute_script("return window.frameCount.callbacks") - before
 
+    def test_a_frame_is_asked_for_only_when_a_tick_is_due(self):
+        # At each speed, in one second: the ticks the timer gives, a paint for each (as many as
+        # the display shows), and no display frame beyond those that paint.
+        for interval in (25, SLOWEST, FASTEST):
+            with self.subTest(interval=interval):
+                browser.open_game(self.driver, self.address)
+                self.player = Player(self.driver)
+                self.player.choose(*MENU_301)
+                if interval != 25:
+                    self.set_speed(interval)
+                self.wait(lambda: self.state()["ticks"] > 0, message="ticks")
+                count = ("const k = window.krokvall; return [window.frameCount.callbacks, "
+                         "k.state().ticks, k.paints];")
+                before = self.driver.execute_script(count)
+                time.sleep(1.0)
+                frames, ticks, paints = (b - a for a, b in zip(
+                    before, self.driver.execute_script(count)))
+                print(f"\n    at {interval} ms: {frames} frames, {ticks} ticks, {paints} paints "
+                      "in a second", file=sys.stderr)
+                self.assertAlmostEqual(ticks, 1000 / interval, delta=1000 / interval / 10 + 2)
+                self.assertGreaterEqual(paints, min(ticks, 60) * 0.9)
+                self.assertLessEqual(frames, paints + 2, "frames that painted nothing")
+
     def test_the_frame_rate_after_the_tab_comes_back_is_the_rate_before(self):
         with browser.serve(ARGS.page, store=True) as (cached, _):
             self.cached = cached
@@ -877,6 +903,56 @@ QT_CAPTIONS = {"Kör 301-an": "&Kör 301-an", 'Kör "klockan"': 'Kör "klockan"'
                "SpelNivå": "&SpelNivå", "Hur gör man...?": "&Hur gör man...?"}
 
 
+@contextlib.contextmanager
+def stalling_server(directory, stalled):
+    """Serves `directory`, but sends only the first thousand bytes of `stalled` and then nothing,
+    until the event it yields is set; then it serves that file whole too."""
+    release = threading.Event()
+
+    class Handler(http.server.SimpleHTTPRequestHandler):
+        extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                          ".wasm": "application/wasm", ".js": "text/javascript"}
+
+        def __init__(self, *args, **kwargs):
+            super().__init__(*args, directory=directory, **kwargs)
+
+        def log_message(self, format, *args):  # noqa: A002 - the base class's name
+            pass
+
+        def end_headers(self):
+            self.send_header("Cache-Control", "no-store")
+            super().end_headers()
+
+        def do_GET(self):
+            if self.path.split("?")[0].lstrip("/") != stalled or release.is_set():
+                super().do_GET()
+                return
+            with open(os.path.join(directory, stalled), "rb") as f:
+                data = f.read()
+            self.send_response(200)
+            self.send_header("Content-Type", self.guess_type(stalled))
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            try:
+                self.wfile.write(data[:1000])
+                self.wfile.flush()
+            except OSError:
+                return  # the browser gave up first
+            release.wait(60)
+            self.close_connection = True
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield f"http://127.0.0.1:{server.server_address[1]}/", release
+    finally:
+        release.set()
+        server.shutdown()
+        server.server_close()
+
+
 class BadConditions(unittest.TestCase):
     def load_notice(self, directory, scripts=True, before_load=None, wait=0.8):
         """The page's plain message, as the player reads it."""
@@ -913,6 +989,62 @@ class BadConditions(unittest.TestCase):
         text = self.load_notice(self.copy_without(os.path.join("js", "main.js")), wait=6.5)
         self.assertIn("main.js", text)
         self.assertIn("har inte laddats", text)
+
+    def test_a_stalled_file_is_named_and_a_retry_loads_the_game(self):
+        # Each file sends its first thousand bytes and then nothing; past the time limit the page
+        # names it and offers a retry, which loads the game once the file comes whole.
+        files = ["krokvall.wasm", "krokvall.js", "fonts/KrokvallSans-Regular.woff2"]
+        results = {}
+
+        def run(name):
+            served = browser.served_name(ARGS.page, name)
+            try:
+                with stalling_server(ARGS.page, served) as (address, release):
+                    with browser.chromium() as driver:
+                        driver.get(address)
+                        text = browser.wait_for(
+                            driver, "const t = document.body.innerText;"
+                            "return t.includes(arguments[0]) && t", 16, os.path.basename(served))
+                        retry = browser.wait_for(
+                            driver, "const b = document.getElementById('notice-retry');"
+                            "return b && !b.hidden && b.getClientRects().length > 0", 1)
+                        release.set()
+                        x, y = driver.execute_script(
+                            "const r = document.getElementById('notice-retry')"
+                            ".getBoundingClientRect(); return [r.left + r.width / 2, "
+                            "r.top + r.height / 2];")
+                        for kind in ("mousePressed", "mouseReleased"):
+                            driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
+                                "type": kind, "x": x, "y": y, "button": "left",
+                                "clickCount": 1})
+                        browser.wait_for(driver, "return window.krokvall && "
+                                         "window.krokvall.ready", 10)
+                        results[name] = (text, retry, None)
+            except Exception as error:  # noqa: BLE001 - reported by the subtest below
+                results[name] = (None, None, error)
+
+        threads = [threading.Thread(target=run, args=(name,)) for name in files]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        for name in files:
+            with self.subTest(name):
+                text, retry, error = results[name]
+                if error:
+                    raise error
+                self.assertIn("har inte kommit fram", text)
+                self.assertNotIn("main.js", text, "the page's script is blamed")
+                self.assertTrue(retry)
+
+    def test_opened_as_a_file_the_page_says_to_serve_it_over_http(self):
+        with browser.chromium() as driver:
+            driver.get("file://" + os.path.abspath(os.path.join(ARGS.page, "index.html")))
+            time.sleep(6.5)  # past the time after which the style sheet blames the script
+            text = driver.find_element("tag name", "body").text
+        self.assertIn("HTTP", text)
+        self.assertIn("./scripts/play-web.sh", text)
+        self.assertNotIn("bredvid index.html", text)
 
     def test_with_scripts_off_the_page_says_so(self):
         text = self.load_notice(ARGS.page, scripts=False)

@@ -56,6 +56,11 @@ export class Bridge {
     return this.#game.textBaseline(top, ascent);
   }
 
+  // When the timer next ticks, on the page's clock; below 0 while it is off.
+  nextTickDue() {
+    return this.#game.nextTickDue();
+  }
+
   // The game's numbers once the ticks due by now have run, for the tests and the benchmark.
   state() {
     return this.#game.state(performance.now());

@@ -1,22 +1,26 @@
 // The display frames that run the game: each runs the ticks due, shows what changed and paints
-// at most once. They go on while the timer runs, stop while the tab is hidden, and an input asks
-// for one; one frame at most is asked for at a time, so one loop runs.
+// at most once. A frame is asked for when a tick is due or after an input; one request at most,
+// a frame or a timer for one, is outstanding, so one loop runs whatever the tab does.
+
+const kMargin = 1; // ms past a tick, so that a timer a hair early still finds it due
 
 export class FrameLoop {
   #frames = 0;
   #step;
+  #nextTickDue;
   #frame = 0; // the frame asked for
+  #timer = 0; // the timer that will ask for one
   #running = false;
   #stopped = false;
 
-  // `step` is one frame's work.
-  constructor(step) {
+  // `step` is one frame's work; `nextTickDue()` tells when the timer next ticks (below 0: off).
+  constructor(step, nextTickDue) {
     this.#step = step;
-    // Shown again: a new request replaces the last; the schedule catches up no more than its bound.
+    this.#nextTickDue = nextTickDue;
+    // Shown again (from hidden, frozen, the back-forward cache): a new request replaces the last.
     const resume = () => {
       if (document.visibilityState === "visible") {
-        cancelAnimationFrame(this.#frame);
-        this.#frame = 0;
+        this.#cancel();
         this.request();
       }
     };
@@ -26,9 +30,11 @@ export class FrameLoop {
 
   // Asks for the next display frame, once.
   request() {
-    if (!this.#frame && !this.#stopped) {
-      this.#frame = requestAnimationFrame(() => this.#onFrame());
+    if (this.#frame !== 0 || this.#stopped) {
+      return;
     }
+    this.#clearTimer();
+    this.#frame = requestAnimationFrame(() => this.#onFrame());
   }
 
   // Whether the game's timer runs, which keeps the frames going.
@@ -39,6 +45,7 @@ export class FrameLoop {
   // No frame runs again: the game has ended.
   stop() {
     this.#stopped = true;
+    this.#cancel();
   }
 
   // Display frames that ran the game.
@@ -54,8 +61,33 @@ export class FrameLoop {
     this.#frame = 0;
     this.#frames++;
     this.#step();
-    if (this.#running) {
+    if (!this.#running) {
+      return;
+    }
+    const due = this.#nextTickDue();
+    const wait = due < 0 ? 0 : due + kMargin - performance.now();
+    if (wait <= 0) {
       this.request();
+    } else {
+      this.#timer = setTimeout(() => {
+        this.#timer = 0;
+        this.request();
+      }, wait);
+    }
+  }
+
+  #cancel() {
+    if (this.#frame !== 0) {
+      cancelAnimationFrame(this.#frame);
+      this.#frame = 0;
+    }
+    this.#clearTimer();
+  }
+
+  #clearTimer() {
+    if (this.#timer !== 0) {
+      clearTimeout(this.#timer);
+      this.#timer = 0;
     }
   }
 }

@@ -10,18 +10,29 @@ export const errors = [];
 export function showNotice(text) {
   const notice = document.getElementById("notice");
   document.getElementById("notice-text").textContent = text;
-  notice.querySelector(".late")?.remove();
+  scriptRuns();
   notice.hidden = false;
   document.getElementById("window").hidden = true;
 }
 
-export function loadFailed(file, detail) {
+// The script runs: no more the style sheet's message that it has not.
+function scriptRuns() {
+  document.querySelector("#notice .late")?.remove();
+}
+
+export function loadFailed(file, detail, late) {
   errors.push(file);
   showNotice(
-    `Spelet kunde inte starta: filen ${file} gick inte att ladda` +
-      (detail ? ` (${detail})` : "") +
-      ". Kontrollera att den finns bredvid index.html och ladda om sidan.",
+    `Spelet kunde inte starta: filen ${file} ` +
+      (late
+        ? `har inte kommit fram på ${late} sekunder. Kontrollera nätverket`
+        : `gick inte att ladda${detail ? ` (${detail})` : ""}. Kontrollera att den finns bredvid ` +
+          "index.html") +
+      " och försök igen.",
   );
+  const retry = document.getElementById("notice-retry");
+  retry.hidden = false;
+  retry.onclick = () => location.reload();
 }
 
 export function stopped(reason) {
@@ -38,12 +49,23 @@ export function recordError(message) {
   errors.push(String(message));
 }
 
+const kTimeLimit = 10000; // ms each file may take to arrive
+
 const kFonts = [
   { file: "fonts/KrokvallSans-Regular.woff2", weight: "400" },
   { file: "fonts/KrokvallSans-Bold.woff2", weight: "700" },
 ];
 const kGameScript = "krokvall.js";
 const kGameWasm = "krokvall.wasm";
+
+// `loading`, failing with `late` (seconds) past the limit.
+function inTime(loading) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject({ late: kTimeLimit / 1000 }), kTimeLimit);
+  });
+  return Promise.race([loading, late]).finally(() => clearTimeout(timer));
+}
 
 function loadScript(file) {
   return new Promise((resolve, reject) => {
@@ -60,32 +82,34 @@ async function loadFonts() {
     kFonts.map(async ({ file, weight }) => {
       const face = new FontFace(kFontFace, `url(${file})`, { weight });
       try {
-        await face.load();
-      } catch {
-        throw new Error(file);
+        await inTime(face.load());
+      } catch (error) {
+        throw Object.assign(new Error(file), { late: error.late });
       }
       document.fonts.add(face);
     }),
   );
 }
 
-// The module fetches its .wasm through this hook, so that a failed load names the file.
+// The module fetches its .wasm through this hook, so that a failed or stalled load names the
+// file.
 function instantiateWasm(imports, receive) {
-  fetch(kGameWasm, { credentials: "same-origin" })
-    .then((response) => {
-      if (!response.ok) {
-        throw new Error(`HTTP ${response.status}`);
-      }
-      return WebAssembly.instantiateStreaming(response, imports);
-    })
+  const loading = fetch(kGameWasm, { credentials: "same-origin" }).then((response) => {
+    if (!response.ok) {
+      throw new Error(`HTTP ${response.status}`);
+    }
+    return WebAssembly.instantiateStreaming(response, imports);
+  });
+  inTime(loading)
     .then((result) => receive(result.instance))
-    .catch((error) => loadFailed(kGameWasm, error.message));
+    .catch((error) => loadFailed(kGameWasm, error.message, error.late));
   return {};
 }
 
 // The game's module once everything has loaded, or null when something could not (the page then
 // says what).
 export async function loadGame() {
+  scriptRuns();
   const style = getComputedStyle(document.documentElement);
   if (style.getPropertyValue("--krokvall-style").trim() !== "1") {
     loadFailed("krokvall.css");
@@ -101,13 +125,13 @@ export async function loadGame() {
   try {
     await loadFonts();
   } catch (error) {
-    loadFailed(error.message);
+    loadFailed(error.message, null, error.late);
     return null;
   }
   try {
-    await loadScript(kGameScript);
-  } catch {
-    loadFailed(kGameScript);
+    await inTime(loadScript(kGameScript));
+  } catch (error) {
+    loadFailed(kGameScript, null, error.late);
     return null;
   }
   try {

@@ -28,13 +28,16 @@ function openWindow(bridge) {
     textBaseline: (top, ascent) => bridge.textBaseline(top, ascent),
   });
   let view = null;
-  const loop = new FrameLoop(() => {
-    const report = bridge.frame();
-    if (report) {
-      view.show(report);
-    }
-    painter.paintIfDue();
-  });
+  const loop = new FrameLoop(
+    () => {
+      const report = bridge.frame();
+      if (report) {
+        view.show(report);
+      }
+      painter.paintIfDue();
+    },
+    () => bridge.nextTickDue(),
+  );
   // The window is placed once it is shown and laid out, and again whenever the screen changes.
   const placement = new WindowPlacement(byId("window"), byId("client"), (scale) => {
     painter.setScale(scale);
