@@ -19,7 +19,8 @@ seal      writes the page as it is served, from the files the build has made in 
           worker: the list of the FILEs and a cache name made of their hash, so that a build that
           changes any file changes the worker too; last a .gz beside every file that compresses,
           for a server that sends them as they are. --unlisted files are copied, but the worker
-          does not keep them.
+          does not keep them. The page's own scripts (js/ and the worker) are served without
+          their comment lines, which are for the reader of the sources, not for the browser.
 
 Needs Debian's python3-fonttools and python3-brotli (for fonts only).
 """
@@ -53,6 +54,14 @@ FILE_HASH_LENGTH = 12  # hex digits of a file's hash in its name, as the example
 # The files whose text may name other files of the page.
 TEXT_SUFFIXES = {".html", ".css", ".js", ".webmanifest"}
 FILE_MAP = "files.json"
+# The page's own scripts, whose lines of comment alone are left out of the served copies. None of
+# them has a string that runs over several lines, so a line that starts with // is a comment.
+OWN_SCRIPTS = re.compile(r"^js/.*\.js$")
+COMMENT_LINE = re.compile(rb"^[ \t]*//.*\n", re.M)
+
+
+def without_comment_lines(content):
+    return COMMENT_LINE.sub(b"", content)
 
 
 def shown_characters(texts_file, sources):
@@ -154,6 +163,9 @@ def serve_names(stage, files, hashed):
     """Each file's content as served and the name it is served by. A hashed file that names
     another is hashed after that one, with the other's new name in it."""
     contents = {name: (stage / name).read_bytes() for name in files}
+    for name in contents:
+        if OWN_SCRIPTS.match(name):
+            contents[name] = without_comment_lines(contents[name])
     served = {name: name for name in files}
     pending = set(hashed)
     pattern = reference(hashed)
@@ -201,7 +213,7 @@ def seal(args):
     if unknown:
         sys.exit(f"only the worker's files are hashed, not {unknown}")
     content, served = serve_names(stage, [*listed, *args.unlisted], set(args.hash))
-    template = pathlib.Path(args.worker).read_text(encoding="utf-8")
+    template = without_comment_lines(pathlib.Path(args.worker).read_bytes()).decode("utf-8")
     served_listed = [served[name] for name in listed]
     worker_name = pathlib.Path(args.worker).name
     for name, data in content.items():
