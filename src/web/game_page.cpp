@@ -23,6 +23,7 @@
 
 #include "controls/text_place.h"
 #include "running/running_game.h"
+#include "web/css_color.h"
 #include "window/form1.h"
 #include "window/menu_bar.h"
 
@@ -47,13 +48,7 @@ std::string CssColor(ctl::Color color) {
   } else if (color == ctl::Color::ButtonShadow()) {
     color = kPageButtonShadow;
   }
-  constexpr std::string_view kHex = "0123456789abcdef";
-  std::string css = "#";
-  for (const int part : {color.Red(), color.Green(), color.Blue()}) {
-    css += kHex[static_cast<std::size_t>(part / 16)];
-    css += kHex[static_cast<std::size_t>(part % 16)];
-  }
-  return css;
+  return HexColor(color);
 }
 
 // What the page is told of the controls: plain objects of the fields below (value_object), in

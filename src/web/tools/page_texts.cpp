@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "controls/captions.h"
+#include "web/css_color.h"
 #include "web/json_writer.h"
 #include "window/form1.h"
 #include "window/menu_bar.h"
@@ -33,16 +34,6 @@ std::string Shown(std::string_view caption) {
     shown += caption[i];
   }
   return shown;
-}
-
-std::string Hex(krokvall::ctl::Color color) {
-  constexpr std::string_view kDigits = "0123456789abcdef";
-  std::string hex = "#";
-  for (const int part : {color.Red(), color.Green(), color.Blue()}) {
-    hex += kDigits[static_cast<std::size_t>(part / 16)];
-    hex += kDigits[static_cast<std::size_t>(part % 16)];
-  }
-  return hex;
 }
 
 std::vector<std::string> Texts(const Form1& form) {
@@ -76,7 +67,7 @@ int main() {
   JsonWriter json;
   json.Open('{');
   json.Field("caption", form.caption);
-  json.Field("windowColour", Hex(krokvall::kWindowColour));
+  json.Field("windowColour", krokvall::web::HexColor(krokvall::kWindowColour));
   json.Key("texts").Open('[');
   for (const std::string& text : Texts(form)) {
     json.Value(text);
