@@ -18,7 +18,8 @@ int RunningGame::RunDueTicks(Duration now) {
 }
 
 Changes RunningGame::TakeChanges(Duration now) {
-  Changes changes = form_.TakeChanges();
+  Changes changes = onlyTicks_ ? form_.TakeTickChanges() : form_.TakeChanges();
+  onlyTicks_ = true;
   if (changes.timerChanged) {
     if (form_.Timer1.enabled) {
       schedule_.Start(now, form_.Timer1.interval);

@@ -158,6 +158,7 @@ struct Changes {
   std::vector<std::string> outcomes;
 
   bool Empty() const;
+  friend bool operator==(const Changes&, const Changes&) = default;
 };
 
 // The game's one window: its controls, its game state and the handlers of its events. A front
@@ -221,6 +222,10 @@ class Form1 : public Form1Controls {
 
   // Reports what changed since the previous call, and starts afresh.
   Changes TakeChanges();
+  // The same report when nothing but ticks (Timer1Tick) ran since the previous call, found by
+  // comparing only what a tick changes: the aiming lines and the front of the drawing order.
+  // After any other event it would miss changes; call TakeChanges then.
+  Changes TakeTickChanges();
 
  private:
   void SetupBoard();

@@ -240,4 +240,15 @@ Changes Form1::TakeChanges() {
   return changes;
 }
 
+// A tick moves Line1 and Line2, shows them and brings them to the front; everything else is as
+// the previous call left it, so comparing these two finds every change, and the copy shown ends
+// up equal to the controls as after TakeChanges.
+Changes Form1::TakeTickChanges() {
+  Changes changes;
+  CompareDrawn(shown_.Line1, Line1, changes);
+  CompareDrawn(shown_.Line2, Line2, changes);
+  shown_.frontZ = frontZ;
+  return changes;
+}
+
 }  // namespace krokvall
