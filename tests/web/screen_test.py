@@ -443,6 +443,49 @@ class TheLinesLeaveNoTrail(ScreenTest):
                 self.check("down and left")
                 self.screenshot(f"trail-{size[0]}x{size[1]}-{ratio}.png")
 
+    def throw_in_one_place(self, player, x, y, when):
+        """Two darts in turn where the lines stand, each shown before the next is thrown, and
+        the canvas checked after each: the second marker inverts the first one back."""
+        for throws in (1, 2):
+            before = state(self.driver)["dartsOnBoard"]
+            player.click(x, y)
+            self.wait(lambda s, before=before: s["dartsOnBoard"] == before + 1, "the dart")
+            next_frames(self.driver)
+            self.check(f"{when}, after dart {throws} of the two")
+        darts = state(self.driver)["darts"]
+        shown = [d for d in darts if d["visible"]]
+        self.assertEqual(shown[-1], shown[-2], f"{when}: the two darts lie in one place")
+
+    def test_two_darts_in_one_place_leave_no_marker_behind(self):
+        # Two markers in one place invert the board there twice, which shows the board, as a
+        # paint of everything does; once gathered or passed by the lines, they leave it as it was.
+        for size, ratio, scale in (((320, 480), 1, Fraction(15, 21)), ((800, 600), 1.5, 2),
+                                   ((1366, 768), 1, 2), ((360, 640), 3, 2)):
+            with self.subTest(size=size, ratio=ratio):
+                self.open(size, ratio)
+                player = Player(self.driver, scale)
+                # Before a game the timer is off, and each click throws where the lines rest.
+                self.throw_in_one_place(player, 200, 230, "before a game")
+                player.choose("Meny", 'Kör "klockan"')
+                self.wait(lambda s: s["aimX"] >= 60, "the lines on the board")
+                # The page's clock held, so that no tick falls between the two throws.
+                self.driver.execute_script(
+                    "const held = performance.now(); performance.now = () => held;")
+                try:
+                    self.throw_in_one_place(player, 200, 230, "in a game")
+                finally:
+                    self.driver.execute_script("delete performance.now;")
+                aim = state(self.driver)["aimX"]
+                self.wait(lambda s, aim=aim: s["aimX"] >= aim + 20, "the lines past the markers")
+                self.check("the lines past the markers")
+                # The third dart, then the click that gathers the three.
+                player.click(200, 230)
+                self.wait(lambda s: s["dartsOnBoard"] == 3, "the third dart")
+                player.click(200, 230)
+                self.wait(lambda s: s["dartsOnBoard"] == 0, "the darts gathered")
+                next_frames(self.driver)
+                self.check("the darts gathered")
+
 
 class TheSpeedBarFollowsThePointer(ScreenTest):
     def test_the_thumb_stays_under_the_pointer_that_drags_it(self):

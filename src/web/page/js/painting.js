@@ -214,26 +214,25 @@ export class Painter {
 
   // Inverting a pixel twice restores it, so while everything above the board inverts (the
   // aiming lines and the dart markers), a paint only inverts again where those elements were and
-  // inverts where they are now; an element that stayed put is left alone. Anything else, or a
-  // new board, repaints everything from the cached board.
+  // inverts where they are now; an element that stayed put is left alone. Two alike elements
+  // (two darts in one place) invert each other back, as in a paint of everything, so what is
+  // inverted is each element shown an odd number of times before and now together. Anything
+  // else, or a new board, repaints everything from the cached board.
   #paint() {
     const context = this.#context;
     const ratio = this.#scale;
     const overlay = this.#overlay;
     const painted = this.#painted;
-    const key = (element) => JSON.stringify(element);
     if (this.#boardValid && painted && [...painted, ...overlay].every(invertsExactly)) {
-      const now = new Set(overlay.map(key));
-      const before = new Set(painted.map(key));
-      for (const element of painted) {
-        if (!now.has(key(element))) {
-          paintInverted(context, element, ratio);
+      const odd = new Map();
+      for (const element of [...painted, ...overlay]) {
+        const key = JSON.stringify(element);
+        if (!odd.delete(key)) {
+          odd.set(key, element);
         }
       }
-      for (const element of overlay) {
-        if (!before.has(key(element))) {
-          paintInverted(context, element, ratio);
-        }
+      for (const element of odd.values()) {
+        paintInverted(context, element, ratio);
       }
     } else {
       if (!this.#boardValid) {
