@@ -938,7 +938,7 @@ class Storm:
             self.key("Tab")
             self.key("Enter")
         elif way == "click beside":
-            self.click_at(self.page_point(*beside))
+            self.click_at(self.beside_the_box(self.page_point(*beside)))
         elif way == "click the prompt":
             self.click_at(self.center("#messagebox-prompt"))
         elif way == "letter":
@@ -958,6 +958,21 @@ class Storm:
             self.tally[f"boxes answered by {way}"] += 1
         else:
             self.tally["boxes kept open"] += 1
+
+    def beside_the_box(self, point):
+        """The point, kept beside the open box: one on the box (where OK may be) is mirrored across
+        the box's nearer side, out into the window beside it, which is wider than the box."""
+        left, top, right, bottom = self.query(
+            "(() => { const r = document.getElementById('messagebox').getBoundingClientRect();"
+            "return [r.left, r.top, r.right, r.bottom]; })()")
+        x, y = self.inside(point)
+        margin = 3  # CSS pixels clear of the box's edge
+        if left - margin <= x <= right + margin and top - margin <= y <= bottom + margin:
+            if x - left < right - x:
+                x = left - margin - max(0, x - left)
+            else:
+                x = right + margin + max(0, right - x)
+        return x, y
 
     def boxes(self):
         """Every way of answering "Nä!", at least once a round."""
