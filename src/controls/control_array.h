@@ -21,6 +21,9 @@ class ControlArray {
     for (const auto& [index, control] : elements) {
       Slot(index) = control;
     }
+    for (const auto& element : elements_) {
+      count_ += element ? 1u : 0u;
+    }
   }
 
   Control& operator()(int index) { return Existing(index); }
@@ -41,6 +44,7 @@ class ControlArray {
     }
     Control copy = Existing(0);
     copy.visible = false;
+    ++count_;
     return Slot(index).emplace(std::move(copy));
   }
 
@@ -55,6 +59,8 @@ class ControlArray {
   }
 
   int UpperBound() const { return static_cast<int>(elements_.size()) - 1; }
+  // How many elements exist.
+  std::size_t Count() const { return count_; }
 
   friend bool operator==(const ControlArray&, const ControlArray&) = default;
 
@@ -77,6 +83,7 @@ class ControlArray {
   }
 
   std::vector<std::optional<Control>> elements_;
+  std::size_t count_ = 0;
 };
 
 }  // namespace krokvall::ctl

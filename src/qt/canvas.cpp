@@ -137,7 +137,7 @@ QRect Canvas::RepaintArea(const ctl::Rect& area) const {
 }
 
 void Canvas::paintEvent(QPaintEvent* event) {
-  const std::vector<Drawn> order = form_.DrawingOrder();
+  const std::vector<Drawn>& order = form_.DrawingOrder();
   const std::size_t boardEnd = BoardEnd(order);
 
   QPainter painter(this);

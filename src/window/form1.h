@@ -217,8 +217,14 @@ class Form1 : public Form1Controls {
   // left out ("Utfall 40, Kvar 261").
   std::string ThrowOutcome() const;
 
-  // The drawn elements from back to front, visible or not.
-  std::vector<Drawn> DrawingOrder() const;
+  // The drawn elements from back to front, visible or not. The order is kept from one call to
+  // the next while no element is added and the elements keep their places relative to each
+  // other, as over the ticks of a game, and sorted afresh (SortDrawingOrder) otherwise. The
+  // reference holds until the next call.
+  const std::vector<Drawn>& DrawingOrder() const;
+  // The drawing order sorted afresh from the elements' zOrder; elements of equal zOrder in the
+  // order of their names and indices.
+  std::vector<Drawn> SortDrawingOrder() const;
 
   // Reports what changed since the previous call, and starts afresh.
   Changes TakeChanges();
@@ -245,7 +251,21 @@ class Form1 : public Form1Controls {
   template <typename Control>
   void SendToBack(Control& control);
 
+  // The drawing order of the last DrawingOrder call, with how many elements there were. A copy of
+  // the window starts without one, as its elements lie elsewhere.
+  struct KeptOrder {
+    KeptOrder() = default;
+    KeptOrder(const KeptOrder&) {}
+    KeptOrder& operator=(const KeptOrder&) {
+      order.clear();
+      return *this;
+    }
+    std::vector<Drawn> order;
+  };
+  std::size_t DrawnCount() const;
+
   MessageBoxHost showMessage_;
+  mutable KeptOrder keptOrder_;
   bool closed_ = false;
   bool closeShown_ = false;            // the close has been reported
   Form1Controls shown_;                // the controls as the last TakeChanges reported them

@@ -92,7 +92,35 @@ std::size_t ShownCount(const std::vector<Drawn>& order, std::size_t end) {
   return shown;
 }
 
-std::vector<Drawn> Form1::DrawingOrder() const {
+namespace {
+
+std::int64_t ZOrderOf(const Drawn& element) {
+  return std::visit([](const auto* control) { return control->zOrder; }, element);
+}
+
+}  // namespace
+
+std::size_t Form1::DrawnCount() const {
+  constexpr std::size_t kLines = 4;  // Line1 .. Line4
+  return lblSiffra.Count() + Shape1.Count() + Line6.Count() + shpPil.Count() + kLines;
+}
+
+// A kept order whose elements are all still there, with zOrder rising strictly from back to front,
+// is the order a fresh sort gives: a tick brings Line1 and then Line2 to the front, where they
+// already are.
+const std::vector<Drawn>& Form1::DrawingOrder() const {
+  std::vector<Drawn>& kept = keptOrder_.order;
+  bool rising = kept.size() == DrawnCount();
+  for (std::size_t i = 1; rising && i < kept.size(); ++i) {
+    rising = ZOrderOf(kept[i - 1]) < ZOrderOf(kept[i]);
+  }
+  if (!rising) {
+    kept = SortDrawingOrder();
+  }
+  return kept;
+}
+
+std::vector<Drawn> Form1::SortDrawingOrder() const {
   const std::array<const ctl::Line*, 4> lines{&Line1, &Line2, &Line3, &Line4};
   std::vector<std::pair<std::int64_t, Drawn>> order;
   const auto slots = [](const auto& array) {

@@ -188,5 +188,44 @@ TEST_P(RandomPlayChanges, afterOnlyTicksAreTheChangesThatComparingEveryControlFi
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlayChanges, ::testing::Values(1u, 2u, 3u, 20261224u));
 
+class RandomPlayOrder : public ::testing::TestWithParam<std::uint64_t> {};
+
+// The drawing order kept from frame to frame is the one sorted afresh, whether the front end asks
+// for it after every step or only when it shows the changes.
+TEST_P(RandomPlayOrder, keptFromFrameToFrameIsTheOrderSortedAfresh) {
+  constexpr int kSteps = 20'000;
+  RandomPlay play(GetParam());
+  PlayedGame everyStep(milliseconds(1000));
+  PlayedGame whenShown(milliseconds(1000));
+  for (int i = 0; i < kSteps; ++i) {
+    const Step step = play.Next();
+    everyStep.Run(step, false);
+    const Form1& form = everyStep.Game().Game();
+    ASSERT_EQ(form.DrawingOrder(), form.SortDrawingOrder()) << "step " << i;
+    if (whenShown.Run(step, false)) {
+      const Form1& shown = whenShown.Game().Game();
+      ASSERT_EQ(shown.DrawingOrder(), shown.SortDrawingOrder()) << "step " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlayOrder, ::testing::Values(1u, 2u, 20261224u));
+
+// A copy of the window draws its own elements, not those of the window it was copied from, and
+// an element added after the order was kept is in it.
+TEST(KeptDrawingOrder, belongsToTheWindowItWasTakenFromAndTakesInNewElements) {
+  Form1 form;
+  const std::vector<Drawn> unloaded = form.DrawingOrder();
+  form.FormLoad();
+  const std::vector<Drawn> loaded = form.DrawingOrder();
+  EXPECT_GT(loaded.size(), unloaded.size());
+  EXPECT_EQ(loaded, form.SortDrawingOrder());
+
+  const Form1 copy = form;
+  EXPECT_EQ(copy.DrawingOrder(), copy.SortDrawingOrder());
+  EXPECT_NE(copy.DrawingOrder(), form.DrawingOrder());
+  EXPECT_EQ(form.DrawingOrder(), loaded);
+}
+
 }  // namespace
 }  // namespace krokvall
