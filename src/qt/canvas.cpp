@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "qt/look.h"
@@ -70,6 +71,20 @@ QImage* InvertibleImage(QPainter& painter, const QRect& devicePixels) {
     return nullptr;
   }
   return image;
+}
+
+// Copies the pixels of `pixels` from the board, whose pixel (0, 0) is the image's pixel at
+// `origin`, as drawing it in Source mode does: the board's 32-bit pixels are opaque, and so the
+// same colours in any of the image's formats that InvertibleImage allows.
+void CopyBoard(QImage& image, const QImage& board, const QRect& pixels, const QPoint& origin) {
+  const QRect inside = pixels & image.rect() & board.rect().translated(origin);
+  const auto bytes = static_cast<std::size_t>(inside.width()) * sizeof(QRgb);
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    std::memcpy(reinterpret_cast<QRgb*>(image.scanLine(y)) + inside.left(),
+                reinterpret_cast<const QRgb*>(board.constScanLine(y - origin.y())) + inside.left() -
+                    origin.x(),
+                bytes);
+  }
 }
 
 // Inverts the colour of the pixels of `pixels`, keeping their alpha, as QImage::InvertRgb does.
@@ -166,20 +181,31 @@ void Canvas::paintEvent(QPaintEvent* event) {
   // Where the painter draws straight into an image, the lines invert the board's pixels there
   // just after they are copied, while those are still in the processor's cache, instead of
   // reading the inverted copy of the board.
+  // The board and the copied lines then go straight into its pixels, and the painter is needed
+  // only for the elements above the board that are painted, if any.
   QImage* const image = InvertibleImage(painter, devicePixels);
+  bool paintedAbove = false;
+  for (std::size_t i = boardEnd; i < order.size(); ++i) {
+    paintedAbove = paintedAbove || (i != copied.first && i != copied.second && IsShown(order[i]));
+  }
   // Band by band, each clipped to a plain rectangle: see kBandRows.
   for (const QRect& rect : region) {
     for (int top = rect.top(); top <= rect.bottom(); top += kBandRows) {
       const QRect band(rect.left(), top, rect.width(),
                        std::min(kBandRows, rect.bottom() + 1 - top));
+      if (image != nullptr) {
+        CopyBoard(*image, board_, band, origin);
+        InvertInPlace(*image, copied.firstPixels & band);
+        InvertInPlace(*image, copied.secondPixels & band);
+        if (!paintedAbove) {
+          continue;
+        }
+      }
       painter.setClipRect(band);
       painter.setRenderHint(QPainter::Antialiasing, false);
       painter.setCompositionMode(QPainter::CompositionMode_Source);
-      painter.drawImage(band.topLeft(), board_, band.translated(-origin));
-      if (image != nullptr) {
-        InvertInPlace(*image, copied.firstPixels & band);
-        InvertInPlace(*image, copied.secondPixels & band);
-      } else {
+      if (image == nullptr) {
+        painter.drawImage(band.topLeft(), board_, band.translated(-origin));
         for (const QRect& line : {copied.firstPixels & band, copied.secondPixels & band}) {
           if (!line.isEmpty()) {
             painter.drawImage(line.topLeft(), invertedBoard_, line.translated(-origin));
