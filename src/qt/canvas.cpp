@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -73,17 +74,47 @@ QImage* InvertibleImage(QPainter& painter, const QRect& devicePixels) {
   return image;
 }
 
+// A band at most this many device pixels wide, as the strip of the vertical aiming line is, is
+// copied from the board's columns: a column of the board is one run of memory, where its rows lie
+// a whole row of the board apart, and the frames between two paints leave little of the board in
+// the processor's caches.
+constexpr int kNarrowBand = 8;
+
 // Copies the pixels of `pixels` from the board, whose pixel (0, 0) is the image's pixel at
 // `origin`, as drawing it in Source mode does: the board's 32-bit pixels are opaque, and so the
-// same colours in any of the image's formats that InvertibleImage allows.
-void CopyBoard(QImage& image, const QImage& board, const QRect& pixels, const QPoint& origin) {
+// same colours in any of the image's formats that InvertibleImage allows. `columns` holds the
+// board column by column.
+void CopyBoard(QImage& image, const QImage& board, const std::vector<QRgb>& columns,
+               const QRect& pixels, const QPoint& origin) {
   const QRect inside = pixels & image.rect() & board.rect().translated(origin);
-  const auto bytes = static_cast<std::size_t>(inside.width()) * sizeof(QRgb);
+  if (inside.isEmpty()) {
+    return;
+  }
+  uchar* const bits = image.bits();
+  const qsizetype bytesPerLine = image.bytesPerLine();
+  const auto row = [&](int y) { return reinterpret_cast<QRgb*>(bits + y * bytesPerLine); };
+  if (inside.width() > kNarrowBand) {
+    const auto bytes = static_cast<std::size_t>(inside.width()) * sizeof(QRgb);
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+      std::memcpy(row(y) + inside.left(),
+                  reinterpret_cast<const QRgb*>(board.constScanLine(y - origin.y())) +
+                      inside.left() - origin.x(),
+                  bytes);
+    }
+    return;
+  }
+  std::array<const QRgb*, kNarrowBand> from{};
+  const auto width = static_cast<std::size_t>(inside.width());
+  for (std::size_t i = 0; i < width; ++i) {
+    const auto x = static_cast<std::size_t>(inside.left() - origin.x()) + i;
+    from[i] = columns.data() + x * static_cast<std::size_t>(board.height()) +
+              static_cast<std::size_t>(inside.top() - origin.y());
+  }
   for (int y = inside.top(); y <= inside.bottom(); ++y) {
-    std::memcpy(reinterpret_cast<QRgb*>(image.scanLine(y)) + inside.left(),
-                reinterpret_cast<const QRgb*>(board.constScanLine(y - origin.y())) + inside.left() -
-                    origin.x(),
-                bytes);
+    QRgb* const to = row(y) + inside.left();
+    for (std::size_t i = 0; i < width; ++i) {
+      to[i] = *from[i]++;
+    }
   }
 }
 
@@ -125,6 +156,15 @@ void Canvas::PaintBoard(const std::vector<Drawn>& order, std::size_t boardEnd,
     painter.setTransform(toDevice * QTransform::fromTranslate(-origin.x(), -origin.y()));
     for (std::size_t i = 0; i < boardEnd; ++i) {
       PaintDrawn(painter, order[i], palette());
+    }
+  }
+  boardColumns_.resize(static_cast<std::size_t>(board_.width()) *
+                       static_cast<std::size_t>(board_.height()));
+  for (int y = 0; y < board_.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(board_.constScanLine(y));
+    for (int x = 0; x < board_.width(); ++x) {
+      boardColumns_[static_cast<std::size_t>(x) * static_cast<std::size_t>(board_.height()) +
+                    static_cast<std::size_t>(y)] = row[x];
     }
   }
   invertedBoard_ = board_.copy();
@@ -194,7 +234,7 @@ void Canvas::paintEvent(QPaintEvent* event) {
       const QRect band(rect.left(), top, rect.width(),
                        std::min(kBandRows, rect.bottom() + 1 - top));
       if (image != nullptr) {
-        CopyBoard(*image, board_, band, origin);
+        CopyBoard(*image, board_, boardColumns_, band, origin);
         InvertInPlace(*image, copied.firstPixels & band);
         InvertInPlace(*image, copied.secondPixels & band);
         if (!paintedAbove) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "running/running_game.h"
 #include "window/form1.h"
@@ -65,7 +66,8 @@ class Canvas : public QWidget {
 
   const Form1& form_;
   KeyHandler keyHandler_;
-  QImage board_;  // in device pixels, from DeviceOrigin
+  QImage board_;                    // in device pixels, from DeviceOrigin
+  std::vector<QRgb> boardColumns_;  // the board's pixels column by column, each from the top
   // The board with every colour inverted: what an inverted element over the bare board shows.
   QImage invertedBoard_;
   BoardCache boardCache_;
