@@ -158,6 +158,12 @@ bool DrawsNormally(const Control& control) {
   return DrawModeOf(&control) == DrawMode::Normal;
 }
 
+// Where an element paints: the pixels it inverts, if it inverts, which for a straight aiming line
+// are its own row or column; otherwise all the area it may cover.
+Rect PaintedArea(const Drawn& element) {
+  return InvertedArea(element).value_or(Bounds(element));
+}
+
 // A shown element that changed dirties where it was and where it is; one drawn normally also
 // changes the board beneath the inverted ones. The copy shown is brought up to date.
 template <typename Control>
@@ -166,10 +172,10 @@ void CompareDrawn(Control& shown, const Control& now, Changes& changes) {
     return;
   }
   if (shown.visible) {
-    changes.dirtyAreas.push_back(Bounds(&shown));
+    changes.dirtyAreas.push_back(PaintedArea(&shown));
   }
   if (now.visible) {
-    changes.dirtyAreas.push_back(Bounds(&now));
+    changes.dirtyAreas.push_back(PaintedArea(&now));
   }
   const bool seen = shown.visible || now.visible;
   if (seen && (DrawsNormally(shown) || DrawsNormally(now))) {
@@ -189,7 +195,7 @@ void CompareDrawnArrays(ctl::ControlArray<Control>& shown, const ctl::ControlArr
     if (shown.Contains(index)) {
       CompareDrawn(shown(index), control, changes);
     } else if (control.visible) {
-      changes.dirtyAreas.push_back(Bounds(&control));
+      changes.dirtyAreas.push_back(PaintedArea(&control));
       changes.boardChanged = true;
     }
   });
