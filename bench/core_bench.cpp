@@ -79,6 +79,24 @@ void BM_FrameOfTicksAndTakeChanges(benchmark::State& st) {
 constexpr int kTicksInAFrameAt1Ms = 17;
 BENCHMARK(BM_FrameOfTicksAndTakeChanges)->ArgName("ticks")->Arg(1)->Arg(kTicksInAFrameAt1Ms);
 
+// The same frame as a running game reports it when no window event came between its ticks: only
+// what a tick changes is compared. (The steering changes only the game state, which no report
+// compares.)
+void BM_FrameOfTicksAndTakeTickChanges(benchmark::State& st) {
+  Form1 form = RunningGame(kRoundTheClock);
+  Sweep sweep;
+  const auto ticks = st.range(0);
+  for (auto _ : st) {
+    for (std::int64_t i = 0; i < ticks; ++i) {
+      sweep.Steer(form);
+      form.Timer1Tick();
+    }
+    Changes changes = form.TakeTickChanges();
+    benchmark::DoNotOptimize(changes);
+  }
+}
+BENCHMARK(BM_FrameOfTicksAndTakeTickChanges)->ArgName("ticks")->Arg(1)->Arg(kTicksInAFrameAt1Ms);
+
 // A click of the player through the window's click event, with the ticks between clicks. Four
 // clicks make one visit: three throws and the click that collects the darts, so the figure per
 // click is the average over that cycle. Round the clock never ends, so every visit is
