@@ -1,7 +1,8 @@
 // The game in a web page. The page's script forwards every window event to one handler of the
 // game through the class `Game` bound below, the one list of what the page may call, and shows
-// what the game reports changed. A report is a plain JavaScript object; the script keeps nothing
-// of the game but what the last reports said.
+// what the game reports changed. A report is a plain JavaScript object, but for the elements over
+// the board, which come as numbers; the script keeps nothing of the game but what the last
+// reports said.
 //
 // Times come from the page's clock (performance.now(), milliseconds), on which the game runs:
 // each display frame runs the ticks that fell due since the last one, and so does every input
@@ -10,6 +11,8 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -41,14 +44,20 @@ std::chrono::nanoseconds FromMilliseconds(double ms) {
   return std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround(ms * 1e6)));
 }
 
-// "#rrggbb", the system's colours as the page shows them.
-std::string CssColor(ctl::Color color) {
+// A colour as the page shows it: the system's colours in the page's shades.
+ctl::Color PageColor(ctl::Color color) {
   if (color == ctl::Color::ButtonFace()) {
-    color = kPageButtonFace;
-  } else if (color == ctl::Color::ButtonShadow()) {
-    color = kPageButtonShadow;
+    return kPageButtonFace;
   }
-  return HexColor(color);
+  if (color == ctl::Color::ButtonShadow()) {
+    return kPageButtonShadow;
+  }
+  return color;
+}
+
+// "#rrggbb".
+std::string CssColor(ctl::Color color) {
+  return HexColor(PageColor(color));
 }
 
 // What the page is told of the controls: plain objects of the fields below (value_object), in
@@ -164,6 +173,74 @@ val DrawnElement(const Drawn& element) {
       element);
 }
 
+// A display frame's overlay in numbers: while the overlay is made of lines and shapes, as it is
+// while the aiming lines move, the page reads it from one buffer of numbers instead of taking an
+// object for each element. An element takes kOverlayStride numbers:
+//   a line:  0, invert, x1, y1, x2, y2, width, color, 0
+//   a shape: 1, invert, left, top, width, height, solid, fill, border
+// with colours as the numbers 0xrrggbb, and invert and solid as 0 or 1. bridge.js reads it so.
+constexpr std::size_t kOverlayStride = 9;
+constexpr std::size_t kOverlayCapacity = 16;  // elements; an overlay of more goes as objects
+constexpr double kOverlayLine = 0;
+constexpr double kOverlayShape = 1;
+using OverlayNumbers = std::array<double, kOverlayStride * kOverlayCapacity>;
+
+// What a display frame returns but for the overlay's length: nothing changed, or a report waits.
+constexpr int kNothingChanged = -1;
+constexpr int kReportWaiting = -2;
+
+double ColorNumber(ctl::Color color) {
+  color = PageColor(color);
+  return color.Red() << 16 | color.Green() << 8 | color.Blue();
+}
+
+// One element's numbers, as above.
+std::array<double, kOverlayStride> ElementNumbers(const Drawn& element) {
+  const auto flag = [](bool set) { return set ? 1.0 : 0.0; };
+  if (const auto* const* line = std::get_if<const ctl::Line*>(&element)) {
+    const ctl::Line& l = **line;
+    return {kOverlayLine,
+            flag(l.drawMode == ctl::DrawMode::Invert),
+            l.x1,
+            l.y1,
+            l.x2,
+            l.y2,
+            static_cast<double>(l.borderWidth),
+            ColorNumber(l.borderColor),
+            0};
+  }
+  const ctl::Shape& s = *std::get<const ctl::Shape*>(element);
+  const ctl::Rect& p = s.place;
+  return {kOverlayShape,
+          flag(s.drawMode == ctl::DrawMode::Invert),
+          p.left,
+          p.top,
+          p.width,
+          p.height,
+          flag(s.fillStyle == ctl::FillStyle::Solid),
+          ColorNumber(s.fillColor),
+          ColorNumber(s.borderColor)};
+}
+
+// Writes the shown elements of order[begin, end) into `numbers`; returns how many, or nothing
+// when a label is among them or they do not fit.
+std::optional<int> WriteOverlay(OverlayNumbers& numbers, const std::vector<Drawn>& order,
+                                std::size_t begin, std::size_t end) {
+  std::size_t count = 0;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (!IsShown(order[i])) {
+      continue;
+    }
+    if (count == kOverlayCapacity || std::holds_alternative<const ctl::Label*>(order[i])) {
+      return std::nullopt;
+    }
+    const std::array<double, kOverlayStride> element = ElementNumbers(order[i]);
+    std::copy(element.begin(), element.end(), numbers.begin() + count * kOverlayStride);
+    ++count;
+  }
+  return static_cast<int>(count);
+}
+
 // A key as the page's keydown event names it (KeyboardEvent.key).
 Key KeyNamed(std::string_view name) {
   if (name == "ArrowLeft") {
@@ -219,7 +296,8 @@ class GamePage {
   // system's colours.
   val Load(double nowMs) {
     game_.Handle(FromMilliseconds(nowMs), [](Form1& form) { form.FormLoad(); });
-    val report = Report(nowMs, true);
+    val report =
+        Report(game_.TakeChanges(FromMilliseconds(nowMs)), game_.TakeMessageToShow(), true);
     report.set("client", Object({{"width", val(kClientWidth)}, {"height", val(kClientHeight)}}));
     report.set("systemColors",
                Object({{"buttonFace", val(CssColor(ctl::Color::ButtonFace()))},
@@ -228,10 +306,38 @@ class GamePage {
   }
 
   // A display frame: the ticks that fell due, then what they and the events since the last frame
-  // changed; null when nothing did.
-  val Frame(double nowMs) {
-    game_.RunDueTicks(FromMilliseconds(nowMs));
-    return Report(nowMs, false);
+  // changed. Returns kNothingChanged; or, when the overlay alone moved and it is made of lines and
+  // shapes, how many of its elements the overlay's numbers hold (Overlay); or kReportWaiting, and
+  // TakeReport gives the report.
+  int Frame(double nowMs) {
+    const auto now = FromMilliseconds(nowMs);
+    game_.RunDueTicks(now);
+    Changes changes = game_.TakeChanges(now);
+    std::optional<ctl::MessageBox> message = game_.TakeMessageToShow();
+    if (changes.Empty() && !message) {
+      return kNothingChanged;
+    }
+    if (!message && OnlyDrawnElementsMoved(changes)) {
+      const std::vector<Drawn> order = Game().DrawingOrder();
+      const std::size_t boardEnd = BoardEnd(order);
+      if (!board_.Stale(order, boardEnd)) {
+        if (const std::optional<int> count =
+                WriteOverlay(overlay_, order, boardEnd, order.size())) {
+          return *count;
+        }
+      }
+    }
+    report_ = Report(changes, message, false);
+    return kReportWaiting;
+  }
+
+  // The report that Frame said was waiting, once.
+  val TakeReport() { return std::exchange(report_, val::null()); }
+
+  // The overlay's numbers, where Frame and the reports leave them: a view that stays valid, as
+  // the module's memory never grows.
+  val Overlay() const {
+    return val(emscripten::typed_memory_view(overlay_.size(), overlay_.data()));
   }
 
   // Window events. The ticks that fell due come first; while a message box is open it keeps
@@ -313,13 +419,17 @@ class GamePage {
     game_.Handle(FromMilliseconds(nowMs), std::forward<Event>(event));
   }
 
-  // The report's parts, each only when it changed (or everything); null when nothing did.
-  val Report(double nowMs, bool everything) {
-    const Changes changes = game_.TakeChanges(FromMilliseconds(nowMs));
-    const std::optional<ctl::MessageBox> message = game_.TakeMessageToShow();
-    if (!everything && changes.Empty() && !message) {
-      return val::null();
-    }
+  // Nothing changed but where drawn elements are: the dirty areas alone.
+  static bool OnlyDrawnElementsMoved(Changes& changes) {
+    std::vector<ctl::Rect> dirtyAreas = std::move(changes.dirtyAreas);
+    const bool only = changes.Empty();
+    changes.dirtyAreas = std::move(dirtyAreas);
+    return only;
+  }
+
+  // The report's parts, each only when it changed (or everything).
+  val Report(const Changes& changes, const std::optional<ctl::MessageBox>& message,
+             bool everything) {
     val report = val::object();
     if (everything || changes.formChanged) {
       report.set("caption", Game().caption);
@@ -384,7 +494,12 @@ class GamePage {
       overlayChanged = true;
     }
     if (overlayChanged) {
-      report.set("overlay", elements(boardEnd, order.size()));
+      // In numbers where it can be, as Frame sends it; the page reads them into "overlay".
+      if (const std::optional<int> count = WriteOverlay(overlay_, order, boardEnd, order.size())) {
+        report.set("overlayLength", *count);
+      } else {
+        report.set("overlay", elements(boardEnd, order.size()));
+      }
     }
   }
 
@@ -459,6 +574,8 @@ class GamePage {
 
   RunningGame game_;
   BoardCache board_;  // what the page's cached board shows
+  val report_ = val::null();
+  OverlayNumbers overlay_{};
 };
 
 GamePage& Page() {
@@ -470,8 +587,14 @@ GamePage& Page() {
 val Load(double nowMs) {
   return Page().Load(nowMs);
 }
-val Frame(double nowMs) {
+int Frame(double nowMs) {
   return Page().Frame(nowMs);
+}
+val TakeReport() {
+  return Page().TakeReport();
+}
+val Overlay() {
+  return Page().Overlay();
 }
 void PointerMove(double nowMs, float x, float y) {
   Page().PointerMove(nowMs, x, y);
@@ -512,6 +635,8 @@ EMSCRIPTEN_BINDINGS(krokvall) {
   // page more to download than everything else embind brings.
   function("load", &Load);
   function("frame", &Frame);
+  function("takeReport", &TakeReport);
+  function("overlay", &Overlay);
   function("pointerMove", &PointerMove);
   function("click", &Click);
   function("doubleClick", &DoubleClick);

@@ -32,11 +32,21 @@ function paintLabel(context, label, textBaseline) {
 // drawn in whole device pixels, without smoothing, so drawing it twice restores the pixels. A
 // line covers at least one device pixel across, also where a pixel of the client area is less.
 function paintInverted(context, element, ratio) {
-  const px = (v) => Math.round(v * ratio);
-  const span = (from, length) => Math.max(1, px(from + length) - px(from));
+  startInverting(context);
+  invert(context, element, ratio);
+  context.globalCompositeOperation = "source-over";
+}
+
+// The context's state for invert(): device pixels, difference with white.
+function startInverting(context) {
   context.setTransform(1, 0, 0, 1, 0, 0);
   context.globalCompositeOperation = "difference";
   context.fillStyle = "#ffffff";
+}
+
+function invert(context, element, ratio) {
+  const px = (v) => Math.round(v * ratio);
+  const span = (from, length) => Math.max(1, px(from + length) - px(from));
   if (element.kind === "circle") {
     const d = Math.min(element.width, element.height);
     const cx = (element.left + element.width / 2) * ratio;
@@ -72,9 +82,18 @@ function paintInverted(context, element, ratio) {
       context.lineWidth = w;
       context.strokeStyle = "#ffffff";
       context.stroke();
+      context.setTransform(1, 0, 0, 1, 0, 0);
     }
   }
-  context.globalCompositeOperation = "source-over";
+}
+
+// The same element: the same object, or one with the same fields.
+function sameElement(a, b) {
+  if (a === b) {
+    return true;
+  }
+  const keys = Object.keys(a);
+  return keys.length === Object.keys(b).length && keys.every((key) => a[key] === b[key]);
 }
 
 function paintElement(context, element, ratio, textBaseline) {
@@ -223,17 +242,26 @@ export class Painter {
     const ratio = this.#scale;
     const overlay = this.#overlay;
     const painted = this.#painted;
-    if (this.#boardValid && painted && [...painted, ...overlay].every(invertsExactly)) {
-      const odd = new Map();
+    if (
+      this.#boardValid &&
+      painted &&
+      painted.every(invertsExactly) &&
+      overlay.every(invertsExactly)
+    ) {
+      const odd = [];
       for (const element of [...painted, ...overlay]) {
-        const key = JSON.stringify(element);
-        if (!odd.delete(key)) {
-          odd.set(key, element);
+        const alike = odd.findIndex((e) => sameElement(e, element));
+        if (alike >= 0) {
+          odd.splice(alike, 1);
+        } else {
+          odd.push(element);
         }
       }
-      for (const element of odd.values()) {
-        paintInverted(context, element, ratio);
+      startInverting(context);
+      for (const element of odd) {
+        invert(context, element, ratio);
       }
+      context.globalCompositeOperation = "source-over";
     } else {
       if (!this.#boardValid) {
         this.#paintBoard();
