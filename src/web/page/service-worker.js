@@ -34,14 +34,17 @@ self.addEventListener("activate", (event) => {
   );
 });
 
+// The cache, opened once for all the requests of a visit, which come at once.
+let opened = null;
+
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") {
     return;
   }
   event.respondWith(
     (async () => {
-      const cache = await caches.open(kCache);
-      const stored = await cache.match(event.request, { ignoreSearch: true });
+      opened ??= caches.open(kCache);
+      const stored = await (await opened).match(event.request, { ignoreSearch: true });
       return stored || fetch(event.request);
     })(),
   );

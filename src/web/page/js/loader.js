@@ -91,19 +91,28 @@ async function loadFonts() {
   );
 }
 
-// The module fetches its .wasm through this hook, so that a failed or stalled load names the
-// file.
-function instantiateWasm(imports, receive) {
-  const loading = fetch(kGameWasm, { credentials: "same-origin" }).then((response) => {
-    if (!response.ok) {
-      throw new Error(`HTTP ${response.status}`);
-    }
-    return WebAssembly.instantiateStreaming(response, imports);
-  });
-  inTime(loading)
-    .then((result) => receive(result.instance))
-    .catch((error) => loadFailed(kGameWasm, error.message, error.late));
-  return {};
+// The game's WebAssembly, fetched and compiled while the fonts and the game's script load.
+function compileWasm() {
+  return inTime(
+    fetch(kGameWasm, { credentials: "same-origin" }).then((response) => {
+      if (!response.ok) {
+        throw new Error(`HTTP ${response.status}`);
+      }
+      return WebAssembly.compileStreaming(response);
+    }),
+  );
+}
+
+// The module takes its compiled .wasm through this hook, so that a failed or stalled load names
+// the file.
+function wasmHook(compiling) {
+  return (imports, receive) => {
+    compiling
+      .then((module) => WebAssembly.instantiate(module, imports))
+      .then((instance) => receive(instance))
+      .catch((error) => loadFailed(kGameWasm, error.message, error.late));
+    return {};
+  };
 }
 
 // The game's module once everything has loaded, or null when something could not (the page then
@@ -122,20 +131,26 @@ export async function loadGame() {
     );
     return null;
   }
+  // Everything loads at once; a failure is named in this order.
+  const compiling = compileWasm();
+  compiling.catch(() => {}); // named when the module asks for it
+  const fonts = loadFonts();
+  const script = inTime(loadScript(kGameScript));
+  script.catch(() => {});
   try {
-    await loadFonts();
+    await fonts;
   } catch (error) {
     loadFailed(error.message, null, error.late);
     return null;
   }
   try {
-    await inTime(loadScript(kGameScript));
+    await script;
   } catch (error) {
     loadFailed(kGameScript, null, error.late);
     return null;
   }
   try {
-    return await window.createKrokvall({ instantiateWasm, onAbort: stopped });
+    return await window.createKrokvall({ instantiateWasm: wasmHook(compiling), onAbort: stopped });
   } catch (error) {
     stopped(error);
     return null;
