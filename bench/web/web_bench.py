@@ -4,7 +4,7 @@ at the same interval, repaints only their strips and asks for a display frame on
 falls due.
 
     web_bench.py --page build-web/page [--seconds 6] [--repeats 5] [--intervals 1,5,25,50]
-                 [--lighthouse node_modules/.bin/lighthouse]
+                 [--settle 1] [--lighthouse node_modules/.bin/lighthouse]
 
 The two pages run at the same moment, each in a Chromium window of its own on one virtual X
 display, so that whatever else the machine does weighs on both alike; from one sample to the next
@@ -45,6 +45,9 @@ from xvfb import Xvfb  # noqa: E402
 SCREEN = "1920x1200x24"
 WINDOW_WIDTH, WINDOW_HEIGHT = 800, 600
 COUNTER_TOP = 700
+# Seconds from opening the pages to a sample. In its first seconds the game's page also pays for
+# its start: the browser compiles the game's hot code again, optimised, on threads of the
+# renderer's own (the floor has little to compile); --settle 10 measures past that.
 SETTLE_S = 1.0
 # A busy spell of the page's script that names its renderer by the CPU time it adds.
 IDENTIFY_MS = 150
@@ -253,7 +256,7 @@ def lighthouse_scores(lighthouse, address, preset):
             for name, category in categories.items()}
 
 
-def measure_side_by_side(game_address, floor_address, intervals, seconds, repeats):
+def measure_side_by_side(game_address, floor_address, intervals, seconds, repeats, settle):
     """Rounds of every interval in turn, the game and the floor at the same moment in the two
     browsers, which swap pages from one round to the next."""
     runs = {ms: {"game": [], "floor": [], "cpu_vs_floor": []} for ms in intervals}
@@ -268,7 +271,7 @@ def measure_side_by_side(game_address, floor_address, intervals, seconds, repeat
                          open_floor(pair[1].driver, floor_address, ms)]
                 for window in pair:
                     window.find_renderer()
-                time.sleep(SETTLE_S)
+                time.sleep(settle)
                 game, floor = sample_together(pair, reads, seconds)
                 print(f"    {ms} ms: game {game['cpu_percent']:.2f} % (renderer {pair[0].renderer}), "
                       f"floor {floor['cpu_percent']:.2f} % (renderer {pair[1].renderer})",
@@ -287,6 +290,8 @@ def main():
     parser.add_argument("--seconds", type=float, default=6)
     parser.add_argument("--repeats", type=int, default=5)
     parser.add_argument("--intervals", default="1,5,25,50")
+    parser.add_argument("--settle", type=float, default=SETTLE_S,
+                        help="seconds from opening the pages to a sample")
     parser.add_argument("--lighthouse", help="Lighthouse's command, from npm (npm ci)")
     args = parser.parse_args()
     browser.require_page(args.page)
@@ -299,7 +304,7 @@ def main():
             figures["web_load_to_first_frame_ms"] = round(
                 load_to_first_frame(driver, game_address, max(5, args.repeats)), 1)
         runs = measure_side_by_side(game_address, floor_address, intervals, args.seconds,
-                                    args.repeats)
+                                    args.repeats, args.settle)
     for ms in intervals:
         for name, key in (("", "game"), ("floor_", "floor")):
             medians = {k: statistics.median(run[k] for run in runs[ms][key])
