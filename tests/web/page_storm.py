@@ -25,10 +25,11 @@ After each phase, once the page has shown a frame: the read-outs hold whole numb
 ranges, the markers shown match the darts on the board, the check marks match the help panel
 and the speed bar, the speed bar's thumb stands at its value, the aiming lines are horizontal and
 vertical and in front, exactly one of "Kvar" and "Träffa" shows once a game is chosen, the screen
-moves while the timer runs, the canvas is at the screen's resolution without trails of old lines;
-no console error, exactly one frame loop (never two frame requests pending at once), and a click
-on the board still throws. Throughout, a menu choice does what its mouse click or its keys mean,
-and the game ends only when "Avsluta" is chosen.
+moves while the timer runs, the canvas is at the screen's resolution without trails of old lines
+and shows what a paint of everything afresh shows; no console error, exactly one frame loop
+(never two frame requests pending at once), and a click on the board still throws. Throughout,
+a menu choice does what its mouse click or its keys mean, and the game ends only when "Avsluta"
+is chosen.
 
 The events go through Chromium's input pipeline in bursts, over a DevTools connection of the
 storm's own (devtools.py); the mouse stays inside the page's viewport.
@@ -106,7 +107,14 @@ PROBE = r"""
     const id = raf((stamp) => {
       pending.delete(id);
       storm.callbacks++;
+      const frames = window.krokvall && window.krokvall.frames;
       callback(stamp);
+      // Right after one of the page's own frames, which painted what it had to.
+      const painted = storm.afterPageFrame;
+      if (painted && window.krokvall && window.krokvall.frames !== frames) {
+        storm.afterPageFrame = null;
+        painted();
+      }
     });
     pending.add(id);
     storm.mostPending = Math.max(storm.mostPending, pending.size);
@@ -117,6 +125,30 @@ PROBE = r"""
     cancel(id);
   };
   storm.pending = () => pending.size;
+  // The canvas pixels that a paint of everything afresh changes, right after a frame of the
+  // page's (which its state() asks for), and the first of them: a marker or a line left behind.
+  storm.strayPixels = () => new Promise((resolve) => {
+    storm.afterPageFrame = () => {
+      const canvas = document.getElementById("board");
+      const context = canvas.getContext("2d");
+      const read = () => context.getImageData(0, 0, canvas.width, canvas.height).data;
+      const before = read();
+      window.krokvall.repaint();
+      const after = read();
+      let stray = 0;
+      let first = null;
+      for (let i = 0; i < before.length; i += 4) {
+        if (before[i] !== after[i] || before[i + 1] !== after[i + 1] ||
+            before[i + 2] !== after[i + 2]) {
+          if (stray++ === 0) {
+            first = [(i / 4) % canvas.width, Math.floor(i / 4 / canvas.width)];
+          }
+        }
+      }
+      resolve({ stray, first });
+    };
+    window.krokvall.state();
+  });
   // The last pointer events on the speed bar, to tell how a thumb came to stand where it does.
   storm.barEvents = [];
   for (const type of ["pointerdown", "pointerup", "pointercancel", "gotpointercapture",
@@ -585,6 +617,11 @@ class Storm:
         later = self.after_frames(f"return window.__storm.check({json.dumps(first['now'])});", 2)
         if later["broken"]:
             self.fail(f"{where}: " + "; ".join(later["broken"]))
+        stray = self.query("window.__storm.strayPixels()")
+        if stray["stray"]:
+            self.fail(f"{where}: {stray['stray']} pixels of the canvas differ from a paint of "
+                      f"everything afresh, the first at device pixel {stray['first']}: a marker "
+                      "or a line left behind")
         errors = browser.console_errors(self.driver)
         if errors:
             self.fail(f"{where}: the console shows errors: {errors}")
