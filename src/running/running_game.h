@@ -53,9 +53,9 @@ class RunningGame {
   int RunDueTicks(Duration now);
 
   // What changed since the previous call (Form1::TakeChanges). A change of Timer1 restarts its
-  // schedule from `now`, or stops it. When no event was handled since the previous call, only
-  // ticks ran, and only what a tick changes is compared (Form1::TakeTickChanges): the same report
-  // at a fraction of the cost, on nearly every frame of a running game.
+  // schedule from `now`, or stops it. When no event was handed to Handle since the previous
+  // call, only ticks ran, and only what a tick changes is compared (Form1::TakeTickChanges): the
+  // same report at a fraction of the cost, on nearly every frame of a running game.
   Changes TakeChanges(Duration now);
 
   // Whether Timer1 runs, and when its next tick falls due.
@@ -77,7 +77,7 @@ class RunningGame {
   Form1 form_;
   ctl::TickSchedule schedule_;
   std::uint64_t ticks_ = 0;
-  bool onlyTicks_ = false;  // no event was handled since the last TakeChanges
+  bool onlyTicks_ = false;  // no event was handed to Handle since the last TakeChanges
   std::deque<ctl::MessageBox> messages_;
   bool messageGiven_ = false;  // the oldest box has gone to the front end
 };

@@ -251,8 +251,8 @@ class Form1 : public Form1Controls {
   template <typename Control>
   void SendToBack(Control& control);
 
-  // The drawing order of the last DrawingOrder call, with how many elements there were. A copy of
-  // the window starts without one, as its elements lie elsewhere.
+  // The drawing order of the last DrawingOrder call. A copy of the window starts without one, as
+  // its elements lie elsewhere.
   struct KeptOrder {
     KeptOrder() = default;
     KeptOrder(const KeptOrder&) {}
