@@ -1020,10 +1020,16 @@ class Storm:
                 self.choose_by_mouse("Meny", "Kör 301-an")
                 # A throw while the crosshair is over the singles asks for a double first.
                 deadline = time.monotonic() + 20
-                while not self.shown()["box"]:
+                while not (now := self.shown())["box"]:
                     if time.monotonic() > deadline:
-                        self.fail('twenty seconds of a fresh 301 brought no "Nä!"')
-                    aim = self.shown()["aim"]
+                        self.fail('twenty seconds of fresh games of 301 brought no "Nä!"')
+                    if now["labels"][POINTS_LEFT] != "301":
+                        # The crosshair moved on before the click came, and the dart found a
+                        # double, which starts the game: a fresh one.
+                        self.note(f"the game started with {now['labels'][POINTS_LEFT]} left")
+                        self.choose_by_mouse("Meny", "Kör 301-an")
+                        continue
+                    aim = now["aim"]
                     if aim and 20 <= math.dist(aim, BOARD_CENTRE) <= 105:
                         point = (self.filler.uniform(0, 306), self.filler.uniform(0, 306))
                         self.click_at(self.page_point(*point))
