@@ -127,24 +127,10 @@ PROBE = r"""
   storm.pending = () => pending.size;
   // The canvas pixels that a paint of everything afresh changes, right after a frame of the
   // page's (which its state() asks for), and the first of them: a marker or a line left behind.
+  const strayPixels = STRAY_PIXELS;
   storm.strayPixels = () => new Promise((resolve) => {
     storm.afterPageFrame = () => {
-      const canvas = document.getElementById("board");
-      const context = canvas.getContext("2d");
-      const read = () => context.getImageData(0, 0, canvas.width, canvas.height).data;
-      const before = read();
-      window.krokvall.repaint();
-      const after = read();
-      let stray = 0;
-      let first = null;
-      for (let i = 0; i < before.length; i += 4) {
-        if (before[i] !== after[i] || before[i + 1] !== after[i + 1] ||
-            before[i + 2] !== after[i + 2]) {
-          if (stray++ === 0) {
-            first = [(i / 4) % canvas.width, Math.floor(i / 4 / canvas.width)];
-          }
-        }
-      }
+      const [stray, first] = strayPixels();
       resolve({ stray, first });
     };
     window.krokvall.state();
@@ -1266,7 +1252,8 @@ def main():
     started = time.monotonic()
     with browser.serve(args.page, store=True) as (address, _):
         with browser.chromium(width=WINDOW[0], height=WINDOW[1]) as driver:
-            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
+            probe = PROBE.replace("STRAY_PIXELS", browser.STRAY_PIXELS)
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": probe})
             browser.open_game(driver, address)
             storm = Storm(driver, address, seed, args.screenshots)
             storm.mark_loaded()

@@ -374,27 +374,9 @@ class TheLinesLeaveNoTrail(ScreenTest):
     def stray_pixels(self):
         """Canvas pixels that a fresh paint of everything changes, right after a display frame
         of the page's own, and the first of them."""
-        return self.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            requestAnimationFrame(() => {
-              const canvas = document.getElementById('board');
-              const context = canvas.getContext('2d');
-              const read = () => context.getImageData(0, 0, canvas.width, canvas.height).data;
-              const before = read();
-              window.krokvall.repaint();
-              const after = read();
-              let stray = 0;
-              let first = null;
-              for (let i = 0; i < before.length; i += 4) {
-                if (before[i] !== after[i] || before[i + 1] !== after[i + 1] ||
-                    before[i + 2] !== after[i + 2]) {
-                  if (stray++ === 0) {
-                    first = [(i / 4) % canvas.width, Math.floor(i / 4 / canvas.width)];
-                  }
-                }
-              }
-              done([stray, first]);
-            });""")
+        return self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            f"requestAnimationFrame(() => done(({browser.STRAY_PIXELS})()));")
 
     def wait(self, condition, message, timeout=10):
         deadline = time.monotonic() + timeout
