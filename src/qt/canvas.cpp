@@ -177,10 +177,10 @@ QPoint Canvas::DeviceOrigin(const QTransform& toDevice) {
   return {static_cast<int>(std::floor(toDevice.dx())), static_cast<int>(std::floor(toDevice.dy()))};
 }
 
-QRect Canvas::RepaintArea(const ctl::Rect& area) const {
+QRect Canvas::RepaintArea(const ctl::Rect& area, Edge edge) const {
   const qreal ratio = devicePixelRatioF();
   if (ratio >= 1) {
-    return DirtyRect(ToQRectF(area), ratio);
+    return DirtyRect(ToQRectF(area), ratio, edge);
   }
   // Below a ratio of 1 Qt's painter draws a pixel of the client area on a whole device pixel,
   // while Qt still scales the areas it repaints down by the ratio, from the window's corner. The

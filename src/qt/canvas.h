@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "qt/look.h"
 #include "running/running_game.h"
 #include "window/form1.h"
 
@@ -38,8 +39,9 @@ class Canvas : public QWidget {
   // A normally drawn element or the window's colour changed: the cache is painted afresh.
   void InvalidateBoard() { boardCache_.Invalidate(); }
 
-  // The pixels of the client area to repaint when a drawn element covering `area` changes.
-  QRect RepaintArea(const ctl::Rect& area) const;
+  // The pixels of the client area to repaint when a drawn element covering `area` changes: with
+  // the edge that antialiasing may touch, or none for the exact pixels an element inverts.
+  QRect RepaintArea(const ctl::Rect& area, Edge edge = Edge::Antialiased) const;
 
   std::uint64_t Paints() const { return paints_; }
   std::uint64_t PaintedPixels() const { return paintedPixels_; }

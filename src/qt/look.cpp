@@ -102,12 +102,16 @@ void InstallFontSubstitutes() {
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
 }
 
-QRect DirtyRect(const QRectF& r, qreal devicePixelRatio) {
+QRect DirtyRect(const QRectF& r, qreal devicePixelRatio, Edge edge) {
   constexpr double kRoundingDevicePixels = 2;
+  const bool wholeRatio = devicePixelRatio == std::floor(devicePixelRatio);
+  // An inverted element is painted on the whole device pixels whose centres it covers, at least
+  // one each way: inside the whole pixels of `r` where `r` has a width and a height.
+  const bool exact = edge == Edge::None && wholeRatio && r.width() > 0 && r.height() > 0;
   const int margin =
-      devicePixelRatio == std::floor(devicePixelRatio)
-          ? 1
-          : 1 + static_cast<int>(std::ceil(kRoundingDevicePixels / devicePixelRatio));
+      exact        ? 0
+      : wholeRatio ? 1
+                   : 1 + static_cast<int>(std::ceil(kRoundingDevicePixels / devicePixelRatio));
   return r.toAlignedRect().adjusted(-margin, -margin, margin, margin);
 }
 

@@ -38,7 +38,9 @@ inline QRectF ToQRectF(const ctl::Rect& r) {
 // Whole pixels that cover `r` and the pixels that antialiasing may touch around it, at this many
 // device pixels to a pixel of the client area. At a fractional ratio the margin holds two device
 // pixels more, for the rounding of the area to device pixels and of an inverted element onto them.
-QRect DirtyRect(const QRectF& r, qreal devicePixelRatio);
+// The pixels an element inverts have no antialiased edge: at a whole ratio they need no margin.
+enum class Edge { Antialiased, None };
+QRect DirtyRect(const QRectF& r, qreal devicePixelRatio, Edge edge = Edge::Antialiased);
 
 // Paints one drawn element, in its own colours or inverting what lies beneath it.
 void PaintDrawn(QPainter& painter, const Drawn& element, const QPalette& palette);

@@ -278,6 +278,9 @@ void MainWindow::ShowChanges(PaintWhen when) {
   for (const ctl::Rect& area : changes.dirtyAreas) {
     dirty += canvas_->RepaintArea(area);
   }
+  for (const ctl::Rect& area : changes.invertedAreas) {
+    dirty += canvas_->RepaintArea(area, Edge::None);
+  }
   RequestPaint(dirty, when);
   if (changes.closed) {
     close();

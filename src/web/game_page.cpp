@@ -422,8 +422,10 @@ class GamePage {
   // Nothing changed but where drawn elements are: the dirty areas alone.
   static bool OnlyDrawnElementsMoved(Changes& changes) {
     std::vector<ctl::Rect> dirtyAreas = std::move(changes.dirtyAreas);
+    std::vector<ctl::Rect> invertedAreas = std::move(changes.invertedAreas);
     const bool only = changes.Empty();
     changes.dirtyAreas = std::move(dirtyAreas);
+    changes.invertedAreas = std::move(invertedAreas);
     return only;
   }
 
@@ -436,7 +438,7 @@ class GamePage {
       report.set("backColor", CssColor(Game().backColor));
     }
     AddDrawing(report, everything || changes.boardChanged,
-               everything || !changes.dirtyAreas.empty());
+               everything || !changes.dirtyAreas.empty() || !changes.invertedAreas.empty());
     if (everything || !changes.frames.empty() || !changes.labels.empty() ||
         !changes.helpLabels.empty()) {
       report.set("frames", Frames());

@@ -145,11 +145,14 @@ struct KeyPress {
 // What the events since the last TakeChanges changed, for the Qt layer to show.
 struct Changes {
   std::vector<ctl::Rect> dirtyAreas;  // where drawn elements appeared, moved or went
-  bool boardChanged = false;          // a normally drawn element or the window's colour changed
-  bool formChanged = false;           // the window's caption or background colour
-  std::vector<int> frames;            // Frame indices
-  std::vector<int> labels;            // Label indices
-  std::vector<int> helpLabels;        // lblHjälp indices
+  // The same for the elements that invert what lies beneath them: exactly the pixels they invert
+  // (InvertedArea), with no edge of antialiasing around them.
+  std::vector<ctl::Rect> invertedAreas;
+  bool boardChanged = false;    // a normally drawn element or the window's colour changed
+  bool formChanged = false;     // the window's caption or background colour
+  std::vector<int> frames;      // Frame indices
+  std::vector<int> labels;      // Label indices
+  std::vector<int> helpLabels;  // lblHjälp indices
   bool scrollBarChanged = false;
   bool timerChanged = false;
   bool menusChanged = false;

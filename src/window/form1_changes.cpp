@@ -146,9 +146,9 @@ std::vector<Drawn> Form1::SortDrawingOrder() const {
 }
 
 bool Changes::Empty() const {
-  return dirtyAreas.empty() && !boardChanged && !formChanged && frames.empty() && labels.empty() &&
-         helpLabels.empty() && !scrollBarChanged && !timerChanged && !menusChanged && !closed &&
-         outcomes.empty();
+  return dirtyAreas.empty() && invertedAreas.empty() && !boardChanged && !formChanged &&
+         frames.empty() && labels.empty() && helpLabels.empty() && !scrollBarChanged &&
+         !timerChanged && !menusChanged && !closed && outcomes.empty();
 }
 
 namespace {
@@ -160,8 +160,12 @@ bool DrawsNormally(const Control& control) {
 
 // Where an element paints: the pixels it inverts, if it inverts, which for a straight aiming line
 // are its own row or column; otherwise all the area it may cover.
-Rect PaintedArea(const Drawn& element) {
-  return InvertedArea(element).value_or(Bounds(element));
+void AddPaintedArea(const Drawn& element, Changes& changes) {
+  if (const std::optional<Rect> inverted = InvertedArea(element)) {
+    changes.invertedAreas.push_back(*inverted);
+  } else {
+    changes.dirtyAreas.push_back(Bounds(element));
+  }
 }
 
 // A shown element that changed dirties where it was and where it is; one drawn normally also
@@ -172,10 +176,10 @@ void CompareDrawn(Control& shown, const Control& now, Changes& changes) {
     return;
   }
   if (shown.visible) {
-    changes.dirtyAreas.push_back(PaintedArea(&shown));
+    AddPaintedArea(&shown, changes);
   }
   if (now.visible) {
-    changes.dirtyAreas.push_back(PaintedArea(&now));
+    AddPaintedArea(&now, changes);
   }
   const bool seen = shown.visible || now.visible;
   if (seen && (DrawsNormally(shown) || DrawsNormally(now))) {
@@ -195,7 +199,7 @@ void CompareDrawnArrays(ctl::ControlArray<Control>& shown, const ctl::ControlArr
     if (shown.Contains(index)) {
       CompareDrawn(shown(index), control, changes);
     } else if (control.visible) {
-      changes.dirtyAreas.push_back(PaintedArea(&control));
+      AddPaintedArea(&control, changes);
       changes.boardChanged = true;
     }
   });

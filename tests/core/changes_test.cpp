@@ -18,8 +18,9 @@ class ReportedChanges : public LoadedForm {
   ReportedChanges() { form.TakeChanges(); }
 
   static bool Covers(const Changes& changes, float x, float y) {
-    return std::any_of(changes.dirtyAreas.begin(), changes.dirtyAreas.end(),
-                       [&](const ctl::Rect& area) { return area.Contains(x, y); });
+    const auto covers = [&](const ctl::Rect& area) { return area.Contains(x, y); };
+    return std::ranges::any_of(changes.dirtyAreas, covers) ||
+           std::ranges::any_of(changes.invertedAreas, covers);
   }
 };
 

@@ -23,9 +23,10 @@
 namespace krokvall {
 
 void PrintTo(const Changes& changes, std::ostream* os) {
-  *os << "dirty " << ::testing::PrintToString(changes.dirtyAreas)
-      << (changes.boardChanged ? ", board" : "") << (changes.formChanged ? ", form" : "")
-      << ", frames " << ::testing::PrintToString(changes.frames) << ", labels "
+  *os << "dirty " << ::testing::PrintToString(changes.dirtyAreas) << ", inverted "
+      << ::testing::PrintToString(changes.invertedAreas) << (changes.boardChanged ? ", board" : "")
+      << (changes.formChanged ? ", form" : "") << ", frames "
+      << ::testing::PrintToString(changes.frames) << ", labels "
       << ::testing::PrintToString(changes.labels) << ", help "
       << ::testing::PrintToString(changes.helpLabels)
       << (changes.scrollBarChanged ? ", scroll bar" : "") << (changes.timerChanged ? ", timer" : "")
@@ -177,7 +178,7 @@ TEST_P(RandomPlayChanges, afterOnlyTicksAreTheChangesThatComparingEveryControlFi
     ASSERT_EQ(tickCompared.Game().Game().state, allCompared.Game().Game().state) << "step " << i;
     if (changes && tickCompared.OnlyTicks()) {
       ++tickOnlyTakes;
-      tickOnlyMoves += changes->dirtyAreas.empty() ? 0 : 1;
+      tickOnlyMoves += changes->dirtyAreas.empty() && changes->invertedAreas.empty() ? 0 : 1;
     }
   }
   // The play has to reach the case compared: many reports after only ticks, most of them moves.
