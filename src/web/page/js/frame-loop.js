@@ -1,8 +1,15 @@
 // The display frames that run the game: each runs the ticks due, shows what changed and paints
 // at most once. A frame is asked for when a tick is due or after an input; one request at most,
 // a frame or a timer for one, is outstanding, so one loop runs whatever the tab does.
+//
+// A tick that falls due before the next display frame is asked for that frame at once; a later
+// one waits on a timer, which asks for the frame after the tick. The display's frame period is
+// the shortest time seen between a frame and the one asked for from it, over the last few; until
+// one is seen, the period of the fastest screens.
 
-const kMargin = 1; // ms past a tick, so that a timer a hair early still finds it due
+const kMargin = 1; // ms past a tick, so that a frame or timer a hair early still finds it due
+const kPeriods = 8; // frame periods kept
+const kShortestPeriod = 3; // ms
 
 export class FrameLoop {
   #frames = 0;
@@ -12,6 +19,8 @@ export class FrameLoop {
   #timer = 0; // the timer that will ask for one
   #running = false;
   #stopped = false;
+  #askedAt = null; // the time of the frame that asked for the next one at once, if one did
+  #periods = []; // the last times between such a frame and the next, in ms
 
   // `step` is one frame's work; `nextTickDue()` tells when the timer next ticks (below 0: off).
   constructor(step, nextTickDue) {
@@ -34,7 +43,7 @@ export class FrameLoop {
       return;
     }
     this.#clearTimer();
-    this.#frame = requestAnimationFrame(() => this.#onFrame());
+    this.#frame = requestAnimationFrame((time) => this.#onFrame(time));
   }
 
   // Whether the game's timer runs, which keeps the frames going.
@@ -57,17 +66,28 @@ export class FrameLoop {
     return this.#stopped;
   }
 
-  #onFrame() {
+  // `time` is the display frame's, as requestAnimationFrame gives it.
+  #onFrame(time) {
     this.#frame = 0;
     this.#frames++;
+    if (this.#askedAt !== null) {
+      this.#periods.push(time - this.#askedAt);
+      if (this.#periods.length > kPeriods) {
+        this.#periods.shift();
+      }
+      this.#askedAt = null;
+    }
     this.#step();
     if (!this.#running) {
       return;
     }
     const due = this.#nextTickDue();
     const wait = due < 0 ? 0 : due + kMargin - performance.now();
-    if (wait <= 0) {
+    const nextFrame =
+      time + (this.#periods.length > 0 ? Math.min(...this.#periods) : kShortestPeriod);
+    if (wait <= 0 || due + kMargin <= nextFrame) {
       this.request();
+      this.#askedAt = this.#frame !== 0 ? time : null;
     } else {
       this.#timer = setTimeout(() => {
         this.#timer = 0;
@@ -77,6 +97,7 @@ export class FrameLoop {
   }
 
   #cancel() {
+    this.#askedAt = null;
     if (this.#frame !== 0) {
       cancelAnimationFrame(this.#frame);
       this.#frame = 0;
