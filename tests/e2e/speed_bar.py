@@ -2,8 +2,9 @@
 
 The bar's left end is the slowest interval, 50 ms, and its right end the fastest, 1 ms. Whatever
 moves the thumb right (the right arrow, a click in the trough right of the thumb, the wheel turned
-down, the right arrow key) must make the game faster by one step, and the reverse slower. The
-value is read over AT-SPI, as a screen reader reads it; the thumb is found on screenshots.
+down, the right and the down arrow keys) must make the game faster by one step, and the reverse
+slower. The value is read over AT-SPI, as a screen reader reads it; the thumb is found on
+screenshots.
 
 Usage: speed_bar.py PATH_TO_KROKVALL
 """
@@ -86,6 +87,8 @@ class TheSpeedBar(desktop.GameTest):
             # The clicks above gave the bar the keyboard.
             ("the right arrow key", lambda: self.game.keys("Right"), -1),
             ("the left arrow key", lambda: self.game.keys("Left"), +1),
+            ("the down arrow key", lambda: self.game.keys("Down"), -1),
+            ("the up arrow key", lambda: self.game.keys("Up"), +1),
         ]
         for what, move, change in moves:
             with self.subTest(what):

@@ -334,6 +334,12 @@ class WithTheKeyboard(PageTest):
                 self.press(Keys.ARROW_LEFT)
                 self.wait(lambda: speed_shown(self.driver) == value + 1, message="slower")
                 self.assertEqual(self.state()["stepX"], 1, "the bar kept the arrow")
+                # Up and down as the desktop's bar takes them: up slower, down faster.
+                self.press(Keys.ARROW_UP)
+                self.wait(lambda: speed_shown(self.driver) == value + 2, message="up: slower")
+                self.press(Keys.ARROW_DOWN)
+                self.wait(lambda: speed_shown(self.driver) == value + 1, message="down: faster")
+                self.assertEqual(self.state()["stepY"], 1, "the bar kept the arrows")
                 self.press(back)
                 self.wait(lambda: self.focused() == "board", message="the board's focus")
                 self.press(Keys.ARROW_LEFT)

@@ -1095,7 +1095,8 @@ class Storm:
 
     def ev_bar_key(self):
         rng = self.rng
-        key = rng.choice(("ArrowLeft", "ArrowRight", "PageUp", "PageDown", "Home", "End"))
+        key = rng.choice(("ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "PageUp", "PageDown",
+                          "Home", "End"))
         self.query("document.getElementById('HScroll1').focus()")
         self.key(key)
         self.tally["speed bar keys"] += 1

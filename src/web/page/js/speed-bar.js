@@ -84,6 +84,9 @@ export class SpeedBar {
       const keys = {
         ArrowLeft: () => this.#step(-model.smallChange),
         ArrowRight: () => this.#step(model.smallChange),
+        // As the desktop's bar takes them: up as the wheel turned up, towards the left end.
+        ArrowUp: () => this.#step(-model.smallChange),
+        ArrowDown: () => this.#step(model.smallChange),
         PageUp: () => this.#step(-model.largeChange),
         PageDown: () => this.#step(model.largeChange),
         Home: () => this.#moveTo(model.min),
