@@ -52,9 +52,11 @@ class Player:
                                  "Down" if step_y > 0 else "Up")
         self.steps = (step_x, step_y)
 
-    def throw_at(self, target, along, tolerance, timeout=30):
+    def throw_at(self, target, along, tolerance, timeout=90):
         """Steers the crosshair onto the diagonal `along` (dx, dy of ±1) through the target and
-        throws when it gets there; `tolerance` is how far beside that diagonal it may run."""
+        throws when it gets there; `tolerance` is how far beside that diagonal it may run. On a
+        busy machine the keys and the screenshots that the steering goes by come late, and it
+        takes more turns to get there (30 s was once too few in a fresh root beside other runs)."""
         dx, dy = along
         side = lambda p: dy * p[0] - dx * p[1]  # the same all along the diagonal
         ahead = lambda p: dx * p[0] + dy * p[1]  # grows by 2 a tick along it

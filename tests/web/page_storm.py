@@ -108,6 +108,7 @@ PROBE = r"""
       pending.delete(id);
       storm.callbacks++;
       const frames = window.krokvall && window.krokvall.frames;
+      watchMenuChoices();
       callback(stamp);
       // Right after one of the page's own frames, which painted what it had to.
       const painted = storm.afterPageFrame;
@@ -125,6 +126,21 @@ PROBE = r"""
     cancel(id);
   };
   storm.pending = () => pending.size;
+  // Whether "Avsluta" was chosen, by whatever event: a random click or key may choose it in a
+  // menu that another one opened. The page's menus call the game through its bridge, which is
+  // watched from the page's first frame on.
+  storm.quitChosen = false;
+  function watchMenuChoices() {
+    const bridge = window.krokvall && window.krokvall.bridge;
+    if (bridge && !bridge.__watched) {
+      const choose = bridge.menu.bind(bridge);
+      bridge.menu = (id) => {
+        storm.quitChosen = storm.quitChosen || id === "mnuAvsluta";
+        choose(id);
+      };
+      bridge.__watched = true;
+    }
+  }
   // The canvas pixels that a paint of everything afresh changes, right after a frame of the
   // page's (which its state() asks for), and the first of them: a marker or a line left behind.
   const strayPixels = STRAY_PIXELS;
@@ -656,6 +672,15 @@ class Storm:
         if self.query("document.visibilityState") != "visible":
             self.show()
 
+    def reopen_after_a_stray_quit(self):
+        """A click or a key that was not meant for a menu may still choose "Avsluta" in one that
+        an earlier event opened, and the game ends as it should: the player reloads the page."""
+        if self.query("!!(window.__storm && window.__storm.quitChosen && window.krokvall "
+                      "&& window.krokvall.closed)"):
+            self.note(f"\"{QUIT}\" chosen in a menu that an earlier event opened")
+            self.tally["stray quits"] += 1
+            self.reopen()
+
     def reopen(self):
         """A new game window, as the player reloads the page after quitting."""
         self.devtools.flush()
@@ -924,7 +949,10 @@ class Storm:
 
     def choose_by_mouse(self, menu, item):
         before = self.menus_closed()
-        self.click_at(self.center(f"#menubar .menu-title[data-menu='{menu}'] .menu-caption"))
+        title = self.center(f"#menubar .menu-title[data-menu='{menu}'] .menu-caption")
+        if title is None:
+            self.fail(f"the menu {menu} is not shown for {item}: {self.shown()}")
+        self.click_at(title)
         row = self.center(f"#menubar .menu-title.open .menu-item[data-caption='{item}']")
         if row is None:
             self.fail(f"the menu {menu} did not open for {item}")
@@ -1185,6 +1213,7 @@ class Storm:
         cumulative = list(itertools.accumulate(weights[k] for k in kinds))
         for _ in range(count):
             self.rng.choices(kinds, cum_weights=cumulative)[0]()
+            self.reopen_after_a_stray_quit()
         self.check(f"after the {name} phase")
         self.still_throws()
         self.check(f"after the throw that ends the {name} phase")
