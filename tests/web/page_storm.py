@@ -544,7 +544,10 @@ class Storm:
         self.pointer = point
 
     def inside(self, point):
-        """The point, kept inside the page's viewport, as a player's mouse is."""
+        """The point, kept inside the page's viewport, as a player's mouse is. No point: the
+        element the storm aims at (center() of it) is not shown."""
+        if point is None:
+            self.fail(f"the pointer's target is not shown; the page shows {self.shown()}")
         if self.origin is None:
             self.locate()
         return (min(max(point[0], 0), self.viewport[0] - 1),
@@ -949,10 +952,7 @@ class Storm:
 
     def choose_by_mouse(self, menu, item):
         before = self.menus_closed()
-        title = self.center(f"#menubar .menu-title[data-menu='{menu}'] .menu-caption")
-        if title is None:
-            self.fail(f"the menu {menu} is not shown for {item}: {self.shown()}")
-        self.click_at(title)
+        self.click_at(self.center(f"#menubar .menu-title[data-menu='{menu}'] .menu-caption"))
         row = self.center(f"#menubar .menu-title.open .menu-item[data-caption='{item}']")
         if row is None:
             self.fail(f"the menu {menu} did not open for {item}")
