@@ -16,7 +16,7 @@ import math
 import time
 
 import desktop
-from desktop import BOARD_CENTRE, Crosshair, ring_at, settle, wait_for
+from desktop import AIM_LIMIT, BOARD_CENTRE, Crosshair, ring_at, settle, wait_for
 
 # The speed the test plays at: the timer's interval in milliseconds, set with the speed bar.
 INTERVAL_MS = 10
@@ -27,19 +27,29 @@ SINGLES_RADIUS = 95
 DOUBLE_RADIUS = 120
 
 class Player:
-    """A player at the keyboard: steers the crosshair with the arrows and throws with Space."""
+    """A player at the keyboard: steers the crosshair with the arrows and throws with Space.
+
+    The player goes by what the screen shows, never by the keys it sent: a key may come late, and
+    a line that reaches the edge of its travel turns round by itself. Two looks in a row tell which
+    way the crosshair runs now."""
+
+    # The least time between the look that times a throw and the crosshair's arrival, in seconds:
+    # Space must reach the game before the crosshair gets there.
+    LEAD = 0.1
 
     def __init__(self, game, bare, tick):
         self.game = game
         self.bare = bare
         self.tick = tick  # seconds
-        self.steps = None
+        self.last = None  # the last look since the last steering: (aim, when)
+        self.look_time = 0.05  # how long a look takes, as last measured
 
     def look(self):
         """The crosshair now, and when it was there (the middle of the screenshot's time)."""
         before = time.monotonic()
         image = self.game.client_image()
         after = time.monotonic()
+        self.look_time = after - before
         return Crosshair(self.bare, image).aim, (before + after) / 2
 
     def markers(self):
@@ -50,26 +60,52 @@ class Player:
         """Sends the lines each its way: one arrow key for each axis."""
         self.game.server.xdotool("key", "--delay", 0, "Right" if step_x > 0 else "Left",
                                  "Down" if step_y > 0 else "Up")
-        self.steps = (step_x, step_y)
+        self.last = None
+
+    def running(self, aim, seen):
+        """Which way the crosshair runs on each axis (-1, 0 or 1), from this look and the one
+        before it; None until two looks since the last steering show it."""
+        last, self.last = self.last, (aim, seen)
+        if last is None or last[0] == aim:
+            return None
+        return tuple((now > before) - (now < before) for now, before in zip(aim, last[0]))
 
     def throw_at(self, target, along, tolerance, timeout=90):
         """Steers the crosshair onto the diagonal `along` (dx, dy of ±1) through the target and
-        throws when it gets there; `tolerance` is how far beside that diagonal it may run. On a
-        busy machine the keys and the screenshots that the steering goes by come late, and it
-        takes more turns to get there (30 s was once too few in a fresh root beside other runs)."""
+        throws when it gets there; `tolerance` is how far beside that diagonal it may run.
+
+        A crosshair too near the target to time the throw is sent away from it first, far enough
+        that the next approach can be timed however slow the looks are on this machine; running
+        straight back instead, a slow look finds it too near again, and it swings round the target
+        without ever being thrown."""
         dx, dy = along
         side = lambda p: dy * p[0] - dx * p[1]  # the same all along the diagonal
         ahead = lambda p: dx * p[0] + dy * p[1]  # grows by 2 a tick along it
+        # The side of the target the crosshair comes from, +1 where it runs along `along` to get
+        # there, and how far out on that side it may turn before a line turns round by itself.
+        rooms = {1: self.room_behind(target, (dx, dy)), -1: self.room_behind(target, (-dx, -dy))}
+        away = None  # the side it is sent out to, to come back with room to time the throw
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             aim, seen = self.look()
             if aim is None:
+                self.last = None
                 settle(0.05)
                 continue
-            way = 1 if ahead(target) > ahead(aim) else -1
-            if self.steps != (way * dx, way * dy):
-                self.steer(way * dx, way * dy)
-                continue  # look again where the new steps have it
+            ticks_to_go = (ahead(target) - ahead(aim)) / 2  # > 0 on the side +1
+            lead = (self.LEAD + 2 * self.look_time) / self.tick
+            if away is None and abs(ticks_to_go) < lead:
+                away = max(rooms, key=rooms.get)
+            if away is not None and away * ticks_to_go >= min(2 * lead, rooms[away] - 5):
+                away = None
+            way = -away if away is not None else 1 if ticks_to_go > 0 else -1
+            wanted = (way * dx, way * dy)
+            runs = self.running(aim, seen)
+            if runs is None:
+                continue
+            if runs != wanted:
+                self.steer(*wanted)
+                continue
             off = side(target) - side(aim)
             if abs(off) > tolerance:
                 # One axis turned for a while moves the crosshair onto a parallel diagonal,
@@ -81,15 +117,24 @@ class Player:
                 else:
                     self.steer(way * dx, -way * dy)
                 time.sleep(ticks * self.tick)
-                self.steer(way * dx, way * dy)
+                self.steer(*wanted)
                 continue
-            arrives = seen + abs(ahead(target) - ahead(aim)) / 2 * self.tick
-            if arrives - time.monotonic() < 0.1:
-                continue  # too near to time it: it runs past and is turned back
+            if away is not None:
+                continue
+            arrives = seen + abs(ticks_to_go) * self.tick
+            if arrives - time.monotonic() < self.LEAD:
+                continue  # too near after all: the next look sends it away
             time.sleep(arrives - time.monotonic())
             self.game.server.xdotool("key", "space")
+            self.last = None
             return
         raise AssertionError(f"could not bring the crosshair to {target} in {timeout} s")
+
+    @staticmethod
+    def room_behind(target, approach):
+        """How many ticks the crosshair can run back from the target against `approach` before
+        a line reaches the edge of its travel and turns round by itself."""
+        return min((p if step > 0 else AIM_LIMIT - p) for p, step in zip(target, approach))
 
 
 def towards(direction, radius):
