@@ -554,6 +554,16 @@ class AGame(PageTest):
         self.player.key("Home", "Home")
         self.wait(lambda: speed_shown(self.driver) == SLOWEST, message="50 ms")
         self.assertEqual(self.state()["interval"], SLOWEST)
+        # The wheel turned down steps it towards the right end, a notch a step as the desktop's
+        # bar takes it, and turned up back towards the left.
+        middle = self.player.center("#HScroll1 .track")
+        for notches, expected in ((1, SLOWEST - 1), (2, SLOWEST - 3), (-1, SLOWEST - 2)):
+            for _ in range(abs(notches)):
+                self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
+                    "type": "mouseWheel", "x": middle[0], "y": middle[1], "deltaX": 0,
+                    "deltaY": 100 if notches > 0 else -100})
+            self.wait(lambda: speed_shown(self.driver) == expected, message=f"{expected} ms")
+            self.assertEqual(self.state()["interval"], expected)
         # A click on the speed bar throws nothing.
         self.assertEqual(self.state()["dartsOnBoard"], 0)
 

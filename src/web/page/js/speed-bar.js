@@ -1,10 +1,18 @@
 // The speed bar: a horizontal scroll bar whose left end holds `min` and right end `max`; min may
 // be the larger. The thumb's value is taken when it is released; the arrows step by the small
-// change and a click on the track by the large change.
+// change and a click on the track by the large change. The wheel steps it as the desktop's bar
+// takes the wheel: turned down towards the right end, by three small changes a notch but never
+// more than the large change, and a part of a notch (a touchpad's) is kept for the next.
 
 import { div, place } from "./look.js";
 
 const kLeftButton = 0; // MouseEvent.button
+// A notch of the wheel, in the units of WheelEvent.wheelDeltaY, and the small changes it steps.
+const kNotch = 120;
+const kStepsANotch = 3;
+// A notch in deltaY's pixels or lines, for a browser that gives no wheelDeltaY.
+const kPixelsANotch = 100;
+const kLinesANotch = 3;
 
 export class SpeedBar {
   #root;
@@ -12,6 +20,7 @@ export class SpeedBar {
   #thumb;
   #model = null; // the scroll bar as last reported
   #dragging = null;
+  #wheelSteps = 0; // the part of a step the wheel turned so far
   #moved;
 
   // Built in `parent`. `moved(value)` tells the game the bar's new value; `blocked()` is true
@@ -79,6 +88,16 @@ export class SpeedBar {
     // Any release ends a drag, with or without the thumb's capture.
     document.addEventListener("pointerup", release, true);
     document.addEventListener("pointercancel", release, true);
+    root.addEventListener(
+      "wheel",
+      (event) => {
+        event.preventDefault();
+        if (!blocked() && !this.#dragging) {
+          this.#turnWheel(notches(event));
+        }
+      },
+      { passive: false },
+    );
     root.addEventListener("keydown", (event) => {
       const model = this.#model;
       const keys = {
@@ -129,6 +148,17 @@ export class SpeedBar {
     this.#moveTo(model.value + direction * amount);
   }
 
+  #turnWheel(turned) {
+    const model = this.#model;
+    const most = model.largeChange;
+    this.#wheelSteps += Math.max(-most, Math.min(most, turned * kStepsANotch * model.smallChange));
+    const steps = Math.trunc(this.#wheelSteps);
+    this.#wheelSteps -= steps;
+    if (steps !== 0) {
+      this.#step(steps);
+    }
+  }
+
   #valueAt(position) {
     const model = this.#model;
     const span = this.#travel();
@@ -154,4 +184,19 @@ export class SpeedBar {
     const fraction = range !== 0 ? (model.value - model.min) / range : 0;
     this.#thumb.style.left = `${Math.round(fraction * this.#travel())}px`;
   }
+}
+
+// Notches the wheel turned, down (or right, when it turned more to the side) as more than 0.
+function notches(event) {
+  const sideways = Math.abs(event.deltaX) > Math.abs(event.deltaY);
+  const shown = sideways ? event.wheelDeltaX : event.wheelDeltaY;
+  if (shown !== undefined) {
+    return -shown / kNotch;
+  }
+  const delta = sideways ? event.deltaX : event.deltaY;
+  return event.deltaMode === WheelEvent.DOM_DELTA_LINE
+    ? delta / kLinesANotch
+    : event.deltaMode === WheelEvent.DOM_DELTA_PAGE
+      ? delta
+      : delta / kPixelsANotch;
 }
