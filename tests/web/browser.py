@@ -159,23 +159,22 @@ def state(driver):
     return driver.execute_script("return window.krokvall.state()")
 
 
-# A script function that paints everything on the page's canvas afresh and returns how many
+# A script function that paints everything on the page's canvas afresh and resolves to how many
 # canvas pixels that changed, and the first of them as [x, y]: a marker or a line that the
-# page's paints of what changed left behind. Called right after a display frame of the page's.
-STRAY_PIXELS = """() => {
-  const canvas = document.getElementById("board");
-  const context = canvas.getContext("2d");
-  const read = () => context.getImageData(0, 0, canvas.width, canvas.height).data;
-  const before = read();
-  window.krokvall.repaint();
-  const after = read();
+# page's paints of what changed left behind. The three asks go to the painter at once, so that no
+# paint comes between them.
+STRAY_PIXELS = """async () => {
+  const page = window.krokvall;
+  const [shown, , fresh] = await Promise.all([page.pixels(), page.repaint(), page.pixels()]);
+  const before = shown.data;
+  const after = fresh.data;
   let stray = 0;
   let first = null;
   for (let i = 0; i < before.length; i += 4) {
     if (before[i] !== after[i] || before[i + 1] !== after[i + 1] ||
         before[i + 2] !== after[i + 2]) {
       if (stray++ === 0) {
-        first = [(i / 4) % canvas.width, Math.floor(i / 4 / canvas.width)];
+        first = [(i / 4) % fresh.width, Math.floor(i / 4 / fresh.width)];
       }
     }
   }

@@ -222,10 +222,12 @@ class Installing(Visits):
         self.assertEqual((manifest["name"], manifest["short_name"]), (TITLE, TITLE.split()[0]))
         self.assertEqual(manifest["display"], "standalone")
         # The theme is the window's colour, as the page draws it.
-        colour = self.driver.execute_script(
-            "const c = document.getElementById('board');"
-            "const d = c.getContext('2d').getImageData(arguments[0], arguments[1], 1, 1).data;"
-            "return '#' + [...d.slice(0, 3)].map(v => v.toString(16).padStart(2, '0')).join('');",
+        colour = self.driver.execute_async_script(
+            "const [x, y, done] = arguments;"
+            "window.krokvall.pixels().then((image) => {"
+            "  const d = image.data.slice(4 * (y * image.width + x), 4 * (y * image.width + x) + 3);"
+            "  done('#' + [...d].map(v => v.toString(16).padStart(2, '0')).join(''));"
+            "});",
             *WINDOW_COLOUR_AT)
         self.assertEqual(manifest["theme_color"], colour)
         self.assertEqual(self.driver.execute_script(

@@ -107,15 +107,8 @@ PROBE = r"""
     const id = raf((stamp) => {
       pending.delete(id);
       storm.callbacks++;
-      const frames = window.krokvall && window.krokvall.frames;
       watchMenuChoices();
       callback(stamp);
-      // Right after one of the page's own frames, which painted what it had to.
-      const painted = storm.afterPageFrame;
-      if (painted && window.krokvall && window.krokvall.frames !== frames) {
-        storm.afterPageFrame = null;
-        painted();
-      }
     });
     pending.add(id);
     storm.mostPending = Math.max(storm.mostPending, pending.size);
@@ -144,13 +137,16 @@ PROBE = r"""
   // The canvas pixels that a paint of everything afresh changes, right after a frame of the
   // page's (which its state() asks for), and the first of them: a marker or a line left behind.
   const strayPixels = STRAY_PIXELS;
-  storm.strayPixels = () => new Promise((resolve) => {
-    storm.afterPageFrame = () => {
-      const [stray, first] = strayPixels();
-      resolve({ stray, first });
-    };
-    window.krokvall.state();
-  });
+  storm.strayPixels = async () => {
+    const page = window.krokvall;
+    const frames = page.frames;
+    page.state();
+    while (page.frames === frames) {
+      await new Promise((resolve) => raf(resolve));
+    }
+    const [stray, first] = await strayPixels();
+    return { stray, first };
+  };
   // The last pointer events on the speed bar, to tell how a thumb came to stand where it does.
   storm.barEvents = [];
   for (const type of ["pointerdown", "pointerup", "pointercancel", "gotpointercapture",
@@ -171,11 +167,28 @@ PROBE = r"""
     storm.boxesOpened++;
     return showModal.call(this);
   };
-  // Resolves after the page has shown `count` more display frames.
-  storm.frames = (count) => new Promise((resolve) => {
-    const next = (left) => (left === 0 ? resolve() : raf(() => next(left - 1)));
-    next(count);
+  // Resolves after the page has shown `count` more display frames: each one a frame of the
+  // game's (which may come from the worker that paints, after the page's own), once the game
+  // runs and for at most kMostFrames display frames, and then the display frame that shows it.
+  const kMostFrames = 30;
+  const gameFrame = () => new Promise((resolve) => {
+    const page = window.krokvall;
+    if (!page || !page.ready || page.closed) {
+      resolve();
+      return;
+    }
+    const start = page.frames;
+    page.state();  // asks for a frame
+    const wait = (left) => (page.frames !== start || left === 0 ? resolve()
+                                                                : raf(() => wait(left - 1)));
+    wait(kMostFrames);
   });
+  storm.frames = async (count) => {
+    for (let left = count; left > 0; left--) {
+      await gameFrame();
+      await new Promise((resolve) => raf(resolve));
+    }
+  };
 
   const shown = (selector) => {
     const e = document.querySelector(selector);
@@ -201,7 +214,10 @@ PROBE = r"""
     storm.timerStarted = storm.timerStarted || storm.gameChosen || now.bar !== null;
     return now;
   };
-  storm.shown = () => (window.krokvall && window.krokvall.ready ? remember(look()) : look());
+  storm.shown = () => {
+    watchMenuChoices();
+    return window.krokvall && window.krokvall.ready ? remember(look()) : look();
+  };
   const look = () => {
     const page = window.krokvall;
     if (!page || !page.ready) {
@@ -249,10 +265,10 @@ PROBE = r"""
 
   // Columns and rows of the canvas that are the exact inverse of the pixels beside them over
   // half the board: a line left behind where no line is now.
-  function trails(canvas, overlay) {
-    const width = canvas.width;
-    const height = canvas.height;
-    const data = canvas.getContext("2d").getImageData(0, 0, width, height).data;
+  function trails(image, overlay) {
+    const width = image.width;
+    const height = image.height;
+    const data = image.data;
     const ratio = width / 433; // canvas pixels to a client pixel
     const skipColumns = new Set();
     const skipRows = new Set();
@@ -307,7 +323,7 @@ PROBE = r"""
 
   // The invariants of the game in what the page shows, and of the page itself; each broken one
   // is a sentence. `before` is what the page showed a few ticks earlier.
-  storm.check = (before) => {
+  storm.check = async (before) => {
     const page = window.krokvall;
     const now = storm.shown();
     const broken = [];
@@ -416,13 +432,15 @@ PROBE = r"""
         !["Börja med\nen 'dubbel'", "Gå ut\npå en\n'dubbel'"].includes(now.box.prompt))) {
       broken.push(`a message box titled "${now.box.title}" says "${now.box.prompt}"`);
     }
-    const canvas = document.getElementById("board");
-    const cssWidth = canvas.getBoundingClientRect().width;
-    if (Math.abs(canvas.width - cssWidth * devicePixelRatio) > 1) {
-      broken.push(`the canvas is ${canvas.width} pixels wide for ${cssWidth} CSS pixels at ` +
-                  `a device pixel ratio of ${devicePixelRatio}`);
+    // The page's canvas, and the worker's beneath it once it paints.
+    for (const canvas of document.querySelectorAll("#client canvas")) {
+      const cssWidth = canvas.getBoundingClientRect().width;
+      if (Math.abs(canvas.width - cssWidth * devicePixelRatio) > 1) {
+        broken.push(`the canvas is ${canvas.width} pixels wide for ${cssWidth} CSS pixels at ` +
+                    `a device pixel ratio of ${devicePixelRatio}`);
+      }
     }
-    for (const trail of trails(canvas, overlay)) {
+    for (const trail of trails(await page.pixels(), overlay)) {
       broken.push(`the canvas keeps an inverted line where none is now: ${trail}`);
     }
     if (storm.mostPending > 1) {

@@ -619,10 +619,8 @@ class OnAHighDensityScreen(PageTest):
         pixels, overlay = self.driver.execute_async_script("""
             const done = arguments[arguments.length - 1];
             requestAnimationFrame(() => {
-              const canvas = document.getElementById('board');
-              const data = canvas.getContext('2d').getImageData(0, 0, canvas.width,
-                                                                canvas.height).data;
-              done([Array.from(data), window.krokvall.overlay()]);
+              const overlay = window.krokvall.overlay();
+              window.krokvall.pixels().then((image) => done([Array.from(image.data), overlay]));
             });""")
         width = 2 * CLIENT_WIDTH
         at = lambda x, y: tuple(pixels[4 * (y * width + x):4 * (y * width + x) + 3])  # noqa: E731
@@ -653,6 +651,56 @@ class OnAHighDensityScreen(PageTest):
                         [(p[1][0], p[1][1] + d) for d in (1, 2, 3)], "horizontal")
 
 
+class TheWorkerPaints(PageTest):
+    """The page paints its own canvas until the worker that paints is ready, and the worker
+    paints from then on, beneath the page's canvas, which keeps the pointer and the keyboard."""
+
+    def painter(self):
+        return self.driver.execute_script("return window.krokvall.painter")
+
+    def stray_pixels(self):
+        return self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            f"({browser.STRAY_PIXELS})().then(done);")
+
+    def test_the_worker_takes_over_and_the_game_plays_on(self):
+        self.wait(lambda: self.painter() == "worker", message="the worker to paint")
+        self.assertEqual(self.driver.execute_script(
+            "return getComputedStyle(document.getElementById('board')).opacity"), "0")
+        self.player.choose(*MENU_301)
+        self.wait(lambda: self.state()["ticks"] > 20, message="ticks")
+        paints = self.driver.execute_script("return window.krokvall.paints")
+        self.wait(lambda: self.driver.execute_script("return window.krokvall.paints") > paints + 5,
+                  message="the worker's paints")
+        self.assertEqual(self.stray_pixels(), [0, None])
+        # A click on the page's canvas throws, as before the worker took over.
+        self.player.click(150, 150)
+        self.wait(lambda: self.throw_count() == "1", message="a throw")
+        self.assertEqual(self.stray_pixels(), [0, None])
+
+
+class WithoutAWorkerThatPaints(PageTest):
+    """A browser that cannot hand a canvas to a worker: the page paints its own throughout."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+            "source": "delete HTMLCanvasElement.prototype.transferControlToOffscreen;"})
+
+    def test_the_page_paints_the_game(self):
+        self.player.choose(*MENU_301)
+        self.wait(lambda: self.state()["ticks"] > 20, message="ticks")
+        self.assertEqual(self.driver.execute_script(
+            "return [window.krokvall.painter, document.querySelectorAll('#client canvas').length,"
+            " window.krokvall.errors]"), ["page", 1, []])
+        paints = self.driver.execute_script("return window.krokvall.paints")
+        self.wait(lambda: self.driver.execute_script("return window.krokvall.paints") > paints + 5,
+                  message="the page's paints")
+        self.player.click(150, 150)
+        self.wait(lambda: self.throw_count() == "1", message="a throw")
+
+
 class WhileTheTabIsAway(PageTest):
     @classmethod
     def setUpClass(cls):
@@ -663,7 +711,8 @@ class WhileTheTabIsAway(PageTest):
     def test_no_frames_run_and_coming_back_catches_up_no_more_than_a_tenth_of_a_second(self):
         self.set_speed(FASTEST)
         self.wait(lambda: self.state()["ticks"] > 50, message="ticks")
-        before = self.driver.execute_script("return window.krokvall.state().ticks")
+        before, frames_before = self.driver.execute_script(
+            "return [window.krokvall.state().ticks, window.krokvall.frames]")
         # Frozen, as a browser freezes a tab in the background. Headless Chromium leaves the page
         # hidden after thawing it, so frames stay stopped; the next input event, here the test's
         # own question, runs the ticks that fell due meanwhile, as any event does first.
@@ -671,11 +720,14 @@ class WhileTheTabIsAway(PageTest):
         frozen_at = time.time() * 1000  # the page's clock for dates is the system's
         time.sleep(1.0)
         self.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "active"})
-        last_frame, ticks, hidden = self.driver.execute_script(
+        last_frame, ticks, frames, hidden = self.driver.execute_script(
             "return [window.frameCount.lastAt, window.krokvall.state().ticks, "
-            "document.visibilityState === 'hidden']")
+            "window.krokvall.frames, document.visibilityState === 'hidden']")
         if hidden:
+            # Neither the page's own frames nor the painting worker's, but for one that was on
+            # its way.
             self.assertLessEqual(last_frame, frozen_at, "frames ran while the page was away")
+            self.assertLessEqual(frames - frames_before, 2, "the game's frames ran while away")
         # A second away at 1 ms would be a thousand ticks; at most 100 ms of them are caught up.
         self.assertLessEqual(ticks - before, 100 + 20)
         self.assertGreaterEqual(ticks - before, 90)
@@ -778,10 +830,10 @@ class OneFrameLoop(PageTest):
             "return !!(window.krokvall && window.krokvall.ready)"), message="the game back")
 
     def rate(self):
-        """The page's frame callbacks in a second."""
-        before = self.driver.execute_script("return window.frameCount.callbacks")
+        """The game's display frames in a second, from the page's own frames or the worker's."""
+        before = self.driver.execute_script("return window.krokvall.frames")
         time.sleep(1.0)
-        return self.driver.execute_script("return window.frameCount.callbacks") - before
+        return self.driver.execute_script("return window.krokvall.frames") - before
 
     def test_a_frame_is_asked_for_only_when_a_tick_is_due(self):
         # At each speed, in one second: the ticks the timer gives, a paint for each (as many as
@@ -794,8 +846,8 @@ class OneFrameLoop(PageTest):
                 if interval != 25:
                     self.set_speed(interval)
                 self.wait(lambda: self.state()["ticks"] > 0, message="ticks")
-                count = ("const k = window.krokvall; return [window.frameCount.callbacks, "
-                         "k.state().ticks, k.paints];")
+                count = ("const k = window.krokvall; return [k.frames, k.state().ticks, "
+                         "k.paints];")
                 # A busy machine may give the page fewer display frames than ticks in a second,
                 # and each frame then runs the ticks that fell due; so a paint for each tick is
                 # asked of the best of a few seconds, and the rest of every one of them.
@@ -840,8 +892,8 @@ class OneFrameLoop(PageTest):
                     for _ in range(cycles):
                         away()
                     after = self.rate()
-                    print(f"\n    {name}, {cycles} times: {before} frame callbacks a second "
-                          f"before, {after} after", file=sys.stderr)
+                    print(f"\n    {name}, {cycles} times: {before} frames a second before, "
+                          f"{after} after", file=sys.stderr)
                     self.assertLessEqual(self.driver.execute_script(
                         "return window.frameCount.mostPending"), 1,
                         "two frame requests were pending at once")

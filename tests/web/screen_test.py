@@ -212,9 +212,10 @@ class TheWindowFitsTheScreen(ScreenTest):
             const r = canvas.getBoundingClientRect();
             const left = Math.round(r.left * devicePixelRatio);
             const top = Math.round(r.top * devicePixelRatio);
-            const own = canvas.getContext('2d').getImageData(0, 0, canvas.width,
-                                                             canvas.height).data;
-            createImageBitmap(new Blob([bytes], {type: 'image/png'})).then((image) => {
+            Promise.all([window.krokvall.pixels(),
+                         createImageBitmap(new Blob([bytes], {type: 'image/png'}))])
+                .then(([pixels, image]) => {
+              const own = pixels.data;
               const copy = new OffscreenCanvas(canvas.width, canvas.height);
               copy.getContext('2d').drawImage(image, -left, -top);
               const shown = copy.getContext('2d').getImageData(0, 0, canvas.width,
@@ -376,7 +377,7 @@ class TheLinesLeaveNoTrail(ScreenTest):
         of the page's own, and the first of them."""
         return self.driver.execute_async_script(
             "const done = arguments[arguments.length - 1];"
-            f"requestAnimationFrame(() => done(({browser.STRAY_PIXELS})()));")
+            f"requestAnimationFrame(() => ({browser.STRAY_PIXELS})().then(done));")
 
     def wait(self, condition, message, timeout=10):
         deadline = time.monotonic() + timeout

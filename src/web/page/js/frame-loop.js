@@ -5,16 +5,24 @@
 // A tick that falls due before the next display frame is asked for that frame at once; a later
 // one waits on a timer, which asks for the frame after the tick. The display's frame period is
 // the shortest time seen between a frame and the one asked for from it, over the last few; until
-// one is seen, the period of the fastest screens.
+// one is seen, the period of the fastest screens. The display frames come from the page's own
+// window, or from the worker that paints the canvas.
 
 const kMargin = 1; // ms past a tick, so that a frame or timer a hair early still finds it due
 const kPeriods = 8; // frame periods kept
 const kShortestPeriod = 3; // ms
 
+// The page's own display frames.
+export const windowFrames = {
+  request: (callback) => requestAnimationFrame(callback),
+  cancel: (id) => cancelAnimationFrame(id),
+};
+
 export class FrameLoop {
   #frames = 0;
   #step;
   #nextTickDue;
+  #display;
   #frame = 0; // the frame asked for
   #timer = 0; // the timer that will ask for one
   #running = false;
@@ -22,10 +30,12 @@ export class FrameLoop {
   #askedAt = null; // the time of the frame that asked for the next one at once, if one did
   #periods = []; // the last times between such a frame and the next, in ms
 
-  // `step` is one frame's work; `nextTickDue()` tells when the timer next ticks (below 0: off).
-  constructor(step, nextTickDue) {
+  // `step` is one frame's work; `nextTickDue()` tells when the timer next ticks (below 0: off);
+  // `display` gives the frames: `request(callback)` asks for one, `cancel(id)` takes that back.
+  constructor(step, nextTickDue, display = windowFrames) {
     this.#step = step;
     this.#nextTickDue = nextTickDue;
+    this.#display = display;
     // Shown again (from hidden, frozen, the back-forward cache): a new request replaces the last.
     const resume = () => {
       if (document.visibilityState === "visible") {
@@ -43,7 +53,18 @@ export class FrameLoop {
       return;
     }
     this.#clearTimer();
-    this.#frame = requestAnimationFrame((time) => this.#onFrame(time));
+    this.#frame = this.#display.request((time) => this.#onFrame(time));
+  }
+
+  // The frames come from `display` from now on; a frame asked for is asked of it again.
+  setDisplay(display) {
+    const asked = this.#frame !== 0 || this.#timer !== 0;
+    this.#cancel();
+    this.#display = display;
+    this.#periods = [];
+    if (asked) {
+      this.request();
+    }
   }
 
   // Whether the game's timer runs, which keeps the frames going.
@@ -66,7 +87,7 @@ export class FrameLoop {
     return this.#stopped;
   }
 
-  // `time` is the display frame's, as requestAnimationFrame gives it.
+  // `time` is the display frame's, on the page's clock.
   #onFrame(time) {
     this.#frame = 0;
     this.#frames++;
@@ -99,7 +120,7 @@ export class FrameLoop {
   #cancel() {
     this.#askedAt = null;
     if (this.#frame !== 0) {
-      cancelAnimationFrame(this.#frame);
+      this.#display.cancel(this.#frame);
       this.#frame = 0;
     }
     this.#clearTimer();

@@ -55,6 +55,12 @@ const kFonts = [
   { file: "fonts/KrokvallSans-Regular.woff2", weight: "400" },
   { file: "fonts/KrokvallSans-Bold.woff2", weight: "700" },
 ];
+// The game's fonts as a FontFace takes them, for the worker that paints the canvas; `root` is
+// the page's address.
+export function gameFonts(root) {
+  return kFonts.map(({ file, weight }) => ({ url: new URL(file, root).href, weight }));
+}
+
 const kGameScript = "krokvall.js";
 const kGameWasm = "krokvall.wasm";
 

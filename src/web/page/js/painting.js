@@ -1,8 +1,9 @@
 // Painting the client area on its canvas, which holds a pixel for each device pixel it covers on
 // the screen: `scale` of them to a pixel of the client area (see screen.js). Coordinates are the
-// client area's pixels.
+// client area's pixels. The canvas is the page's own or, handed over, one that a worker paints
+// (paint-worker.js).
 
-import { cssFont, measure } from "./look.js";
+import { cssFont } from "./look.js";
 
 // The layout's unit, in which the canvas's size is given to the page: 1/64 of a pixel.
 const kLayoutUnit = 64;
@@ -16,16 +17,20 @@ function invertsExactly(element) {
   );
 }
 
+// The size in CSS pixels at which a canvas of `pixels` device pixels shows them one to one, for
+// `scale` device pixels to a pixel of the client area.
+export function cssSize(pixels, scale) {
+  return `${Math.ceil((pixels / scale) * kLayoutUnit) / kLayoutUnit}px`;
+}
+
 // Centred text at the top of the place, as the desktop draws a label: its baseline where the
-// game's rule puts it, `textBaseline(top, ascent)`.
+// game's rule puts it, `textBaseline(label)`.
 function paintLabel(context, label, textBaseline) {
-  const font = cssFont(label);
-  context.font = font;
+  context.font = cssFont(label);
   context.fillStyle = label.color;
   context.textAlign = "center";
   context.textBaseline = "alphabetic";
-  const baseline = textBaseline(label.top, measure(font).fontBoundingBoxAscent);
-  context.fillText(label.caption, label.left + label.width / 2, baseline);
+  context.fillText(label.caption, label.left + label.width / 2, textBaseline(label));
 }
 
 // Inverts the pixels the element covers: difference with white is 255 minus each channel. It is
@@ -152,7 +157,7 @@ export class Painter {
   #paints = 0;
   #firstPaintAt = null;
 
-  // `textBaseline(top, ascent)` is the game's rule for where a label's text lies.
+  // `textBaseline(label)` is where a label's text lies, by the game's rule.
   constructor(canvas, { textBaseline }) {
     this.#canvas = canvas;
     this.#context = canvas.getContext("2d");
@@ -167,9 +172,10 @@ export class Painter {
     this.#scale = scale;
     canvas.width = Math.round(this.#width * scale);
     canvas.height = Math.round(this.#height * scale);
-    const size = (pixels) => `${Math.ceil((pixels / scale) * kLayoutUnit) / kLayoutUnit}px`;
-    canvas.style.width = size(canvas.width);
-    canvas.style.height = size(canvas.height);
+    if (canvas.style) {
+      canvas.style.width = cssSize(canvas.width, scale);
+      canvas.style.height = cssSize(canvas.height, scale);
+    }
     this.#boardValid = false;
     this.#paintDue = true;
   }
@@ -222,6 +228,12 @@ export class Painter {
 
   get firstPaintAt() {
     return this.#firstPaintAt;
+  }
+
+  // The canvas's pixels as they are, for the tests.
+  pixels() {
+    const canvas = this.#canvas;
+    return this.#context.getImageData(0, 0, canvas.width, canvas.height);
   }
 
   // Paints when something changed since the last paint, or the scale did.
