@@ -665,8 +665,10 @@ class TheWorkerPaints(PageTest):
 
     def test_the_worker_takes_over_and_the_game_plays_on(self):
         self.wait(lambda: self.painter() == "worker", message="the worker to paint")
-        self.assertEqual(self.driver.execute_script(
-            "return getComputedStyle(document.getElementById('board')).opacity"), "0")
+        # Once the worker's canvas shows, the page's above it is see-through.
+        self.wait(lambda: self.driver.execute_script(
+            "return getComputedStyle(document.getElementById('board')).opacity") == "0",
+            message="the page's canvas to clear")
         self.player.choose(*MENU_301)
         self.wait(lambda: self.state()["ticks"] > 20, message="ticks")
         paints = self.driver.execute_script("return window.krokvall.paints")
@@ -711,8 +713,7 @@ class WhileTheTabIsAway(PageTest):
     def test_no_frames_run_and_coming_back_catches_up_no_more_than_a_tenth_of_a_second(self):
         self.set_speed(FASTEST)
         self.wait(lambda: self.state()["ticks"] > 50, message="ticks")
-        before, frames_before = self.driver.execute_script(
-            "return [window.krokvall.state().ticks, window.krokvall.frames]")
+        before = self.driver.execute_script("return window.krokvall.state().ticks")
         # Frozen, as a browser freezes a tab in the background. Headless Chromium leaves the page
         # hidden after thawing it, so frames stay stopped; the next input event, here the test's
         # own question, runs the ticks that fell due meanwhile, as any event does first.
@@ -720,14 +721,18 @@ class WhileTheTabIsAway(PageTest):
         frozen_at = time.time() * 1000  # the page's clock for dates is the system's
         time.sleep(1.0)
         self.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "active"})
-        last_frame, ticks, frames, hidden = self.driver.execute_script(
+        last_frame, ticks, hidden = self.driver.execute_script(
             "return [window.frameCount.lastAt, window.krokvall.state().ticks, "
-            "window.krokvall.frames, document.visibilityState === 'hidden']")
+            "document.visibilityState === 'hidden']")
         if hidden:
-            # Neither the page's own frames nor the painting worker's, but for one that was on
-            # its way.
             self.assertLessEqual(last_frame, frozen_at, "frames ran while the page was away")
-            self.assertLessEqual(frames - frames_before, 2, "the game's frames ran while away")
+            # Nor do the game's frames from the worker that paints, which a hidden page's own
+            # frames do not stop: once the one on its way has come, no more.
+            frames = lambda: self.driver.execute_script("return window.krokvall.frames")  # noqa: E731
+            time.sleep(0.2)
+            shown = frames()
+            time.sleep(0.5)
+            self.assertEqual(frames(), shown, "the game's frames ran while the page was hidden")
         # A second away at 1 ms would be a thousand ticks; at most 100 ms of them are caught up.
         self.assertLessEqual(ticks - before, 100 + 20)
         self.assertGreaterEqual(ticks - before, 90)

@@ -47,9 +47,10 @@ export class FrameLoop {
     document.addEventListener("resume", resume);
   }
 
-  // Asks for the next display frame, once.
+  // Asks for the next display frame, once, while the page is shown: a hidden page's own frames
+  // stop, but a worker's need not, and showing the page again asks anew.
   request() {
-    if (this.#frame !== 0 || this.#stopped) {
+    if (this.#frame !== 0 || this.#stopped || document.visibilityState === "hidden") {
       return;
     }
     this.#clearTimer();
