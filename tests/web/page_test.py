@@ -713,17 +713,24 @@ class WhileTheTabIsAway(PageTest):
     def test_no_frames_run_and_coming_back_catches_up_no_more_than_a_tenth_of_a_second(self):
         self.set_speed(FASTEST)
         self.wait(lambda: self.state()["ticks"] > 50, message="ticks")
+        asked = time.monotonic()
         before = self.driver.execute_script("return window.krokvall.state().ticks")
         # Frozen, as a browser freezes a tab in the background. Headless Chromium leaves the page
         # hidden after thawing it, so frames stay stopped; the next input event, here the test's
         # own question, runs the ticks that fell due meanwhile, as any event does first.
         self.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "frozen"})
         frozen_at = time.time() * 1000  # the page's clock for dates is the system's
+        # The page ran on, at a tick a millisecond, from before the first question until it was
+        # frozen, and again from the thawing until the last answer: on a slow machine that is
+        # some tens of milliseconds.
+        awake = time.monotonic() - asked
         time.sleep(1.0)
+        thawing = time.monotonic()
         self.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "active"})
         last_frame, ticks, hidden = self.driver.execute_script(
             "return [window.frameCount.lastAt, window.krokvall.state().ticks, "
             "document.visibilityState === 'hidden']")
+        awake += time.monotonic() - thawing
         if hidden:
             self.assertLessEqual(last_frame, frozen_at, "frames ran while the page was away")
             # Nor do the game's frames from the worker that paints, which a hidden page's own
@@ -733,8 +740,9 @@ class WhileTheTabIsAway(PageTest):
             shown = frames()
             time.sleep(0.5)
             self.assertEqual(frames(), shown, "the game's frames ran while the page was hidden")
-        # A second away at 1 ms would be a thousand ticks; at most 100 ms of them are caught up.
-        self.assertLessEqual(ticks - before, 100 + 20)
+        # A second away at 1 ms would be a thousand ticks; at most 100 ms of them are caught up,
+        # beside those of the time the page was awake.
+        self.assertLessEqual(ticks - before, 100 + 1000 * awake + 5)
         self.assertGreaterEqual(ticks - before, 90)
 
 

@@ -60,7 +60,7 @@ export class PaintWorker {
     worker.onmessage = ({ data }) => this.#receive(data);
   }
 
-  // Hands the page's canvas to the worker. `textBaseline(label)` is where a label's text lies.
+  // Hands the canvas to the worker to paint. `textBaseline(label)` is where a label's text lies.
   paint(canvas, textBaseline) {
     this.#canvas = canvas;
     this.#textBaseline = textBaseline;
