@@ -138,12 +138,7 @@ PROBE = r"""
   // page's (which its state() asks for), and the first of them: a marker or a line left behind.
   const strayPixels = STRAY_PIXELS;
   storm.strayPixels = async () => {
-    const page = window.krokvall;
-    const frames = page.frames;
-    page.state();
-    while (page.frames === frames) {
-      await new Promise((resolve) => raf(resolve));
-    }
+    await gameFrame();
     const [stray, first] = await strayPixels();
     return { stray, first };
   };

@@ -13,7 +13,7 @@ const kPeriods = 8; // frame periods kept
 const kShortestPeriod = 3; // ms
 
 // The page's own display frames.
-export const windowFrames = {
+const windowFrames = {
   request: (callback) => requestAnimationFrame(callback),
   cancel: (id) => cancelAnimationFrame(id),
 };

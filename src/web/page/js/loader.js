@@ -55,10 +55,13 @@ const kFonts = [
   { file: "fonts/KrokvallSans-Regular.woff2", weight: "400" },
   { file: "fonts/KrokvallSans-Bold.woff2", weight: "700" },
 ];
-// The game's fonts as a FontFace takes them, for the worker that paints the canvas; `root` is
-// the page's address.
+// The game's fonts, each a file and its face, not yet loaded: for the page, and for the worker
+// that paints the canvas. `root` is the page's address.
 export function gameFonts(root) {
-  return kFonts.map(({ file, weight }) => ({ url: new URL(file, root).href, weight }));
+  return kFonts.map(({ file, weight }) => ({
+    file,
+    face: new FontFace(kFontFace, `url(${new URL(file, root).href})`, { weight }),
+  }));
 }
 
 const kGameScript = "krokvall.js";
@@ -85,8 +88,7 @@ function loadScript(file) {
 
 async function loadFonts() {
   await Promise.all(
-    kFonts.map(async ({ file, weight }) => {
-      const face = new FontFace(kFontFace, `url(${file})`, { weight });
+    gameFonts(document.baseURI).map(async ({ file, face }) => {
       try {
         await inTime(face.load());
       } catch (error) {

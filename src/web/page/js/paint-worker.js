@@ -16,7 +16,6 @@
 //   { pixels: id, image }      the canvas's pixels, as asked for
 
 import { gameFonts } from "./loader.js";
-import { kFontFace } from "./look.js";
 import { Painter } from "./painting.js";
 
 // The page's clock (performance.now() there) from this worker's.
@@ -32,9 +31,7 @@ const nextFrame =
 
 async function loadFonts() {
   const fonts = gameFonts(new URL("../", import.meta.url));
-  const faces = await Promise.all(
-    fonts.map(({ url, weight }) => new FontFace(kFontFace, `url(${url})`, { weight }).load()),
-  );
+  const faces = await Promise.all(fonts.map(({ face }) => face.load()));
   faces.forEach((face) => self.fonts.add(face));
 }
 

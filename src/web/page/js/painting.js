@@ -17,10 +17,11 @@ function invertsExactly(element) {
   );
 }
 
-// The size in CSS pixels at which a canvas of `pixels` device pixels shows them one to one, for
-// `scale` device pixels to a pixel of the client area.
-export function cssSize(pixels, scale) {
-  return `${Math.ceil((pixels / scale) * kLayoutUnit) / kLayoutUnit}px`;
+// A canvas for `pixels` pixels of the client area at `scale` device pixels to one: the nearest
+// whole number of device pixels, and the size in CSS pixels at which it shows them one to one.
+export function canvasSize(pixels, scale) {
+  const device = Math.round(pixels * scale);
+  return { device, css: `${Math.ceil((device / scale) * kLayoutUnit) / kLayoutUnit}px` };
 }
 
 // Centred text at the top of the place, as the desktop draws a label: its baseline where the
@@ -170,11 +171,13 @@ export class Painter {
   setScale(scale) {
     const canvas = this.#canvas;
     this.#scale = scale;
-    canvas.width = Math.round(this.#width * scale);
-    canvas.height = Math.round(this.#height * scale);
+    const width = canvasSize(this.#width, scale);
+    const height = canvasSize(this.#height, scale);
+    canvas.width = width.device;
+    canvas.height = height.device;
     if (canvas.style) {
-      canvas.style.width = cssSize(canvas.width, scale);
-      canvas.style.height = cssSize(canvas.height, scale);
+      canvas.style.width = width.css;
+      canvas.style.height = height.css;
     }
     this.#boardValid = false;
     this.#paintDue = true;

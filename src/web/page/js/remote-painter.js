@@ -4,7 +4,7 @@
 // ready, and then hands over to it (PainterHandOver); where a browser cannot hand a canvas to a
 // worker, or the worker does not start, the page goes on painting it.
 
-import { cssSize } from "./painting.js";
+import { canvasSize } from "./painting.js";
 
 // The longest the worker may take to start with the game's fonts, in ms, as each file may take
 // to load.
@@ -159,8 +159,8 @@ export class PaintWorker {
   // The canvas's size on the page, from its size in device pixels, which the worker sets.
   #showAtSize() {
     const style = this.#canvas.style;
-    style.width = cssSize(Math.round(this.#width * this.#scale), this.#scale);
-    style.height = cssSize(Math.round(this.#height * this.#scale), this.#scale);
+    style.width = canvasSize(this.#width, this.#scale).css;
+    style.height = canvasSize(this.#height, this.#scale).css;
   }
 
   // Everything sent in one task of the page goes in one message, in the order of the calls.
