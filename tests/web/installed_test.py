@@ -326,7 +326,7 @@ class OnTheExampleHost(unittest.TestCase):
         served = served_names(ARGS.page)
         for name, cache in [("", ASKED_AGAIN), ("index.html", ASKED_AGAIN),
                             ("service-worker.js", ASKED_AGAIN),
-                            ("manifest.webmanifest", ASKED_AGAIN), ("js/loader.js", ASKED_AGAIN),
+                            ("manifest.webmanifest", ASKED_AGAIN), ("js/main.js", ASKED_AGAIN),
                             (served["krokvall.wasm"], KEPT_FOR_GOOD),
                             (served["krokvall.js"], KEPT_FOR_GOOD),
                             (served["krokvall.css"], KEPT_FOR_GOOD),

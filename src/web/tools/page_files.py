@@ -19,9 +19,12 @@ seal      writes the page as it is served, from the files the build has made in 
           worker: the list of the FILEs and a cache name made of their hash, so that a build that
           changes any file changes the worker too; last a .gz beside every file that compresses,
           for a server that sends them as they are. --unlisted files are copied, but the worker
-          does not keep them. The page's own scripts (js/) are served minified by esbuild: their
-          comments and spaces are for the reader of the sources, not for the browser. The
-          service worker is served without its comment lines.
+          does not keep them. Each of the page's own scripts (js/) among the FILEs is served as
+          one file, bundled by esbuild with the modules it imports from STAGE and minified: the
+          browser asks for one file where the sources have a module for each part, and their
+          comments and spaces are for the reader, not for the browser. A module that only
+          others import is not a FILE and is not served. The service worker is served without
+          its comment lines.
 
 Needs Debian's python3-fonttools and python3-brotli (for fonts), and esbuild (for seal).
 """
@@ -57,28 +60,29 @@ FILE_HASH_LENGTH = 12  # hex digits of a file's hash in its name, as the example
 # The files whose text may name other files of the page.
 TEXT_SUFFIXES = {".html", ".css", ".js", ".webmanifest"}
 FILE_MAP = "files.json"
-# The page's own scripts, which are served minified. The service worker's template is served
-# without its lines of comment alone, and keeps the two lines that seal fills in. It has no string
-# that runs over several lines, so a line that starts with // is a comment.
+# The page's own scripts, which are served bundled and minified. The service worker's template is
+# served without its lines of comment alone, and keeps the two lines that seal fills in. It has no
+# string that runs over several lines, so a line that starts with // is a comment.
 OWN_SCRIPTS = re.compile(r"^js/.*\.js$")
 COMMENT_LINE = re.compile(rb"^[ \t]*//.*\n", re.M)
-# The modules and the classic script alike: esbuild keeps each one's imports, exports and
-# directives as they are, and only takes out what a browser does not need.
-MINIFY = ("--minify", "--target=es2022", "--charset=utf8", "--loader=js", "--log-level=error")
+# A bundle is a module still (its `import.meta` stays the served file's). A script that imports
+# nothing, such as the page's one classic script, comes out as its own code, minified, with
+# nothing of a module's added.
+BUNDLE = ("--bundle", "--format=esm", "--minify", "--target=es2022", "--charset=utf8",
+          "--log-level=error")
 
 
 def without_comment_lines(content):
     return COMMENT_LINE.sub(b"", content)
 
 
-def minified(name, content):
+def bundled(stage, name):
     esbuild = shutil.which("esbuild")
     if esbuild is None:
         sys.exit("page_files.py: esbuild is missing: install Debian's esbuild (scripts/deps.sh web)")
-    done = subprocess.run([esbuild, *MINIFY, f"--sourcefile={name}"], input=content,
-                          capture_output=True, check=False)
+    done = subprocess.run([esbuild, *BUNDLE, name], cwd=stage, capture_output=True, check=False)
     if done.returncode != 0:
-        sys.exit(f"page_files.py: esbuild could not minify {name}:\n"
+        sys.exit(f"page_files.py: esbuild could not bundle {name}:\n"
                  + done.stderr.decode("utf-8", "replace"))
     return done.stdout
 
@@ -181,10 +185,8 @@ def renamed(content, pattern, served):
 def serve_names(stage, files, hashed):
     """Each file's content as served and the name it is served by. A hashed file that names
     another is hashed after that one, with the other's new name in it."""
-    contents = {name: (stage / name).read_bytes() for name in files}
-    for name in contents:
-        if OWN_SCRIPTS.match(name):
-            contents[name] = minified(name, contents[name])
+    contents = {name: (bundled(stage, name) if OWN_SCRIPTS.match(name)
+                       else (stage / name).read_bytes()) for name in files}
     served = {name: name for name in files}
     pending = set(hashed)
     pattern = reference(hashed)
