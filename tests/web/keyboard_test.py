@@ -314,9 +314,13 @@ class WithTheKeyboard(PageTest):
         self.next_frame()
         self.assertEqual((self.state()["stepX"], self.state()["stepY"]), (1, 1))
 
-        # A menu opened by its access key keeps every key; Escape closes it.
+        # A menu opened by its access key keeps every key, Tab too; Escape closes it.
         self.press("m", alt=True)
         self.wait(lambda: shown(self.driver, "#menubar .menu-title.open"), message="the menu")
+        self.press(Keys.TAB)
+        self.next_frame()
+        self.assertEqual(self.focused(), "board")
+        self.assertTrue(shown(self.driver, "#menubar .menu-title.open"), "Tab closed the menu")
         self.press(Keys.ARROW_UP, Keys.ARROW_LEFT, Keys.SPACE)
         self.next_frame()
         self.assertEqual((self.state()["stepX"], self.state()["stepY"]), (1, 1))

@@ -186,6 +186,10 @@ export class Menus {
     if (key === "Escape") {
       handled();
       this.close();
+    } else if (key === "Tab") {
+      // An open menu keeps the keyboard: Tab would move it on, to the speed bar or out of the
+      // page, with the menu still open.
+      handled();
     } else if (key === "ArrowDown") {
       handled();
       this.#highlight(open, (menu.active + 1) % count);
