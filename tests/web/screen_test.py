@@ -192,6 +192,40 @@ class TheWindowFitsTheScreen(ScreenTest):
                 next_frames(self.driver, 3)
                 self.check_fit(size, ratio, scale)
 
+    def test_the_window_fits_a_density_that_comes_frames_after_its_resize(self):
+        # Chromium's emulated screens now and then take on a new ratio a frame or two after the
+        # resize that brings it, and then tell of it by no event: the storm found the window at
+        # its old scale that way. This page sees each resize's ratio two frames late, and no
+        # change of any media query.
+        late = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            const matchMediaOf = window.matchMedia.bind(window);
+            window.matchMedia = (query) => {
+              const list = matchMediaOf(query);
+              list.addEventListener = () => {};
+              return list;
+            };
+            const ratioNow = Object.getOwnPropertyDescriptor(window, "devicePixelRatio").get;
+            let seen = ratioNow.call(window);
+            let late = false;
+            addEventListener("resize", () => {
+              late = true;
+              requestAnimationFrame(() => requestAnimationFrame(() => (late = false)));
+            }, true);
+            Object.defineProperty(window, "devicePixelRatio", {
+              configurable: true,
+              get: () => (late ? seen : (seen = ratioNow.call(window))),
+            });"""})
+        try:
+            self.open((800, 600), 1)
+            for size, ratio, scale in (((801, 600), 2, 3), ((800, 600), 3, 5),
+                                       ((801, 600), 1.5, 2), ((800, 600), 1, 1)):
+                with self.subTest(size=size, ratio=ratio):
+                    set_screen(self.driver, *size, ratio)
+                    next_frames(self.driver, 4)
+                    self.check_fit(size, ratio, scale)
+        finally:
+            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", late)
+
     def test_the_canvas_is_shown_pixel_for_pixel(self):
         # What reaches the screen in the canvas's place is the canvas itself: no pixel smoothed
         # into its neighbours by a scale that is not whole or a place between device pixels.

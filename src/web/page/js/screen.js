@@ -18,11 +18,15 @@ export function windowScale(deviceWidth, deviceHeight, width, height, clientTop)
   return Math.max(1, Math.floor(fits * clientTop)) / clientTop;
 }
 
+const kFollowRatio = 1000; // ms after a resize in which each frame fits the window again
+
 export class WindowPlacement {
   #window;
   #client;
   #scale = 0;
   #changed;
+  #watched = null; // the ratio whose media query is watched, and how to stop watching it
+  #followUntil = 0; // the time until which each frame fits the window again, if later than now
 
   // `windowElement` is the whole window, `client` its client area; `changed(scale)` is told of
   // every new scale, the first one included.
@@ -31,19 +35,12 @@ export class WindowPlacement {
     this.#client = client;
     this.#changed = changed;
     // A new viewport (the screen turned, the browser window resized or zoomed) or a new device
-    // pixel ratio (the window moved to another screen). Pinching zooms in on the page as it is.
-    window.addEventListener("resize", () => this.fit());
-    const watchRatio = () => {
-      matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener(
-        "change",
-        () => {
-          this.fit();
-          watchRatio();
-        },
-        { once: true },
-      );
-    };
-    watchRatio();
+    // pixel ratio (the window moved to another screen, see fit()). Pinching zooms in on the page
+    // as it is.
+    window.addEventListener("resize", () => {
+      this.fit();
+      this.#followRatio();
+    });
   }
 
   // Device pixels to a pixel of the client area.
@@ -54,6 +51,7 @@ export class WindowPlacement {
   // Places and scales the window for the viewport as it is now, while it is shown.
   fit() {
     const ratio = window.devicePixelRatio || 1;
+    this.#watchRatio(ratio);
     const root = document.documentElement;
     const deviceWidth = Math.floor(root.clientWidth * ratio);
     const deviceHeight = Math.floor(root.clientHeight * ratio);
@@ -75,6 +73,39 @@ export class WindowPlacement {
       this.#scale = scale;
       this.#changed(scale);
     }
+  }
+
+  // A browser may take on the ratio that came with a resize only a frame or two after it, and
+  // then tell of no change at all: no resize and no change of the ratio's media query (Chromium's
+  // emulated screens do, now and then). So for a while after a resize each frame fits again.
+  #followRatio() {
+    const following = performance.now() < this.#followUntil;
+    this.#followUntil = performance.now() + kFollowRatio;
+    if (following) {
+      return;
+    }
+    const follow = () => {
+      this.fit();
+      if (performance.now() < this.#followUntil) {
+        requestAnimationFrame(follow);
+      }
+    };
+    requestAnimationFrame(follow);
+  }
+
+  // Fits again once the device pixel ratio is no longer `ratio`. The query for a ratio that has
+  // gone stays watched until fit() has seen the new one, so a change it reports while the page
+  // still reads the old ratio is not lost.
+  #watchRatio(ratio) {
+    if (this.#watched?.ratio === ratio) {
+      return;
+    }
+    this.#watched?.stop.abort();
+    const stop = new AbortController();
+    matchMedia(`(resolution: ${ratio}dppx)`).addEventListener("change", () => this.fit(), {
+      signal: stop.signal,
+    });
+    this.#watched = { ratio, stop };
   }
 
   // The client area's pixel under the pointer: the one that the device pixel under it shows
