@@ -1,6 +1,7 @@
 // The display frames that run the game: each runs the ticks due, shows what changed and paints
-// at most once. A frame is asked for when a tick is due or after an input; one request at most,
-// a frame or a timer for one, is outstanding, so one loop runs whatever the tab does.
+// at most once. A frame is asked for when a tick is due, after an input, or while a frame's work
+// wants the next; one request at most, a frame or a timer for one, is outstanding, so one loop
+// runs whatever the tab does.
 //
 // A tick that falls due before the next display frame is asked for that frame at once; a later
 // one waits on a timer, which asks for the frame after the tick. The display's frame period is
@@ -30,7 +31,8 @@ export class FrameLoop {
   #askedAt = null; // the time of the frame that asked for the next one at once, if one did
   #periods = []; // the last times between such a frame and the next, in ms
 
-  // `step` is one frame's work; `nextTickDue()` tells when the timer next ticks (below 0: off);
+  // `step` is one frame's work, which returns true if it wants the next display frame whether a
+  // tick is due or not; `nextTickDue()` tells when the timer next ticks (below 0: off);
   // `display` gives the frames: `request(callback)` asks for one, `cancel(id)` takes that back.
   constructor(step, nextTickDue, display = windowFrames) {
     this.#step = step;
@@ -99,15 +101,18 @@ export class FrameLoop {
       }
       this.#askedAt = null;
     }
-    this.#step();
+    const again = this.#step();
     if (!this.#running) {
+      if (again) {
+        this.request();
+      }
       return;
     }
     const due = this.#nextTickDue();
     const wait = due < 0 ? 0 : due + kMargin - performance.now();
     const nextFrame =
       time + (this.#periods.length > 0 ? Math.min(...this.#periods) : kShortestPeriod);
-    if (wait <= 0 || due + kMargin <= nextFrame) {
+    if (again || wait <= 0 || due + kMargin <= nextFrame) {
       this.request();
       this.#askedAt = this.#frame !== 0 ? time : null;
     } else {

@@ -45,6 +45,7 @@ function openWindow(bridge) {
         workerAsked = true;
         setTimeout(() => PaintWorker.start().then(handOver));
       }
+      return placement.frame();
     },
     () => bridge.nextTickDue(),
   );
@@ -64,10 +65,15 @@ function openWindow(bridge) {
     worker.painted().then(() => requestAnimationFrame(() => (board.style.opacity = "0")));
   };
   // The window is placed once it is shown and laid out, and again whenever the screen changes.
-  const placement = new WindowPlacement(byId("window"), byId("client"), (scale) => {
-    painter.setScale(scale);
-    loop.request();
-  });
+  const placement = new WindowPlacement(
+    byId("window"),
+    byId("client"),
+    (scale) => {
+      painter.setScale(scale);
+      loop.request();
+    },
+    () => loop.request(),
+  );
   // After an input the game has run it; its changes are shown by the next frame.
   const input =
     (call) =>

@@ -18,7 +18,7 @@ export function windowScale(deviceWidth, deviceHeight, width, height, clientTop)
   return Math.max(1, Math.floor(fits * clientTop)) / clientTop;
 }
 
-const kFollowRatio = 1000; // ms after a resize in which each frame fits the window again
+const kFollowRatio = 1000; // ms after a resize in which each display frame fits the window again
 
 export class WindowPlacement {
   #window;
@@ -26,20 +26,24 @@ export class WindowPlacement {
   #scale = 0;
   #changed;
   #watched = null; // the ratio whose media query is watched, and how to stop watching it
-  #followUntil = 0; // the time until which each frame fits the window again, if later than now
+  #resized;
+  #followUntil = 0; // until when each display frame fits the window again
 
   // `windowElement` is the whole window, `client` its client area; `changed(scale)` is told of
-  // every new scale, the first one included.
-  constructor(windowElement, client, changed) {
+  // every new scale, the first one included, and `resized()` of every resize, after which the
+  // display frames should call frame().
+  constructor(windowElement, client, changed, resized) {
     this.#window = windowElement;
     this.#client = client;
     this.#changed = changed;
+    this.#resized = resized;
     // A new viewport (the screen turned, the browser window resized or zoomed) or a new device
     // pixel ratio (the window moved to another screen, see fit()). Pinching zooms in on the page
     // as it is.
     window.addEventListener("resize", () => {
       this.fit();
-      this.#followRatio();
+      this.#followUntil = performance.now() + kFollowRatio;
+      this.#resized();
     });
   }
 
@@ -75,22 +79,16 @@ export class WindowPlacement {
     }
   }
 
-  // A browser may take on the ratio that came with a resize only a frame or two after it, and
-  // then tell of no change at all: no resize and no change of the ratio's media query (Chromium's
-  // emulated screens do, now and then). So for a while after a resize each frame fits again.
-  #followRatio() {
-    const following = performance.now() < this.#followUntil;
-    this.#followUntil = performance.now() + kFollowRatio;
-    if (following) {
-      return;
+  // A display frame's part. A browser may take on the ratio that came with a resize only a frame
+  // or two after it, and then tell of no change at all: no resize and no change of the ratio's
+  // media query (Chromium's emulated screens do, now and then). So for a while after a resize
+  // each frame fits the window again, and wants the next frame too; whether it does is returned.
+  frame() {
+    if (performance.now() >= this.#followUntil) {
+      return false;
     }
-    const follow = () => {
-      this.fit();
-      if (performance.now() < this.#followUntil) {
-        requestAnimationFrame(follow);
-      }
-    };
-    requestAnimationFrame(follow);
+    this.fit();
+    return true;
   }
 
   // Fits again once the device pixel ratio is no longer `ratio`. The query for a ratio that has
