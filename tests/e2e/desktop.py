@@ -275,6 +275,11 @@ class ScreenReader:
     def _showing(self, node):
         return node.getState().contains(self._pyatspi.STATE_SHOWING)
 
+    def active(self):
+        """Whether the game's window is the active one, which takes the keys and their
+        shortcuts."""
+        return self.window.getState().contains(self._pyatspi.STATE_ACTIVE)
+
     def frame(self, caption):
         """A frame of the side panel by its caption: (shown, text of its read-out).
 

@@ -157,6 +157,9 @@ class PlayingWithTheKeyboard(desktop.GameTest):
         super().setUp()
         self.reader = self.game.reader
         self.game.focus()
+        # The X server's focus comes first; a menu's access key is the window's once the window
+        # itself has taken it in, which a busy machine may leave for a while.
+        wait_for(self.reader.active, "the window to be the active one")
         self.bare = self.game.client_image()
         self.numbers = self.board_numbers()
         self.speed_up()
