@@ -217,8 +217,15 @@ class Form1 : public Form1Controls {
   // What the side panel shows of the last throw, as a screen reader says it: "Utfall" and its
   // number first, as the news of the throw, then "Kvar" or "Träffa" and its number, then "Hämta
   // pilarna" while that is shown; each shown frame's caption before its text, and a hidden frame
-  // left out ("Utfall 40, Kvar 261").
+  // or an empty read-out left out ("Utfall 40, Kvar 261"; "Kvar 301" for a dart refused after
+  // the darts were collected, when "Utfall" shows nothing).
   std::string ThrowOutcome() const;
+
+  // The speed bar as assistive technology names it, after the menu item that shows it
+  // ("SpelNivå"), and its value in words: the milliseconds each aiming line takes per pixel
+  // ("25 millisekunder per pixel"), so that a larger number is plainly the slower.
+  std::string SpeedBarName() const;
+  std::string SpeedBarValueText() const;
 
   // The drawn elements from back to front, visible or not. The order is kept from one call to
   // the next while no element is added and the elements keep their places relative to each

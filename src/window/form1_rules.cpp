@@ -142,7 +142,9 @@ void Form1::NoteOutcome() {
 std::string Form1::ThrowOutcome() const {
   std::string outcome;
   for (const int readOut : {kLastScore, kPointsLeft, kToHit, kStatus}) {
-    if (!Frame(readOut).visible) {
+    // A read-out tells of the throw only when it shows something: "Utfall" is shown empty after
+    // the darts are collected, and stays so when the next dart is refused.
+    if (!Frame(readOut).visible || Label(readOut).caption.empty()) {
       continue;
     }
     if (!outcome.empty()) {
@@ -150,10 +152,7 @@ std::string Form1::ThrowOutcome() const {
     }
     // The status frame's one text says it all; the others name their number by the caption.
     if (readOut != kStatus) {
-      outcome += Frame(readOut).caption;
-      if (!Label(readOut).caption.empty()) {
-        outcome += " ";
-      }
+      outcome += Frame(readOut).caption + " ";
     }
     outcome += Label(readOut).caption;
   }

@@ -206,7 +206,13 @@ INSTANTIATE_TEST_SUITE_P(
                                1,
                                "1",
                                kStartOnADouble,
-                               {"Utfall, Kvar 301"}},
+                               {"Kvar 301"}},
+                      SpaceRow{"refusedRightAfterTheCollectionTellsNoEmptyUtfall",
+                               Game(k301, {kMiss, kMiss, kMiss, kMiss}, kSingle20),
+                               1,
+                               "4",
+                               kStartOnADouble,
+                               {"Kvar 301"}},
                       SpaceRow{"finishOffADoubleIsTold",
                                Game(k301, {}, kSingle20, "20"),
                                1,
@@ -303,7 +309,7 @@ TEST_F(Keys, eachThrowIsToldOnceAndACollectionNotAtAll) {
   EXPECT_EQ(form.TakeChanges().outcomes,
             (std::vector<std::string>{"Utfall 20, Kvar 241, Hämta pilarna"}));
   EXPECT_TRUE(form.TakeChanges().outcomes.empty()) << "told once";
-  EXPECT_EQ(form.ThrowOutcome(), "Utfall, Kvar 241") << "the panel after the collection";
+  EXPECT_EQ(form.ThrowOutcome(), "Kvar 241") << "the panel after the collection, no empty Utfall";
 }
 
 }  // namespace

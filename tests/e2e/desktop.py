@@ -310,11 +310,12 @@ class ScreenReader:
 
     def throw_as_told(self):
         """What the side panel shows of a throw, as the game tells it: each shown frame's caption
-        and text, "Utfall" first, then "Kvar" or "Träffa", then the status text."""
+        and text, "Utfall" first, then "Kvar" or "Träffa", then the status text; a read-out that
+        shows nothing is left out."""
         panel = self.panel()
-        parts = [f"{caption} {panel[caption]}".strip()
-                 for caption in ("Utfall", "Kvar", "Träffa") if panel[caption] is not None]
-        if panel["Status"] is not None:
+        parts = [f"{caption} {panel[caption]}"
+                 for caption in ("Utfall", "Kvar", "Träffa") if panel[caption]]
+        if panel["Status"]:
             parts.append(panel["Status"])
         return ", ".join(parts)
 

@@ -117,7 +117,8 @@ class ToAScreenReader(desktop.GameTest):
         heard = self.reader.hear("the box", lambda e: e.appeared("alert"))
         appeared = [(e.role, e.name) for e in heard if e.appeared("notification")
                     or e.appeared("alert")]
-        self.assertEqual(appeared, [("notification", "Utfall, Kvar 301"), ("alert", "Nä!")])
+        self.assertEqual(appeared, [("notification", "Kvar 301"), ("alert", "Nä!")],
+                         "an empty Utfall is not heard")
         box = wait_for(self.reader.message_box, "the box on the accessibility bus")
         self.assertEqual(box, (*message_box("kStartOnADouble"), ["OK"]))
 

@@ -103,11 +103,12 @@ class WithTheKeyboard(PageTest):
 
     def as_told(self):
         """What the side panel shows of a throw, in the game's words: each shown frame's caption
-        and text, "Utfall" first, then "Kvar" or "Träffa", then the status text."""
+        and text, "Utfall" first, then "Kvar" or "Träffa", then the status text; a read-out that
+        shows nothing is left out."""
         parts = []
         for frame, caption in ((5, "Utfall"), (1, "Kvar"), (2, "Träffa")):
-            if shown(self.driver, f"#frame-{frame}"):
-                parts.append(f"{caption} {text_of(self.driver, f'#label-{frame}')}".strip())
+            if shown(self.driver, f"#frame-{frame}") and text_of(self.driver, f"#label-{frame}"):
+                parts.append(f"{caption} {text_of(self.driver, f'#label-{frame}')}")
         if shown(self.driver, "#frame-3"):
             parts.append(text_of(self.driver, "#label-3"))
         return ", ".join(parts)
