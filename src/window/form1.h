@@ -93,8 +93,11 @@ Form1Controls InitialControls();
 inline constexpr int kClientWidth = 433;   // pixels
 inline constexpr int kClientHeight = 307;  // pixels, below the menu bar
 
-// What assistive technology calls the client area, the game area that takes the keyboard.
+// What assistive technology calls the client area, the game area that takes the keyboard, and
+// how it tells of the area's keys.
 inline constexpr const char* kGameAreaName = "Darttavlan";
+inline constexpr const char* kGameAreaDescription =
+    "Piltangenterna styr siktlinjerna, mellanslag kastar en pil.";
 
 // An element drawn directly on the window, in the drawing order.
 using Drawn = std::variant<const ctl::Label*, const ctl::Shape*, const ctl::Line*>;

@@ -1,9 +1,30 @@
 // The settings and help menus and quitting: the speed bar shown or hidden and its value as the
 // timer's interval, the help panel shown or hidden, and the window closed.
 
+#include <string>
+#include <string_view>
+
+#include "controls/captions.h"
 #include "window/form1.h"
 
 namespace krokvall {
+
+namespace {
+
+// A menu caption as the menu shows it: the "&" that marks the access key is not shown, and "&&"
+// shows one "&".
+std::string ShownCaption(std::string_view caption) {
+  std::string shown;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) {
+      ++i;
+    }
+    shown += caption[i];
+  }
+  return shown;
+}
+
+}  // namespace
 
 // Showing the speed bar also sets the crosshair going, whether or not a game runs.
 void Form1::MnuNivåClick() {
@@ -21,6 +42,17 @@ void Form1::ScrollBarMoved(int value) {
 
 void Form1::HScroll1Change() {
   Timer1.interval = HScroll1.value;
+}
+
+std::string Form1::SpeedBarName() const {
+  return ShownCaption(mnuNivå.caption);
+}
+
+// One millisecond, and any other number of them.
+std::string Form1::SpeedBarValueText() const {
+  const int value = HScroll1.value;
+  return ctl::NumberCaption(value) + (value == 1 ? " millisekund" : " millisekunder") +
+         " per pixel";
 }
 
 void Form1::MnuHurClick() {

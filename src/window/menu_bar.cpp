@@ -25,9 +25,9 @@ const std::array<MenuEntry, 7> kMenuBar{{
     {"mnuMeny", "mnuAvsluta", [](Controls c) -> Item { return c.mnuMeny; },
      [](Controls c) -> Item { return c.mnuAvsluta; }, [](Form1& form) { form.MnuAvslutaClick(); }},
     {"mnuInställningar", "mnuNivå", [](Controls c) -> Item { return c.mnuInställningar; },
-     [](Controls c) -> Item { return c.mnuNivå; }, [](Form1& form) { form.MnuNivåClick(); }},
+     [](Controls c) -> Item { return c.mnuNivå; }, [](Form1& form) { form.MnuNivåClick(); }, true},
     {"mnuHelp", "mnuHur", [](Controls c) -> Item { return c.mnuHelp; },
-     [](Controls c) -> Item { return c.mnuHur; }, [](Form1& form) { form.MnuHurClick(); }},
+     [](Controls c) -> Item { return c.mnuHur; }, [](Form1& form) { form.MnuHurClick(); }, true},
 }};
 
 }  // namespace

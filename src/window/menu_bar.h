@@ -18,6 +18,9 @@ struct MenuEntry {
   const ctl::MenuItem& (*title)(const Form1Controls&);
   const ctl::MenuItem& (*item)(const Form1Controls&);
   void (*choose)(Form1&);  // the item's click event; null for a separator
+  // The item shows or hides something and is checked while it is shown, as "&SpelNivå" and "&Hur
+  // gör man...?" are: a check box among the menu's items for assistive technology.
+  bool toggles = false;
 };
 
 // The menu bar from left to right and each menu from the top: "&Meny" with the three games, a

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "form_fixture.h"
@@ -34,6 +35,27 @@ TEST(MenuBar, holdsEveryMenuItemOnceUnderItsTitleInTheOrderTheBarShowsThem) {
                        "&Hjälp | &Hur gör man...?",
                    }));
   EXPECT_EQ(FindMenuEntry("mnuNytt(3)"), nullptr);
+}
+
+TEST(MenuBar, theItemsThatShowOrHideSomethingAreTheTogglesAndTheSpeedBarIsNamedAfterOne) {
+  Form1 form;
+  std::vector<std::string> toggles;
+  for (const MenuEntry& entry : MenuBar()) {
+    if (entry.toggles) {
+      toggles.push_back(std::string(entry.id));
+    }
+  }
+  EXPECT_EQ(toggles, (std::vector<std::string>{"mnuNivå", "mnuHur"}));
+
+  // A screen reader hears the speed bar as its item, and its value as what the number is.
+  EXPECT_EQ(form.SpeedBarName(), "SpelNivå");
+  for (const auto& [value, text] :
+       std::vector<std::pair<int, std::string>>{{25, "25 millisekunder per pixel"},
+                                                {1, "1 millisekund per pixel"},
+                                                {50, "50 millisekunder per pixel"}}) {
+    form.ScrollBarMoved(value);
+    EXPECT_EQ(form.SpeedBarValueText(), text);
+  }
 }
 
 struct ChoiceRow {
