@@ -108,6 +108,14 @@ class CanvasAccessible : public QAccessibleWidget {
     }
   }
 
+  // The keys the game area takes.
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Description) {
+      return QString::fromUtf8(kGameAreaDescription);
+    }
+    return QAccessibleWidget::text(kind);
+  }
+
   int childCount() const override {
     return QAccessibleWidget::childCount() + static_cast<int>(ShownNumbers().size());
   }
@@ -200,20 +208,41 @@ void MarkAsReadOut(QLabel* label) {
   label->setProperty(kReadOut, true);
 }
 
-Announcer::Announcer(QWidget* parent) : label_(new QLabel(parent)) {
-  label_->setObjectName("Announcer");
-  label_->setProperty(kAnnouncer, true);
-  label_->setTextFormat(Qt::PlainText);
-  label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  label_->setGeometry(0, 0, 0, 0);
-  label_->hide();
+void DescribeSpeedBar(QScrollBar* bar, const Form1& game) {
+  bar->setAccessibleName(ToQString(game.SpeedBarName()));
+  bar->setAccessibleDescription(ToQString(game.SpeedBarValueText()));
 }
 
-// Hidden and shown again, so that the same text twice is heard twice.
+Announcer::Announcer(QWidget* parent) : parent_(parent) {
+  notifications_.push_back(NewNotification());
+}
+
+QLabel* Announcer::NewNotification() {
+  auto* label = new QLabel(parent_);
+  label->setObjectName("Announcer");
+  label->setProperty(kAnnouncer, true);
+  label->setTextFormat(Qt::PlainText);
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  label->setGeometry(0, 0, 0, 0);
+  label->hide();
+  return label;
+}
+
+// A new notification for each text, so that the same text twice is heard twice and no text
+// takes the place of one that a screen reader has yet to read.
 void Announcer::Announce(const QString& text) {
-  label_->hide();
-  label_->setText(text);
-  label_->show();
+  if (used_) {
+    notifications_.back()->hide();
+    notifications_.push_back(NewNotification());
+    while (notifications_.size() > kKept) {
+      delete notifications_.front();
+      notifications_.pop_front();
+    }
+  }
+  used_ = true;
+  QLabel* label = notifications_.back();
+  label->setText(text);
+  label->show();
 }
 
 }  // namespace krokvall::qt

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QLabel>
+#include <QScrollBar>
+#include <deque>
+
+#include "window/form1.h"
 
 namespace krokvall::qt {
 
@@ -9,7 +13,8 @@ namespace krokvall::qt {
 //   its number and placed where it is drawn;
 // - a read-out by its own text, so that an empty one reads as empty (Qt would name it after the
 //   frame that holds it);
-// - what a throw came to, as a notification that appears anew with each throw;
+// - the game area's keys, in its description;
+// - what a throw came to, as a notification of its own for each throw;
 // - the "Nä!" box as the alert it is.
 // Installed once, before the window is built.
 void InstallAccessibility();
@@ -17,18 +22,31 @@ void InstallAccessibility();
 // Marks a label as a read-out, named by its text alone.
 void MarkAsReadOut(QLabel* label);
 
-// Tells a screen reader what just happened, once, without moving the keyboard focus: a
-// notification named by the text, which AT-SPI reports as shown with each new text. It paints
-// nothing, and holds the last text for a screen reader's review.
+// Names the speed bar after its menu item and tells its value in words, as the game has them:
+// the value as the milliseconds a line takes per pixel, in the bar's description (Qt gives AT-SPI
+// no text of a value of its own). Called whenever the bar changes.
+void DescribeSpeedBar(QScrollBar* bar, const Form1& game);
+
+// Tells a screen reader what just happened, once, without moving the keyboard focus: each text
+// a notification of its own, named by it, which AT-SPI reports as shown. A screen reader that
+// comes to a notification late, after more throws, still reads that one's own words: the
+// notifications of the last kKept texts stay, hidden but for the latest, which holds the last
+// text for a screen reader's review. They paint nothing.
 class Announcer {
  public:
+  static constexpr std::size_t kKept = 16;
+
   explicit Announcer(QWidget* parent);
 
   void Announce(const QString& text);
-  const QLabel* Notification() const { return label_; }
+  const QLabel* Notification() const { return notifications_.back(); }
 
  private:
-  QLabel* label_;
+  QLabel* NewNotification();
+
+  QWidget* parent_;
+  std::deque<QLabel*> notifications_;  // the oldest first, each a child of parent_
+  bool used_ = false;                  // the latest has told a text
 };
 
 }  // namespace krokvall::qt

@@ -129,5 +129,49 @@ class ToAScreenReader(desktop.GameTest):
         self.wait_for_panel("Antal kast", "2")
 
 
+    def test_a_reader_that_comes_late_still_hears_each_of_three_quick_throws_in_its_own_words(self):
+        self.game.focus()
+        self.game.choose_game(0)  # round the clock; the lines stand still until SpelNivå
+        self.wait_for_panel("Träffa", "1")
+        self.reader.listen("object:state-changed:showing")
+        self.reader.heard(0.3)
+        # Three throws 20 ms apart, and only then does the reader come to their events, as a
+        # reader busy speaking does: each event must still read as its own throw.
+        self.game.keys("space", "space", "space", delay_ms=20)
+        self.wait_for_panel("Antal kast", "3")
+        told = []
+        wait_for(lambda: told.extend(e.name for e in self.reader.heard(0.05)
+                                     if e.appeared("notification")) or len(told) >= 3,
+                 "three throws heard")
+        told += [e.name for e in self.reader.heard(0.5) if e.appeared("notification")]
+        self.assertEqual(told, ["Utfall 0, Träffa 1", "Utfall 0, Träffa 1",
+                                "Utfall 0, Träffa 1, Hämta pilarna"])
+
+    def test_names_the_speed_bar_after_its_menu_item_and_tells_its_value_in_words(self):
+        self.game.focus()
+        self.game.menu("alt+i", "s")
+        bar = wait_for(lambda: next((n for n in self.reader._descendants(self.reader.window)
+                                     if n.getRoleName() == "scroll bar" and self.reader._showing(n)),
+                                    None), "the shown speed bar on the accessibility bus")
+
+        def read():
+            bar.clearCache()
+            return bar.name, bar.description, bar.queryValue().currentValue
+
+        self.assertEqual(read(), ("SpelNivå", "25 millisekunder per pixel", 25))
+        # Right makes the game faster: a millisecond less per pixel.
+        self.game.keys("Tab", "Right")
+        wait_for(lambda: read()[2] == 24, "the bar one step to the right")
+        self.assertEqual(read(), ("SpelNivå", "24 millisekunder per pixel", 24))
+        # At either end, whichever the key goes to: one millisecond, or fifty.
+        value = 24
+        for key in ("Home", "End"):
+            self.game.keys(key)
+            value = wait_for(lambda was=value: (v := read()[2]) in (1, 50) and v != was and v,
+                             f"the bar at an end by {key}")
+            self.assertEqual(read(), ("SpelNivå", {1: "1 millisekund per pixel",
+                                                   50: "50 millisekunder per pixel"}[value], value))
+
+
 if __name__ == "__main__":
     desktop.main()
