@@ -207,6 +207,7 @@ void MainWindow::ApplyScrollBar() {
   scrollBar_->setPageStep(model.largeChange);
   scrollBar_->setValue(model.value);
   scrollBar_->setVisible(model.visible);
+  DescribeSpeedBar(scrollBar_, Game());
 }
 
 void MainWindow::ApplyMenus() {
