@@ -118,6 +118,7 @@ struct ScrollBarModel {
   float left, top, width, height;
   bool visible;
   int min, max, value, smallChange, largeChange;
+  std::string name, valueText;  // for assistive technology
 };
 
 struct MenuItemModel {
@@ -125,6 +126,7 @@ struct MenuItemModel {
   std::string caption;
   bool checked, enabled, visible, separator;
   std::string accessKey;
+  bool toggles;
 };
 
 // A plain object of the given fields, for the report's small shapes.
@@ -299,6 +301,8 @@ class GamePage {
     val report =
         Report(game_.TakeChanges(FromMilliseconds(nowMs)), game_.TakeMessageToShow(), true);
     report.set("client", Object({{"width", val(kClientWidth)}, {"height", val(kClientHeight)}}));
+    report.set("gameArea",
+               Object({{"name", val(kGameAreaName)}, {"description", val(kGameAreaDescription)}}));
     report.set("systemColors",
                Object({{"buttonFace", val(CssColor(ctl::Color::ButtonFace()))},
                        {"buttonShadow", val(CssColor(ctl::Color::ButtonShadow()))}}));
@@ -447,7 +451,8 @@ class GamePage {
       const ctl::ScrollBar& bar = Game().HScroll1;
       const ctl::Rect& p = bar.place;
       report.set("scrollBar", ScrollBarModel{p.left, p.top, p.width, p.height, bar.visible, bar.min,
-                                             bar.max, bar.value, bar.smallChange, bar.largeChange});
+                                             bar.max, bar.value, bar.smallChange, bar.largeChange,
+                                             Game().SpeedBarName(), Game().SpeedBarValueText()});
     }
     if (everything || changes.menusChanged) {
       report.set("menus", Menus());
@@ -569,7 +574,8 @@ class GamePage {
                                              .enabled = item.enabled,
                                              .visible = item.visible,
                                              .separator = item.IsSeparator(),
-                                             .accessKey = item.AccessKey()});
+                                             .accessKey = item.AccessKey(),
+                                             .toggles = entry.toggles});
     }
     return menus;
   }
@@ -716,7 +722,9 @@ EMSCRIPTEN_BINDINGS(krokvall) {
       .field("max", &ScrollBarModel::max)
       .field("value", &ScrollBarModel::value)
       .field("smallChange", &ScrollBarModel::smallChange)
-      .field("largeChange", &ScrollBarModel::largeChange);
+      .field("largeChange", &ScrollBarModel::largeChange)
+      .field("name", &ScrollBarModel::name)
+      .field("valueText", &ScrollBarModel::valueText);
   value_object<MenuItemModel>("MenuItemModel")
       .field("id", &MenuItemModel::id)
       .field("caption", &MenuItemModel::caption)
@@ -724,5 +732,6 @@ EMSCRIPTEN_BINDINGS(krokvall) {
       .field("enabled", &MenuItemModel::enabled)
       .field("visible", &MenuItemModel::visible)
       .field("separator", &MenuItemModel::separator)
-      .field("accessKey", &MenuItemModel::accessKey);
+      .field("accessKey", &MenuItemModel::accessKey)
+      .field("toggles", &MenuItemModel::toggles);
 }
