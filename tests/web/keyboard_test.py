@@ -315,12 +315,13 @@ class WithTheKeyboard(PageTest):
         self.next_frame()
         self.assertEqual((self.state()["stepX"], self.state()["stepY"]), (1, 1))
 
-        # A menu opened by its access key keeps every key, Tab too; Escape closes it.
+        # A menu opened by its access key keeps every key, Tab too, and its first item has the
+        # focus; Escape closes it.
         self.press("m", alt=True)
         self.wait(lambda: shown(self.driver, "#menubar .menu-title.open"), message="the menu")
         self.press(Keys.TAB)
         self.next_frame()
-        self.assertEqual(self.focused(), "board")
+        self.assertEqual(self.focused(), "menu-0-0")
         self.assertTrue(shown(self.driver, "#menubar .menu-title.open"), "Tab closed the menu")
         self.press(Keys.ARROW_UP, Keys.ARROW_LEFT, Keys.SPACE)
         self.next_frame()
@@ -329,6 +330,7 @@ class WithTheKeyboard(PageTest):
         self.press(Keys.ESCAPE)
         self.wait(lambda: not shown(self.driver, "#menubar .menu-title.open"),
                   message="the menu to close")
+        self.assertEqual(self.focused(), "board")
 
         # Tab gives the speed bar the keyboard, and Tab gives it back; so does Escape.
         for back in (Keys.TAB, Keys.ESCAPE):

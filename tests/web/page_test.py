@@ -262,10 +262,11 @@ class ThePageLoads(PageTest):
                  (i.querySelector('.access') || {textContent: ''}).textContent,
                  i.getAttribute('aria-checked')])
             }));""")
+        # Only the items that show or hide something are check boxes, and tell whether checked.
         self.assertEqual(menus, [
             {"title": "Meny", "key": "M", "items": [
-                ['Kör "klockan"', "", "false"], ["Kör 301-an", "K", "false"],
-                ["Kör 501-an", "K", "false"], "-", ["Avsluta", "A", "false"]]},
+                ['Kör "klockan"', "", None], ["Kör 301-an", "K", None],
+                ["Kör 501-an", "K", None], "-", ["Avsluta", "A", None]]},
             {"title": "Inställningar", "key": "I", "items": [["SpelNivå", "S", "false"]]},
             {"title": "Hjälp", "key": "H", "items": [["Hur gör man...?", "H", "false"]]},
         ])

@@ -1,8 +1,16 @@
 // The menu bar and its menus, by mouse and by keyboard: Alt and a title's access key opens a
 // menu, the arrows move, Enter chooses, and an item's access key chooses the one item with it or
-// steps through several.
+// steps through several. Only the left button opens a menu, as on the desktop.
+//
+// For assistive technology the bar is a menu bar of the ARIA pattern: each title a menu item
+// that tells whether its menu is expanded, each menu named after its title, and the items that
+// show or hide something check boxes that tell whether they are checked. The highlighted item has
+// the keyboard focus while its menu is open; closing the menu gives the focus back to whoever had
+// it before.
 
 import { div } from "./look.js";
+
+const kLeftButton = 0; // MouseEvent.button
 
 // "&Kör 301-an": the letter after "&" is the access key, shown underlined.
 function accessKey(caption) {
@@ -36,6 +44,7 @@ export class Menus {
   #menus = []; // each title's elements, its shown rows and its highlighted row
   #model = []; // the menus as last reported
   #open = -1;
+  #focusBefore = null; // who had the keyboard focus before a menu opened
 
   // Built in `bar`. `choose(id)` runs a menu item; `blocked()` is true while the window takes
   // no input.
@@ -44,6 +53,8 @@ export class Menus {
     this.#choose = choose;
     this.#blocked = blocked;
     document.addEventListener("keydown", (event) => this.#onKey(event));
+    // The desktop's menu bar has no menu of the browser's.
+    bar.addEventListener("contextmenu", (event) => event.preventDefault());
   }
 
   get isOpen() {
@@ -51,8 +62,25 @@ export class Menus {
   }
 
   close() {
+    const hadFocus = this.#bar.contains(document.activeElement);
+    this.#shut();
+    const before = this.#focusBefore;
+    this.#focusBefore = null;
+    if (hadFocus) {
+      if (before && before.isConnected) {
+        before.focus({ preventScroll: true });
+      }
+      if (this.#bar.contains(document.activeElement)) {
+        document.activeElement.blur();
+      }
+    }
+  }
+
+  // Every menu closed and no item highlighted, the focus left where it is.
+  #shut() {
     for (const menu of this.#menus) {
       menu.title.classList.remove("open");
+      menu.title.setAttribute("aria-expanded", "false");
       menu.active = -1;
       menu.items.forEach((row) => row.classList.remove("active"));
     }
@@ -61,24 +89,43 @@ export class Menus {
 
   apply(menus) {
     const open = this.#open;
+    const active = open >= 0 ? this.#menus[open].active : -1;
+    const focusBefore = this.#focusBefore;
+    const hadFocus = this.#bar.contains(document.activeElement);
     this.#bar.replaceChildren();
     this.#model = menus;
     this.#menus = menus.map((menu, index) => this.#buildMenu(menu, index));
     if (open >= 0) {
       this.#openMenu(open);
+      this.#focusBefore = focusBefore;
+      if (active >= 0) {
+        this.#highlight(open, Math.min(active, this.#menus[open].items.length - 1));
+      } else if (hadFocus) {
+        this.#menus[open].title.focus({ preventScroll: true });
+      }
     }
   }
 
   #buildMenu(menu, index) {
+    const name = plainCaption(menu.caption);
     const title = div("menu-title");
+    title.id = `menu-${index}`;
+    title.tabIndex = -1;
     title.setAttribute("role", "menuitem");
-    title.setAttribute("aria-haspopup", "true");
-    title.dataset.menu = plainCaption(menu.caption);
+    title.setAttribute("aria-haspopup", "menu");
+    title.setAttribute("aria-expanded", "false");
+    title.setAttribute("aria-label", name);
+    const key = accessKey(menu.caption);
+    if (key) {
+      title.setAttribute("aria-keyshortcuts", `Alt+${key.toUpperCase()}`);
+    }
+    title.dataset.menu = name;
     const caption = document.createElement("span");
     caption.className = "menu-caption";
     caption.append(...captionNodes(menu.caption));
     const popup = div("menu-popup");
     popup.setAttribute("role", "menu");
+    popup.setAttribute("aria-label", name);
     const items = [];
     for (const item of menu.items) {
       if (!item.visible) {
@@ -91,12 +138,22 @@ export class Menus {
         continue;
       }
       const row = div("menu-item" + (item.enabled ? "" : " disabled"));
-      row.setAttribute("role", "menuitemcheckbox");
-      row.setAttribute("aria-checked", item.checked ? "true" : "false");
+      row.id = `menu-${index}-${items.length}`;
+      row.tabIndex = -1;
+      if (item.toggles) {
+        row.setAttribute("role", "menuitemcheckbox");
+        row.setAttribute("aria-checked", item.checked ? "true" : "false");
+      } else {
+        row.setAttribute("role", "menuitem");
+      }
+      if (!item.enabled) {
+        row.setAttribute("aria-disabled", "true");
+      }
       row.dataset.id = item.id;
       row.dataset.caption = plainCaption(item.caption);
       const check = document.createElement("span");
       check.className = "check";
+      check.setAttribute("aria-hidden", "true");
       check.textContent = item.checked ? "✓" : "";
       const text = document.createElement("span");
       text.className = "text";
@@ -118,6 +175,9 @@ export class Menus {
         return;
       }
       event.preventDefault();
+      if (event.button !== kLeftButton) {
+        return;
+      }
       if (this.#open === index) {
         this.close();
       } else {
@@ -134,18 +194,31 @@ export class Menus {
   }
 
   #openMenu(index, firstItem = false) {
-    this.close();
+    if (this.#open < 0 && !this.#bar.contains(document.activeElement)) {
+      this.#focusBefore = document.activeElement;
+    }
+    const hadFocus = this.#bar.contains(document.activeElement);
+    this.#shut();
     this.#open = index;
-    this.#menus[index].title.classList.add("open");
+    const title = this.#menus[index].title;
+    title.classList.add("open");
+    title.setAttribute("aria-expanded", "true");
     if (firstItem) {
       this.#highlight(index, 0);
+    } else if (hadFocus) {
+      // The menu another title had open: its item's focus goes to this title.
+      title.focus({ preventScroll: true });
     }
   }
 
+  // The highlighted item takes the focus, which a screen reader reads.
   #highlight(menuIndex, itemIndex) {
     const menu = this.#menus[menuIndex];
     menu.active = itemIndex;
     menu.items.forEach((row, i) => row.classList.toggle("active", i === itemIndex));
+    if (itemIndex >= 0 && itemIndex < menu.items.length) {
+      menu.items[itemIndex].focus({ preventScroll: true });
+    }
   }
 
   #run(item) {
