@@ -1,19 +1,30 @@
-// What each throw came to, for a screen reader: a polite live region, unseen, whose text is the
-// game's own account of the throw. A screen reader says it once, when it is free, and the focus
-// stays where it is.
+// What each throw came to, for a screen reader: a polite live region, unseen, that takes each
+// throw's account, in the game's own words, as a line of its own. A screen reader says each new
+// line once, when it is free, and the focus stays where it is. Two throws that one display frame
+// shows (a double click) are two lines, where one text put in the other's place would be heard
+// once; and the same words twice are two lines, heard twice.
 
 export class Announcer {
   #region;
-  #alternate = false;
+  #said = []; // the lines of the last display frame that told of a throw
+  #saying = false; // lines are being added in this task
 
   constructor(region) {
     this.#region = region;
   }
 
-  // The same words twice are still two throws: every other text ends in a no-break space, so
-  // that the region's text changes with each one.
   say(text) {
-    this.#alternate = !this.#alternate;
-    this.#region.textContent = this.#alternate ? text : `${text}\u00a0`;
+    // The lines of an earlier frame have been read into the page's accessibility tree by now,
+    // and go; a line that goes is not read again.
+    if (!this.#saying) {
+      this.#saying = true;
+      this.#said.forEach((line) => line.remove());
+      this.#said = [];
+      queueMicrotask(() => (this.#saying = false));
+    }
+    const line = document.createElement("div");
+    line.textContent = text;
+    this.#region.appendChild(line);
+    this.#said.push(line);
   }
 }
