@@ -2,6 +2,7 @@
 // that shows it.
 
 export function createWindow({
+  board,
   painter,
   frames,
   speedBar,
@@ -15,6 +16,11 @@ export function createWindow({
     show(report) {
       if (report.client) {
         painter.setSize(report.client);
+      }
+      // What a screen reader calls the board and how it tells of its keys.
+      if (report.gameArea) {
+        board.setAttribute("aria-label", report.gameArea.name);
+        board.setAttribute("aria-description", report.gameArea.description);
       }
       if (report.systemColors) {
         const style = document.documentElement.style;

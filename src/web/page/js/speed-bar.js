@@ -2,7 +2,8 @@
 // be the larger. The thumb's value is taken when it is released; the arrows step by the small
 // change and a click on the track by the large change. The wheel steps it as the desktop's bar
 // takes the wheel: turned down towards the right end, by three small changes a notch but never
-// more than the large change, and a part of a notch (a touchpad's) is kept for the next.
+// more than the large change, and a part of a notch (a touchpad's) is kept for the next. A screen
+// reader hears the bar by the name and the value in words that the game gives it.
 
 import { div, place } from "./look.js";
 
@@ -22,17 +23,19 @@ export class SpeedBar {
   #dragging = null;
   #wheelSteps = 0; // the part of a step the wheel turned so far
   #moved;
+  #leave;
 
   // Built in `parent`. `moved(value)` tells the game the bar's new value; `blocked()` is true
-  // while the window takes no input.
-  constructor(parent, { moved, blocked }) {
+  // while the window takes no input; `leave()` gives the keyboard back to the board when the bar
+  // is hidden while it has it.
+  constructor(parent, { moved, blocked, leave }) {
     this.#moved = moved;
+    this.#leave = leave;
     const root = div("scrollbar");
     root.id = "HScroll1";
     root.tabIndex = 0;
     root.setAttribute("role", "scrollbar");
     root.setAttribute("aria-orientation", "horizontal");
-    root.setAttribute("aria-label", "SpelNivå");
     const left = div("arrow left");
     const track = div("track");
     const thumb = div("thumb");
@@ -123,9 +126,14 @@ export class SpeedBar {
     const root = this.#root;
     place(root, model);
     root.style.display = model.visible ? "" : "none";
+    root.setAttribute("aria-label", model.name);
     root.setAttribute("aria-valuemin", Math.min(model.min, model.max));
     root.setAttribute("aria-valuemax", Math.max(model.min, model.max));
     root.setAttribute("aria-valuenow", model.value);
+    root.setAttribute("aria-valuetext", model.valueText);
+    if (!model.visible && root.contains(document.activeElement)) {
+      this.#leave();
+    }
     if (!this.#dragging) {
       this.#placeThumb();
     }
