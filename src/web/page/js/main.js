@@ -88,6 +88,7 @@ function openWindow(bridge) {
   const speedBar = new SpeedBar(byId("controls"), {
     moved: input((value) => bridge.scrollBarMoved(value)),
     blocked,
+    leave: () => board.focus({ preventScroll: true }),
   });
   const menus = new Menus(byId("menubar"), { choose: input((id) => bridge.menu(id)), blocked });
   bindPointer(byId("board"), byId("client"), {
@@ -108,6 +109,7 @@ function openWindow(bridge) {
   const frames = new Frames(byId("controls"));
   const announcer = new Announcer(byId("announcer"));
   view = createWindow({
+    board,
     painter,
     frames,
     speedBar,
