@@ -228,15 +228,16 @@ class ToAScreenReader(PageTest):
         heard, seen = [], set()
         throws = 0
         while throws < THROWS:
-            before = int(self.throw_count() or 0), shown(self.driver, "#frame-3")
+            # The pair's throws: a click with three darts on the board collects them.
+            darts = self.state()["dartsOnBoard"]
+            expected = throws + (1 if darts >= len(VISIT) - 1 else 2)
             # Two clicks as fast as DevTools sends them, which one display frame shows.
             for count in (1, 2):
                 for kind in ("mousePressed", "mouseReleased"):
                     devtools.post("Input.dispatchMouseEvent", {
                         "type": kind, "x": x, "y": y, "button": "left", "clickCount": count})
             devtools.flush()
-            self.wait(lambda b=before: int(self.throw_count() or 0) > b[0],
-                      message="the pair thrown")
+            self.wait(lambda: int(self.throw_count() or 0) == expected, message="the pair thrown")
             # The lines the live region took that a reader has not yet been told of.
             self.next_frame()
             lines = [n for n in Tree(self.driver).of_element(self.driver, region).descendants()
