@@ -60,6 +60,14 @@ class ToAScreenReader(desktop.GameTest):
                            "a focused object in the window")
         self.assertEqual([n.name for n in focused], ["Darttavlan"])
 
+    def test_tells_the_keys_of_the_game_area_in_its_description_as_the_page_does(self):
+        self.game.focus()
+        focused = wait_for(lambda: [n for n in self.reader._descendants(self.reader.window)
+                                    if n.getState().contains(self.reader._pyatspi.STATE_FOCUSED)],
+                           "a focused object in the window")
+        self.assertEqual([(n.name, n.description) for n in focused],
+                         [("Darttavlan", "Piltangenterna styr siktlinjerna, mellanslag kastar en pil.")])
+
     def test_reads_an_empty_read_out_as_empty(self):
         self.reader.menu_item("Meny", 'Kör "klockan"')
         wait_for(lambda: self.reader.panel()["Träffa"] == "1", '"Träffa" showing 1')
