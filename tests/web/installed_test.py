@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The web page as an installed app and without a network, what a first game downloads, and the
-page on nginx with the example site of src/web/host.
+"""The web page as an installed app and without a network, its service worker's cache against
+broken, lost and newer files, what a first game downloads, the page on nginx with the example site
+of src/web/host, installed with its install command, and the development server (serve-web.sh).
 
     installed_test.py --page build-web/page --unsealed build-web/page-unsealed
                       --tool src/web/tools/page_files.py --worker src/web/page/service-worker.js
@@ -240,9 +241,9 @@ def install_page(build, root, *options):
 
 def load_installer():
     """The install command as a module, for a test that looks at each of its steps."""
-    spec = importlib.util.spec_from_file_location("install_page", INSTALL)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("install_page", INSTALL)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
@@ -602,7 +603,8 @@ class Installing(Visits):
         manifest = json.loads(shown["data"])
         self.assertEqual((manifest["name"], manifest["short_name"]), (TITLE, TITLE.split()[0]))
         self.assertEqual(manifest["display"], "standalone")
-        # The theme is the window's colour, as the page draws it.
+        # The theme is the window's colour, as the page draws it once it has painted.
+        browser.wait_for(self.driver, "return window.krokvall.paints > 0")
         colour = self.driver.execute_async_script(
             "const [x, y, done] = arguments;"
             "window.krokvall.pixels().then((image) => {"
