@@ -13,6 +13,7 @@ played in a headless Chromium as in page_test.py.
 
 import argparse
 import base64
+import contextlib
 import gzip
 import hashlib
 import importlib.util
@@ -263,12 +264,16 @@ class Visits(unittest.TestCase):
     def setUp(self):
         self.page = copy_page()
         self.addCleanup(shutil.rmtree, self.page, True)
-        self.server = browser.serve(self.page)
+        self.server = self.serve()
         self.address, self.requests = self.server.__enter__()
         self.addCleanup(self.stop_server)
         chrome = browser.chromium()
         self.driver = chrome.__enter__()
         self.addCleanup(chrome.__exit__, None, None, None)
+
+    def serve(self):
+        """The server of the page's copy: yields its address and the paths asked for."""
+        return browser.serve(self.page)
 
     def stop_server(self):
         if self.server:
@@ -445,6 +450,15 @@ class BrokenFiles(Visits):
         self.wait_for_whole_cache()
         self.stop_server()
         play_a_dart(self.driver, self.visit())
+
+
+class BrokenFilesOnTheExampleHost(BrokenFiles):
+    """The same on nginx with the example site, whose hashed files the browser may keep."""
+
+    @contextlib.contextmanager
+    def serve(self):
+        with nginx_host.serve(self.page) as address:
+            yield address, None
 
 
 class ALostCache(Visits):
