@@ -61,12 +61,13 @@ bench=(
 )
 
 # The web page: CMake with Ninja, emscripten with the acorn parser its tools need, the fonts that
-# the page ships, Python for its icon and its server, fonttools with brotli, which cut the fonts
-# down to the game's characters as WOFF2, and esbuild, which writes the page's scripts as they
-# are served, without their comments and spaces.
+# the page ships, Python for its icon, fonttools with brotli, which cut the fonts down to the
+# game's characters as WOFF2 (brotli also writes the .br beside each file), esbuild, which writes
+# the page's scripts as they are served, without their comments and spaces, and nginx with its
+# brotli_static module, which serves the page with the example site (serve-web.sh).
 web=(
   cmake ninja-build emscripten node-acorn fonts-liberation2 python3
-  python3-fonttools python3-brotli esbuild
+  python3-fonttools python3-brotli esbuild nginx libnginx-mod-http-brotli-static
 )
 
 usage() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The web page as an installed app and without a network, what a first game downloads, and the
-page on nginx with the example site of src/web/host.
+"""The web page as an installed app and without a network, its service worker's cache against
+broken, lost and newer files, what a first game downloads, the page on nginx with the example site
+of src/web/host, installed with its install command, and the development server (serve-web.sh).
 
     installed_test.py --page build-web/page --unsealed build-web/page-unsealed
                       --tool src/web/tools/page_files.py --worker src/web/page/service-worker.js
@@ -11,11 +12,18 @@ played in a headless Chromium as in page_test.py.
 """
 
 import argparse
+import base64
+import contextlib
 import gzip
+import hashlib
+import importlib.util
 import json
 import os
 import re
+import select
 import shutil
+import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -25,7 +33,8 @@ import unittest
 import urllib.parse
 import urllib.request
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
 
 import browser  # noqa: E402
 import nginx_host  # noqa: E402
@@ -47,6 +56,11 @@ FAMILY_NAME_IDS = (1, 3, 4, 6, 16, 17)
 KEPT_FOR_GOOD = "public, max-age=31536000, immutable"  # a file named by its content's hash
 ASKED_AGAIN = "no-cache"
 TEXT_FILES = (".html", ".css", ".js", ".webmanifest")
+HOST = os.path.join(HERE, "..", "..", "src", "web", "host")
+INSTALL = os.path.join(HOST, "install_page.py")
+SERVE_WEB = os.path.join(HERE, "..", "..", "scripts", "serve-web.sh")
+ERROR_CACHE = "no-store"  # an error, which the next request may no longer meet
+SCRIPT_CHANGE = b'\nglobalThis.krokvallBuild = "new";\n'  # a statement that minifying keeps
 
 
 def worker_files(page):
@@ -91,16 +105,99 @@ def append_to(name, data):
     return change
 
 
+def build_elsewhere(page, change):
+    """A new build of `page` in a folder of its own, sealed as the build seals it from its files
+    after `change(folder)` has edited them; the caller removes the folder."""
+    folder = tempfile.mkdtemp(prefix="krokvall-build-")
+    stage = tempfile.mkdtemp(prefix="krokvall-unsealed-")
+    try:
+        shutil.copytree(ARGS.unsealed, stage, dirs_exist_ok=True)
+        change(stage)
+        subprocess.run([sys.executable, ARGS.tool, "seal", "--from", stage, "--page", folder,
+                        "--worker", ARGS.worker, *seal_args(page)], check=True)
+    finally:
+        shutil.rmtree(stage, True)
+    return folder
+
+
+def changes(*each):
+    def change(folder):
+        for one in each:
+            one(folder)
+    return change
+
+
+def leb128(value):
+    out = bytearray()
+    while True:
+        byte, value = value & 0x7F, value >> 7
+        out.append(byte | (0x80 if value else 0))
+        if not value:
+            return bytes(out)
+
+
+def wasm_section(payload):
+    """A change that adds a custom section to the core's WebAssembly: another file, as valid."""
+    name = b"krokvall-test"
+    body = leb128(len(name)) + name + payload
+    return append_to("krokvall.wasm", b"\x00" + leb128(len(body)) + body)
+
+
+def new_background(folder):
+    append_to("krokvall.css",
+              f"\nhtml, body {{ background: {NEW_BACKGROUND}; }}\n".encode())(folder)
+
+
+def copy_over(build, page, cut=()):
+    """Copies `build` over `page` as `cp -r` does, but each file of `cut` (by its own name) is
+    written half, as a copy still under way leaves it, and its compressed forms not yet."""
+    cut_names = {served_names(build)[name] for name in cut}
+    for folder, _, files in os.walk(build):
+        for file in files:
+            source = os.path.join(folder, file)
+            name = os.path.relpath(source, build)
+            target = os.path.join(page, name)
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            if name in cut_names:
+                with open(source, "rb") as f:
+                    data = f.read()
+                with open(target, "wb") as f:
+                    f.write(data[:len(data) // 2])
+            elif not any(name == c + ext for c in cut_names for ext in (".gz", ".br")):
+                shutil.copyfile(source, target)
+
+
 def texts_naming(page, name):
-    """The page's text files that name `name`."""
+    """The page's text files that name `name`: by its path from the page's folder, or, from a
+    file beside it, as ./NAME."""
+    folder, base = os.path.split(name)
     naming = []
-    for folder, _, files in os.walk(page):
+    for parent, _, files in os.walk(page):
         for file in files:
             if file.endswith(TEXT_FILES):
-                with open(os.path.join(folder, file), encoding="utf-8") as f:
-                    if name in f.read():
-                        naming.append(os.path.relpath(os.path.join(folder, file), page))
+                path = os.path.relpath(os.path.join(parent, file), page)
+                with open(os.path.join(page, path), encoding="utf-8") as f:
+                    text = f.read()
+                if name in text or (folder and os.path.dirname(path) == folder
+                                    and f"./{base}" in text):
+                    naming.append(path)
     return sorted(naming)
+
+
+def renamed_with(page, plain):
+    """The files whose names a change of `plain` changes: itself, and each file named by its
+    hash that names one of those."""
+    served = served_names(page)
+    own = {name: p for p, name in served.items()}
+    renamed = {plain}
+    pending = [plain]
+    while pending:
+        for namer in texts_naming(page, served[pending.pop()]):
+            other = own.get(namer)
+            if other is not None and served[other] != other and other not in renamed:
+                renamed.add(other)
+                pending.append(other)
+    return renamed
 
 
 def png_size(path):
@@ -115,6 +212,40 @@ def copy_page():
     directory = tempfile.mkdtemp(prefix="krokvall-page-")
     shutil.copytree(ARGS.page, directory, dirs_exist_ok=True)
     return directory
+
+
+class _NoRedirects(urllib.request.HTTPRedirectHandler):
+    def redirect_request(self, *args, **kwargs):
+        return None
+
+
+_OPENER = urllib.request.build_opener(_NoRedirects)
+
+
+def fetch(address, **headers):
+    """Status, headers and body of one GET, redirects not followed."""
+    request = urllib.request.Request(address, headers=headers)
+    try:
+        with _OPENER.open(request, timeout=30) as response:
+            return response.status, response.headers, response.read()
+    except urllib.error.HTTPError as error:
+        with error:
+            return error.code, error.headers, error.read()
+
+
+def install_page(build, root, *options):
+    """Installs `build` into the host's folder `root` with the install command the README gives
+    hosts."""
+    subprocess.run([sys.executable, INSTALL, build, root, *options], check=True,
+                   stdout=subprocess.DEVNULL)
+
+
+def load_installer():
+    """The install command as a module, for a test that looks at each of its steps."""
+    found = importlib.util.spec_from_file_location("install_page", INSTALL)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
+    return module
 
 
 def play_a_dart(driver, player):
@@ -133,12 +264,16 @@ class Visits(unittest.TestCase):
     def setUp(self):
         self.page = copy_page()
         self.addCleanup(shutil.rmtree, self.page, True)
-        self.server = browser.serve(self.page)
+        self.server = self.serve()
         self.address, self.requests = self.server.__enter__()
         self.addCleanup(self.stop_server)
         chrome = browser.chromium()
         self.driver = chrome.__enter__()
         self.addCleanup(chrome.__exit__, None, None, None)
+
+    def serve(self):
+        """The server of the page's copy: yields its address and the paths asked for."""
+        return browser.serve(self.page)
 
     def stop_server(self):
         if self.server:
@@ -159,6 +294,71 @@ class Visits(unittest.TestCase):
     def caches(self):
         return self.driver.execute_async_script(
             "const done = arguments[arguments.length - 1]; caches.keys().then(done);")
+
+    def cached(self):
+        """The addresses that the worker's caches hold, each cache's."""
+        return self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            (async () => {
+              const held = {};
+              for (const name of await caches.keys()) {
+                held[name] = (await (await caches.open(name)).keys()).map((r) => r.url).sort();
+              }
+              return held;
+            })().then(done, (error) => done(String(error)));""")
+
+    def listed(self, page=None):
+        """The addresses of the files that the page's worker keeps."""
+        return sorted(urllib.parse.urljoin(self.address, name)
+                      for name in worker_files(page or self.page))
+
+    def wait_for_new_cache(self, old_cache):
+        """Until the worker of a new build has replaced the cache `old_cache`."""
+        deadline = time.monotonic() + 20
+        while True:
+            keys = self.caches()
+            if len(keys) == 1 and keys[0] != old_cache:
+                return keys[0]
+            self.assertLess(time.monotonic(), deadline, f"the caches stayed {keys}")
+            time.sleep(0.05)
+
+    def wait_for_whole_cache(self):
+        deadline = time.monotonic() + 20
+        while True:
+            held = self.cached()
+            if isinstance(held, dict) and list(held.values()) == [self.listed()]:
+                return
+            self.assertLess(time.monotonic(), deadline,
+                            f"the cache holds {held}, not the {len(self.listed())} listed files")
+            time.sleep(0.1)
+
+    def update_ends(self):
+        """Until the worker's check for a new build, and the install of one it found, have ended:
+        a player's visit lasts that long."""
+        error = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            (async () => {
+              const registration = await navigator.serviceWorker.getRegistration();
+              await registration.update().catch(() => {});
+              const worker = registration.installing;
+              if (worker) {
+                await new Promise((resolve) => {
+                  const ended = () => worker.state !== "installing" && resolve();
+                  worker.addEventListener("statechange", ended);
+                  ended();
+                });
+              }
+            })().then(() => done(null), (error) => done(String(error)));""")
+        self.assertIsNone(error)
+
+    def started(self):
+        """Loads the page once; whether the game started, and what stopped it if not."""
+        self.driver.get(self.address)
+        browser.wait_for(self.driver, "return window.krokvall && (window.krokvall.ready || "
+                         "window.krokvall.errors.length > 0)", 20)
+        return self.driver.execute_script(
+            "return [window.krokvall.ready === true, document.getElementById('notice-text')"
+            ".textContent]")
 
 class OfflineAndUpdates(Visits):
     def test_after_one_visit_the_game_loads_and_plays_without_the_server(self):
@@ -197,6 +397,202 @@ class OfflineAndUpdates(Visits):
         play_a_dart(self.driver, player)
 
 
+class BrokenFiles(Visits):
+    """A file that arrives cut, as a copy still under way on the host leaves it, is never kept;
+    a core that the cache holds cut is dropped with the cache and asked of the server again."""
+
+    def test_a_core_cut_by_a_copy_under_way_is_never_kept_and_the_whole_copy_is_taken(self):
+        self.visit()
+        self.wait_for_worker()
+        (old_cache,) = self.caches()
+        old_background = self.background()
+        new = build_elsewhere(self.page, changes(new_background, wasm_section(b"cut")))
+        self.addCleanup(shutil.rmtree, new, True)
+        copy_over(new, self.page, cut=("krokvall.wasm",))
+        failed = []
+        for _ in range(4):
+            started, notice = self.started()
+            if not started:
+                failed.append(notice)
+            else:
+                self.assertEqual(self.background(), old_background)
+                self.update_ends()
+        self.assertEqual(failed, [], f"{len(failed)} of 4 visits failed")
+        # The copy ends; the next visit finds the new build whole, and the one after shows it.
+        copy_over(new, self.page)
+        self.visit()
+        self.wait_for_new_cache(old_cache)
+        self.visit()
+        self.assertEqual(self.background(), NEW_BACKGROUND)
+        self.stop_server()
+        play_a_dart(self.driver, self.visit())
+
+    def test_a_kept_core_that_does_not_compile_is_dropped_and_loaded_from_the_server(self):
+        self.visit()
+        self.wait_for_worker()
+        wasm = served_names(self.page)["krokvall.wasm"]
+        error = self.driver.execute_async_script("""
+            const [name, done] = arguments;
+            (async () => {
+              const [key] = await caches.keys();
+              const cache = await caches.open(key);
+              const url = new URL(name, location.href).href;
+              const whole = await (await cache.match(url)).arrayBuffer();
+              const headers = { "Content-Type": "application/wasm" };
+              await cache.put(url, new Response(whole.slice(0, whole.byteLength >> 1), { headers }));
+            })().then(() => done(null), (error) => done(String(error)));""", wasm)
+        self.assertIsNone(error)
+        started, notice = self.started()
+        self.assertTrue(started, notice)
+        play_a_dart(self.driver, page_test.Player(self.driver))
+        # The next visit finds every file kept again, the core whole, and the game plays offline.
+        self.visit()
+        self.wait_for_whole_cache()
+        self.stop_server()
+        play_a_dart(self.driver, self.visit())
+
+
+class BrokenFilesOnTheExampleHost(BrokenFiles):
+    """The same on nginx with the example site, whose hashed files the browser may keep."""
+
+    @contextlib.contextmanager
+    def serve(self):
+        with nginx_host.serve(self.page) as address:
+            yield address, None
+
+
+class ALostCache(Visits):
+    """The worker's cache, or a file of it, lost: online visits put back whatever it lacks, and
+    the game plays offline again."""
+
+    def lost(self, lose):
+        self.visit()
+        self.wait_for_worker()
+        lose()
+        for _ in range(3):
+            self.visit()
+        self.wait_for_whole_cache()
+        self.stop_server()
+        play_a_dart(self.driver, self.visit())
+
+    def script(self, source):
+        error = self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            f"(async () => {{ {source} }})().then(() => done(null), (e) => done(String(e)));")
+        self.assertIsNone(error)
+
+    def test_a_deleted_cache(self):
+        self.lost(lambda: self.script(
+            "for (const name of await caches.keys()) { await caches.delete(name); }"))
+
+    def test_a_deleted_file(self):
+        wasm = served_names(self.page)["krokvall.wasm"]
+        self.lost(lambda: self.script(
+            f"const [key] = await caches.keys();"
+            f"await (await caches.open(key)).delete(new URL({json.dumps(wasm)}, location.href));"))
+
+    def test_the_cache_storage_cleared(self):
+        origin = self.address.rstrip("/")
+        self.lost(lambda: self.driver.execute_cdp_cmd(
+            "Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "cache_storage"}))
+
+
+def mark_scripts(folder):
+    """A change to every script of the page, so that no script of the new build is the old one's."""
+    for name in os.listdir(os.path.join(folder, "js")):
+        if name.endswith(".js"):
+            append_to(os.path.join("js", name), SCRIPT_CHANGE)(folder)
+
+
+class AnOldTab(Visits):
+    """A tab of the old build that shows only after an update, when the new build's worker has
+    taken it over and dropped the old cache, runs files of its own build only."""
+
+    def window_state(self, state):
+        window = self.driver.execute_cdp_cmd("Browser.getWindowForTarget", {})["windowId"]
+        self.driver.execute_cdp_cmd("Browser.setWindowBounds",
+                                    {"windowId": window, "bounds": {"windowState": state}})
+
+    def test_shown_after_an_update_it_runs_its_own_builds_scripts(self):
+        self.visit()
+        self.wait_for_worker()
+        (old_cache,) = self.caches()
+        old = served_names(self.page)
+        scripts = sorted(n for n in old if n.startswith("js/") and n.endswith(".js"))
+        # The old tab: loaded in a minimised window, where it paints nothing until it is shown.
+        self.window_state("minimized")
+        self.driver.get(self.address)
+        browser.wait_for(self.driver, "return window.krokvall && window.krokvall.ready", 20)
+        self.assertEqual(self.driver.execute_script("return document.visibilityState"), "hidden")
+        loaded_hidden = self.loaded()
+        old_tab = self.driver.current_window_handle
+        # The update, every script changed, copied over the old build, whose files stay a while
+        # (as the install command leaves them); a visit in another window finds it, and its
+        # worker takes over.
+        new = build_elsewhere(self.page, mark_scripts)
+        self.addCleanup(shutil.rmtree, new, True)
+        copy_over(new, self.page)
+        self.driver.switch_to.new_window("window")
+        self.visit()
+        self.wait_for_new_cache(old_cache)
+        self.driver.close()
+        self.driver.switch_to.window(old_tab)
+        self.window_state("normal")
+        browser.wait_for(self.driver, "return document.visibilityState === 'visible'", 10)
+        play_a_dart(self.driver, page_test.Player(self.driver))
+        # Every script the page runs, once each has come.
+        new_names = served_names(new)
+        wanted = {name: {old[name], new_names[name]} for name in scripts}
+        deadline = time.monotonic() + 20
+        while True:
+            ran = self.loaded()
+            if all(ran & names for names in wanted.values()):
+                break
+            self.assertLess(time.monotonic(), deadline,
+                            f"the page loaded {sorted(ran)}, not all of {scripts}")
+            time.sleep(0.05)
+        # What it loaded once shown came after the update: none of it may be the new build's,
+        # whose every script differs from the old one's.
+        late = sorted(p for p in ran - loaded_hidden if p.startswith("js/"))
+        self.assertEqual([p for p in late if p in new_names.values()], [],
+                         "the old tab ran these scripts of the new build")
+        self.assertEqual(sorted(ran & set(new_names.values()) - set(old.values())), [])
+        self.assertEqual(browser.console_errors(self.driver), [])
+
+    def loaded(self):
+        """The page's files that this tab has loaded, by their paths."""
+        urls = self.driver.execute_script(
+            "return performance.getEntriesByType('resource').map((e) => e.name)")
+        return {urllib.parse.urlsplit(url).path.lstrip("/") for url in urls}
+
+
+class FindingUpdates(Visits):
+    SLOWER = 10  # times
+    def test_a_visit_asks_for_a_new_build_as_it_starts_and_shows_it_on_the_next(self):
+        self.visit()
+        self.wait_for_worker()
+        # A check for a new build that the browser makes a moment after the worker installed,
+        # and which an earlier one would wait for, has ended: the player comes back later.
+        self.update_ends()
+        (old_cache,) = self.caches()
+        old_background = self.background()
+        rebuild(self.page, new_background)
+        del self.requests[:]
+        # The page's own work slowed down, as on a slow phone, and not the browser's: the visit's
+        # start, which asks for a new build, comes long before the game runs.
+        self.driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": self.SLOWER})
+        player = self.visit()
+        asked = [r for r in self.requests if r.startswith("/service-worker.js")]
+        self.driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": 1})
+        self.assertNotEqual(asked, [], "the game started before the visit asked for a new build")
+        # The visit keeps its build to the end, and plays on when the new one has taken over.
+        self.wait_for_new_cache(old_cache)
+        self.assertEqual(self.background(), old_background)
+        play_a_dart(self.driver, player)
+        self.visit()
+        self.assertEqual(self.background(), NEW_BACKGROUND)
+
+
 class ElsewhereThanASecureOrigin(unittest.TestCase):
     def test_the_page_plays_without_a_worker_and_says_nothing(self):
         # A name of this machine's that is not its own address: plain HTTP there is not secure.
@@ -221,7 +617,8 @@ class Installing(Visits):
         manifest = json.loads(shown["data"])
         self.assertEqual((manifest["name"], manifest["short_name"]), (TITLE, TITLE.split()[0]))
         self.assertEqual(manifest["display"], "standalone")
-        # The theme is the window's colour, as the page draws it.
+        # The theme is the window's colour, as the page draws it once it has painted.
+        browser.wait_for(self.driver, "return window.krokvall.paints > 0")
         colour = self.driver.execute_async_script(
             "const [x, y, done] = arguments;"
             "window.krokvall.pixels().then((image) => {"
@@ -284,49 +681,54 @@ class OnTheExampleHost(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.host = nginx_host.serve(ARGS.page)
+        cls.root = tempfile.mkdtemp(prefix="krokvall-host-")
+        install_page(ARGS.page, cls.root)
+        cls.host = nginx_host.serve(cls.root)
         cls.address = cls.host.__enter__()
 
     @classmethod
     def tearDownClass(cls):
         cls.host.__exit__(None, None, None)
+        shutil.rmtree(cls.root, True)
 
     def get(self, name, **headers):
-        request = urllib.request.Request(self.address + name, headers=headers)
-        try:
-            with urllib.request.urlopen(request) as response:
-                return response.status, response.headers, response.read()
-        except urllib.error.HTTPError as error:
-            return error.code, error.headers, b""
+        return fetch(self.address + name, **headers)
 
     def test_every_file_goes_compressed_with_its_type_and_the_cache_header_of_its_name(self):
+        import brotli  # python3-brotli
         hashed = {name for plain, name in served_names(ARGS.page).items() if name != plain}
-        for name in ["service-worker.js", *worker_files(ARGS.page)]:
-            file = "index.html" if name == "./" else name
-            with self.subTest(name):
-                status, headers, body = self.get(name, **{"Accept-Encoding": "gzip"})
-                self.assertEqual(status, 200)
-                self.assertEqual(headers["Content-Type"], self.TYPES[os.path.splitext(file)[1]])
-                self.assertEqual(headers["Cache-Control"],
-                                 KEPT_FOR_GOOD if file in hashed else ASKED_AGAIN)
-                with open(os.path.join(ARGS.page, file), "rb") as f:
-                    content = f.read()
-                if file.endswith(COMPRESSED):
-                    self.assertIsNone(headers["Content-Encoding"])
-                    self.assertEqual(body, content)
-                else:
-                    self.assertEqual(headers["Content-Encoding"], "gzip")
-                    self.assertEqual(gzip.decompress(body), content)
-                # Unchanged, it costs no more than an answer without a body.
-                status, _, body = self.get(name, **{"If-None-Match": headers["ETag"],
-                                                    "Accept-Encoding": "gzip"})
-                self.assertEqual((status, body), (304, b""))
+        # Brotli where the browser takes it, gzip for a client without it.
+        for accepted, encoding, unpack in [("gzip", "gzip", gzip.decompress),
+                                           ("gzip, deflate, br", "br", brotli.decompress)]:
+            for name in ["service-worker.js", *worker_files(ARGS.page)]:
+                file = "index.html" if name == "./" else name
+                with self.subTest(name, accepted=accepted):
+                    status, headers, body = self.get(name, **{"Accept-Encoding": accepted})
+                    self.assertEqual(status, 200)
+                    self.assertEqual(headers["Content-Type"],
+                                     self.TYPES[os.path.splitext(file)[1]])
+                    self.assertEqual(headers["Cache-Control"],
+                                     KEPT_FOR_GOOD if file in hashed else ASKED_AGAIN)
+                    with open(os.path.join(ARGS.page, file), "rb") as f:
+                        content = f.read()
+                    if file.endswith(COMPRESSED):
+                        self.assertIsNone(headers["Content-Encoding"])
+                        self.assertEqual(body, content)
+                    else:
+                        self.assertEqual(headers["Content-Encoding"], encoding)
+                        self.assertEqual(unpack(body), content)
+                    # Unchanged, it costs no more than an answer without a body.
+                    status, _, body = self.get(name, **{"If-None-Match": headers["ETag"],
+                                                        "Accept-Encoding": accepted})
+                    self.assertEqual((status, body), (304, b""))
 
     def test_only_a_file_named_by_its_hash_is_kept_and_the_files_that_name_it_are_not(self):
         served = served_names(ARGS.page)
         for name, cache in [("", ASKED_AGAIN), ("index.html", ASKED_AGAIN),
                             ("service-worker.js", ASKED_AGAIN),
-                            ("manifest.webmanifest", ASKED_AGAIN), ("js/main.js", ASKED_AGAIN),
+                            ("manifest.webmanifest", ASKED_AGAIN),
+                            (served["js/main.js"], KEPT_FOR_GOOD),
+                            (served["js/start.js"], KEPT_FOR_GOOD),
                             (served["krokvall.wasm"], KEPT_FOR_GOOD),
                             (served["krokvall.js"], KEPT_FOR_GOOD),
                             (served["krokvall.css"], KEPT_FOR_GOOD),
@@ -337,10 +739,36 @@ class OnTheExampleHost(unittest.TestCase):
                 self.assertEqual((status, headers["Cache-Control"]), (200, cache))
                 self.assertIsNone(headers["Expires"])
         # Their own names are the build's only: the page names none of them so.
-        for name in ("krokvall.wasm", "krokvall.css", "icon-512.png"):
+        for name in ("krokvall.wasm", "krokvall.css", "icon-512.png", "js/main.js"):
             with self.subTest(name):
                 self.assertNotEqual(served[name], name)
                 self.assertEqual(self.get(name)[0], 404)
+
+    def test_an_error_carries_no_cache_header_and_names_no_server_version(self):
+        served = served_names(ARGS.page)
+        for name in [re.sub(r"\.[0-9a-f]{12}\.", ".0123456789ab.", served["krokvall.wasm"]),
+                     re.sub(r"\.[0-9a-f]{12}\.", ".0123456789ab.", served["js/main.js"]),
+                     "fonts/KrokvallSans-Bold.0123456789ab.woff2", "no-such-file"]:
+            with self.subTest(name):
+                status, headers, _ = self.get(name, **{"Accept-Encoding": "gzip, br"})
+                self.assertEqual((status, headers["Cache-Control"]), (404, ERROR_CACHE))
+                self.assertIsNone(headers["Expires"])
+                self.assertEqual(headers["Server"], "nginx")
+        # A file that is there keeps its header.
+        _, headers, _ = self.get(served["krokvall.wasm"])
+        self.assertEqual((headers["Cache-Control"], headers["Server"]), (KEPT_FOR_GOOD, "nginx"))
+
+    def test_a_folder_answers_as_a_missing_file_does_and_nothing_names_the_requests_host(self):
+        for name in ("js", "js/", "fonts", "fonts/", "js/../js/"):
+            with self.subTest(name):
+                status, headers, body = self.get(name, Host="evil.example")
+                self.assertEqual((status, headers["Location"]), (404, None))
+                self.assertNotIn(b"evil.example", body)
+                self.assertNotIn(b"Index of", body)
+                self.assertEqual(headers["Cache-Control"], ERROR_CACHE)
+        status, _, body = self.get("", Host="evil.example", **{"Accept-Encoding": "identity"})
+        self.assertEqual(status, 200)
+        self.assertIn(TITLE.encode(), body)
 
     def test_a_rebuilt_file_is_served_by_a_new_name_that_the_page_names(self):
         page = copy_page()
@@ -372,6 +800,194 @@ class OnTheExampleHost(unittest.TestCase):
             play_a_dart(driver, page_test.Player(driver))
             browser.wait_for(driver, "return !!navigator.serviceWorker.controller", 20)
             self.assertEqual(browser.console_errors(driver), [])
+
+
+class ADeployGap(unittest.TestCase):
+    """A first visit while a file of the page is not yet on the host: once it is there, the
+    player's next try loads it."""
+
+    def test_a_file_missing_at_a_first_visit_loads_at_the_next_visit_once_it_is_there(self):
+        # Where the page keeps no worker, and where it does (whose install asks the server again).
+        for secure in (False, True):
+            with self.subTest(secure=secure):
+                self.tries(secure)
+
+    def tries(self, secure):
+        root = tempfile.mkdtemp(prefix="krokvall-host-")
+        self.addCleanup(shutil.rmtree, root, True)
+        install_page(ARGS.page, root)
+        wasm = os.path.join(root, served_names(root)["krokvall.wasm"])
+        aside = tempfile.mkdtemp(prefix="krokvall-aside-")
+        self.addCleanup(shutil.rmtree, aside, True)
+        suffixes = [s for s in ("", ".gz", ".br") if os.path.exists(wasm + s)]
+        for suffix in suffixes:
+            shutil.move(wasm + suffix, os.path.join(aside, "wasm" + suffix))
+        rules = "--host-resolver-rules=MAP krokvall.invalid 127.0.0.1"
+        with nginx_host.serve(root) as address, browser.chromium(extra_args=(rules,)) as driver:
+            if not secure:
+                address = address.replace("127.0.0.1", "krokvall.invalid")
+            driver.get(address)
+            browser.wait_for(driver, "return window.krokvall && window.krokvall.errors.length > 0",
+                             20)
+            for suffix in suffixes:
+                shutil.move(os.path.join(aside, "wasm" + suffix), wasm + suffix)
+            failed = []
+            for _ in range(5):
+                driver.get("about:blank")
+                driver.get(address)
+                browser.wait_for(driver, "return window.krokvall && "
+                                 "(window.krokvall.ready || window.krokvall.errors.length > 0)", 20)
+                if not driver.execute_script("return window.krokvall.ready"):
+                    failed.append(driver.find_element("id", "notice-text").text)
+            self.assertEqual(failed, [], f"{len(failed)} of 5 visits failed")
+            play_a_dart(driver, page_test.Player(driver))
+
+
+def page_state(root):
+    """What a visitor to the host's folder `root` could meet wrong: a file that index.html names,
+    or that the worker there keeps, missing, or a file named by its hash not whole."""
+    wrong = []
+    with open(os.path.join(root, "index.html"), encoding="utf-8") as f:
+        index = f.read()
+    for name in re.findall(r'(?:href|src)="([^"]+)"', index):
+        if not os.path.isfile(os.path.join(root, name)):
+            wrong.append(f"index.html names {name}, which is missing")
+    with open(os.path.join(root, "service-worker.js"), encoding="utf-8") as f:
+        worker = f.read()
+    integrity = json.loads(re.search(r"^const kIntegrity = (\{.*\});$", worker, re.M).group(1))
+    for name in worker_files(root):
+        path = os.path.join(root, "index.html" if name == "./" else name)
+        if not os.path.isfile(path):
+            wrong.append(f"the worker keeps {name}, which is missing")
+            continue
+        with open(path, "rb") as f:
+            digest = base64.b64encode(hashlib.sha256(f.read()).digest()).decode()
+        # index.html and the manifest come just before the worker that names them: until it
+        # does, the old worker finds them changed, and keeps its own.
+        if re.search(r"\.[0-9a-f]{12}\.", name) and integrity[name] != f"sha256-{digest}":
+            wrong.append(f"the worker's {name} is not the one it names")
+    return wrong
+
+
+class Deploying(unittest.TestCase):
+    """The install command that the README gives hosts."""
+
+    def test_at_every_step_of_an_install_a_visitor_meets_a_whole_page(self):
+        root = tempfile.mkdtemp(prefix="krokvall-host-")
+        self.addCleanup(shutil.rmtree, root, True)
+        install_page(ARGS.page, root)
+        old = set(served_names(root).values())
+        new = build_elsewhere(ARGS.page, changes(new_background, wasm_section(b"next"),
+                                                 mark_scripts))
+        self.addCleanup(shutil.rmtree, new, True)
+        installer = load_installer()
+        steps = []
+        placed = installer.place
+
+        def place_and_look(source, target):
+            placed(source, target)
+            steps.append((os.path.relpath(target, root), page_state(root)))
+
+        installer.place = place_and_look
+        installer.install(new, root, grace=0, keep_old=False, say=lambda *_: None)
+        self.assertGreater(len(steps), 10)
+        self.assertEqual([step for step in steps if step[1]], [])
+        # The new build's files are there, named as it names them; the old build's are gone.
+        self.assertEqual(page_state(root), [])
+        now = set(served_names(root).values())
+        for name in now:
+            with open(os.path.join(root, name), "rb") as f, \
+                    open(os.path.join(new, name), "rb") as g:
+                self.assertEqual(f.read(), g.read(), name)
+        self.assertEqual(sorted(n for n in old - now if os.path.exists(os.path.join(root, n))),
+                         [])
+
+    def test_the_old_build_stays_for_its_grace_and_what_the_host_added_stays_for_good(self):
+        root = tempfile.mkdtemp(prefix="krokvall-host-")
+        self.addCleanup(shutil.rmtree, root, True)
+        install_page(ARGS.page, root)
+        os.makedirs(os.path.join(root, ".well-known"))
+        with open(os.path.join(root, ".well-known", "hosts-own.txt"), "w") as f:
+            f.write("the host's\n")
+        old = set(served_names(root).values())
+        new = build_elsewhere(ARGS.page, changes(new_background, mark_scripts))
+        self.addCleanup(shutil.rmtree, new, True)
+        install_page(new, root, "--keep-old")
+        now = set(served_names(root).values())
+        gone = old - now
+        self.assertNotEqual(gone, set())
+        self.assertEqual([n for n in gone if not os.path.isfile(os.path.join(root, n))], [])
+        self.assertEqual(page_state(root), [])
+        # The next install, after its grace, removes every build's files but its own.
+        install_page(ARGS.page, root, "--grace", "0")
+        self.assertEqual([n for n in (old | now) - old if os.path.exists(os.path.join(root, n))],
+                         [])
+        self.assertEqual(page_state(root), [])
+        self.assertTrue(os.path.isfile(os.path.join(root, ".well-known", "hosts-own.txt")))
+
+
+class TheDevelopmentServer(unittest.TestCase):
+    """scripts/serve-web.sh, which play-web.sh starts: the example site, as the user, on
+    127.0.0.1."""
+
+    IDLE_CLIENTS = 200
+    IDLE_LIMIT_S = 60  # far beyond the site's own limit; a server that keeps them fails here
+
+    def setUp(self):
+        self.folder = copy_page()
+        self.addCleanup(shutil.rmtree, self.folder, True)
+        self.outside = tempfile.mkdtemp(prefix="krokvall-outside-")
+        self.addCleanup(shutil.rmtree, self.outside, True)
+        with open(os.path.join(self.outside, "secret.txt"), "w") as f:
+            f.write("not the page's\n")
+        os.symlink(os.path.join(self.outside, "secret.txt"), os.path.join(self.folder, "a.txt"))
+        os.symlink(self.outside, os.path.join(self.folder, "elsewhere"))
+        self.port = nginx_host.free_port()
+        self.server = subprocess.Popen(["bash", SERVE_WEB, self.folder],
+                                       env={**os.environ, "KROKVALL_PORT": str(self.port)},
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                       start_new_session=True)
+        self.addCleanup(self.stop)
+        nginx_host.wait_for_port(self.port, self.server)
+        self.address = f"http://127.0.0.1:{self.port}/"
+
+    def stop(self):
+        os.killpg(self.server.pid, signal.SIGTERM)
+        self.server.wait(30)
+        self.server.stderr.close()
+
+    def test_links_out_of_the_folder_and_folders_give_nothing_away(self):
+        for name in ("a.txt", "elsewhere/secret.txt", "elsewhere/", "elsewhere", "js/", "fonts"):
+            with self.subTest(name):
+                status, _, body = fetch(self.address + name)
+                self.assertIn(status, (403, 404))
+                self.assertNotIn(b"not the page's", body)
+                self.assertNotIn(b"secret.txt", body)
+                self.assertNotIn(b"Index of", body)
+        status, _, body = fetch(self.address)
+        self.assertEqual(status, 200)
+        self.assertIn(TITLE.encode(), body)
+
+    def test_idle_clients_are_let_go_and_the_page_is_served_beside_them(self):
+        idle = []
+        self.addCleanup(lambda: [s.close() for s in idle])
+        for _ in range(self.IDLE_CLIENTS):
+            idle.append(socket.create_connection(("127.0.0.1", self.port), timeout=10))
+        self.assertEqual(fetch(self.address)[0], 200)
+        deadline = time.monotonic() + self.IDLE_LIMIT_S
+        held = list(idle)
+        while held:
+            remaining = deadline - time.monotonic()
+            self.assertGreater(remaining, 0, f"{len(held)} of {len(idle)} idle clients still held")
+            ready, _, _ = select.select(held, [], [], remaining)
+            for s in ready:
+                try:
+                    data = s.recv(4096)
+                except ConnectionResetError:
+                    data = b""
+                if not data:
+                    held.remove(s)
+        self.assertEqual(fetch(self.address)[0], 200)
 
 
 class TheCutFonts(Visits):
@@ -433,14 +1049,18 @@ class TheCutFonts(Visits):
 
 
 class TheBuiltFiles(unittest.TestCase):
-    def test_every_file_but_the_compressed_ones_has_its_own_content_as_gz_beside_it(self):
-        for name in ["service-worker.js", *worker_files(ARGS.page)]:
+    def test_every_file_but_the_compressed_ones_has_its_own_content_as_gz_and_br_beside_it(self):
+        import brotli  # python3-brotli
+        for name in ["service-worker.js", "index.html", *worker_files(ARGS.page)]:
             if name == "./" or name.endswith(COMPRESSED):
                 continue
             with self.subTest(name):
                 path = os.path.join(ARGS.page, name)
-                with open(path, "rb") as f, gzip.open(path + ".gz") as packed:
-                    self.assertEqual(packed.read(), f.read())
+                with open(path, "rb") as f, gzip.open(path + ".gz") as packed, \
+                        open(path + ".br", "rb") as squeezed:
+                    content = f.read()
+                    self.assertEqual(packed.read(), content)
+                    self.assertEqual(brotli.decompress(squeezed.read()), content)
 
     def test_the_fonts_have_a_name_of_their_own_and_keep_their_licence(self):
         from fontTools.ttLib import TTFont  # python3-fonttools
@@ -457,16 +1077,24 @@ class TheBuiltFiles(unittest.TestCase):
         self.assertTrue(os.path.isfile(os.path.join(ARGS.page, "fonts", "LICENSE.txt")))
 
     def test_a_rebuild_renames_the_changed_file_and_what_names_it_and_every_file_follows(self):
-        # The core's script names its WebAssembly, so it is renamed with it.
-        for changed, renamed in [("krokvall.css", ()), ("fonts/KrokvallSans-Bold.woff2", ()),
-                                 ("icon-512.png", ()), ("krokvall.wasm", ("krokvall.js",))]:
+        # The core's script names its WebAssembly, so it is renamed with it; the page's scripts
+        # name the core, the fonts and the style sheet, and a script the worker it starts.
+        for changed, named_by in [("krokvall.css", {"js/main.js"}),
+                                  ("fonts/KrokvallSans-Bold.woff2", {"js/main.js"}),
+                                  ("icon-512.png", set()),
+                                  ("krokvall.wasm", {"krokvall.js", "js/main.js"}),
+                                  ("js/start.js", set())]:
             with self.subTest(changed):
                 page = copy_page()
                 self.addCleanup(shutil.rmtree, page, True)
                 before = served_names(page)
-                rebuild(page, append_to(changed, b"\n"))
+                renamed = renamed_with(page, changed)
+                self.assertLessEqual(named_by | {changed}, renamed)
+                # A script is served minified: a line more would change nothing of it.
+                rebuild(page, append_to(changed, SCRIPT_CHANGE if changed.endswith(".js")
+                                        else b"\n"))
                 after = served_names(page)
-                for plain in (changed, *renamed):
+                for plain in sorted(renamed):
                     old, new = before.pop(plain), after.pop(plain)
                     self.assertNotEqual(new, old)
                     # Same folder, same kind, the old name's stem.

@@ -1072,7 +1072,8 @@ class BadConditions(unittest.TestCase):
 
     def test_a_missing_page_script_is_named_after_a_while(self):
         # Without its script the page cannot tell; its style sheet shows the name after 6 s.
-        text = self.load_notice(self.copy_without(os.path.join("js", "main.js")), wait=6.5)
+        script = browser.served_name(ARGS.page, "js/main.js")
+        text = self.load_notice(self.copy_without(script), wait=6.5)
         self.assertIn("main.js", text)
         self.assertIn("har inte laddats", text)
 

@@ -2,20 +2,61 @@
 // which stores every file of the page in a cache named after the build; from then on the worker
 // answers the page's requests from that cache. A new build has a new name, so the browser installs
 // the new worker on the next visit, which fills its own cache, takes over and deletes the old one.
+//
+// The worker stores a file only as the build made it: each request names the file's hash
+// (`integrity`), and the browser refuses an answer that differs, such as a file that a host is
+// still copying. A cache that lost files, or was deleted, is filled again on the next visit with
+// a network.
 
-// Filled in by the build: the hash of the page's files, and their names.
+// Filled in by the build: the hash of the page's files, their names, and each file's hash.
 const kBuild = "unbuilt";
 const kFiles = [];
+const kIntegrity = {};
 
 const kCachePrefix = "krokvall-";
 const kCache = kCachePrefix + kBuild;
+
+// A file of the build asked of the server again, not of the browser's cache, which may hold the
+// last build's, and answered only with the build's own content.
+function request(file) {
+  return new Request(file, { cache: "no-cache", integrity: kIntegrity[file] });
+}
+
+// The file of the build that a request asks for, or undefined.
+const kAddresses = new Map(kFiles.map((file) => [new URL(file, self.location.href).href, file]));
+function listedFile(url) {
+  const address = new URL(url);
+  address.search = "";
+  address.hash = "";
+  return kAddresses.get(address.href);
+}
+
+// Every file of the build that the cache lacks, asked of the server again; a file that does not
+// come as the build made it stays out.
+async function fillCache() {
+  const cache = await caches.open(kCache);
+  const held = new Set((await cache.keys()).map((stored) => stored.url));
+  await Promise.all(
+    kFiles
+      .filter((file) => !held.has(new URL(file, self.location.href).href))
+      .map(async (file) => {
+        try {
+          const response = await fetch(request(file));
+          if (response.ok) {
+            await cache.put(file, response);
+          }
+        } catch {
+          // Offline, or not as the build made it: the next visit tries again.
+        }
+      }),
+  );
+}
 
 self.addEventListener("install", (event) => {
   event.waitUntil(
     (async () => {
       const cache = await caches.open(kCache);
-      // Asked of the server again, not of the browser's cache, which may hold the last build's.
-      await cache.addAll(kFiles.map((file) => new Request(file, { cache: "no-cache" })));
+      await cache.addAll(kFiles.map(request));
       await self.skipWaiting();
     })(),
   );
@@ -34,18 +75,35 @@ self.addEventListener("activate", (event) => {
   );
 });
 
-// The cache, opened once for all the requests of a visit, which come at once.
-let opened = null;
-
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") {
     return;
   }
+  const file = listedFile(event.request.url);
+  if (event.request.mode === "navigate") {
+    // Each visit puts back whatever the cache lost.
+    event.waitUntil(fillCache());
+  }
   event.respondWith(
     (async () => {
-      opened ??= caches.open(kCache);
-      const stored = await (await opened).match(event.request, { ignoreSearch: true });
-      return stored || fetch(event.request);
+      // Looked up by name each time: the page drops the cache when a file of it does not work.
+      const stored = await caches.match(event.request, { cacheName: kCache, ignoreSearch: true });
+      if (stored) {
+        return stored;
+      }
+      if (file !== undefined) {
+        try {
+          const response = await fetch(request(file));
+          if (response.ok) {
+            const cache = await caches.open(kCache);
+            await cache.put(file, response.clone());
+          }
+          return response;
+        } catch {
+          // Offline, or the server has another build's file by that name: as it comes.
+        }
+      }
+      return fetch(event.request);
     })(),
   );
 });

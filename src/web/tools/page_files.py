@@ -13,12 +13,14 @@ manifest  writes the web app manifest: the game's caption as its name, the windo
 seal      writes the page as it is served, from the files the build has made in STAGE, into DIR,
           the build's own folder (whatever else is in it is removed). Each --hash file gets its
           content's hash in its name (krokvall.css becomes krokvall.0123456789ab.css), so that a
-          host may let browsers keep it for good; every text file of the page that names it
-          (quoted, or in a style sheet's url(), by its path from the page's folder) names the new
+          host may let browsers keep it for good and a page only ever loads the files of its own
+          build; every text file of the page that names it (quoted, or in a style sheet's url(),
+          by its path from the page's folder, or as ./NAME from a file beside it) names the new
           file instead. files.json maps each name to the name it is served by. Then the service
-          worker: the list of the FILEs and a cache name made of their hash, so that a build that
-          changes any file changes the worker too; last a .gz beside every file that compresses,
-          for a server that sends them as they are. --unlisted files are copied, but the worker
+          worker: the list of the FILEs, the hash of each as a request's `integrity` names it, and
+          a cache name made of their hash, so that a build that changes any file changes the
+          worker too; last a .gz and a .br (brotli) beside every file that compresses, for a
+          server that sends them as they are. --unlisted files are copied, but the worker
           does not keep them. Each of the page's own scripts (js/) among the FILEs is served as
           one file, bundled by esbuild with the modules it imports from STAGE and minified: the
           browser asks for one file where the sources have a module for each part, and their
@@ -30,6 +32,7 @@ Needs Debian's python3-fonttools and python3-brotli (for fonts), and esbuild (fo
 """
 
 import argparse
+import base64
 import gzip
 import hashlib
 import json
@@ -55,11 +58,13 @@ MARKUP_TEXT = re.compile(r">([^<]+)<")
 COMPRESSED = {".png", ".woff2"}
 WORKER_BUILD = re.compile(r'^const kBuild = ".*";$', re.M)
 WORKER_FILES = re.compile(r"^const kFiles = \[.*\];$", re.M)
+WORKER_INTEGRITY = re.compile(r"^const kIntegrity = \{.*\};$", re.M)
 HASH_LENGTH = 16  # hex digits of the build's hash in the cache name
 FILE_HASH_LENGTH = 12  # hex digits of a file's hash in its name, as the example nginx site has it
 # The files whose text may name other files of the page.
 TEXT_SUFFIXES = {".html", ".css", ".js", ".webmanifest"}
 FILE_MAP = "files.json"
+INDEX = "index.html"  # what the page's folder itself, "./", is served as
 # The page's own scripts, which are served bundled and minified. The service worker's template is
 # served without its lines of comment alone, and keeps the two lines that seal fills in. It has no
 # string that runs over several lines, so a line that starts with // is a comment.
@@ -171,15 +176,37 @@ def hashed_name(name, content):
     return str(path.with_name(f"{path.stem}.{digest}{path.suffix}"))
 
 
-def reference(names):
-    """A file's name as another file names it: whole, not the end of a longer path or name."""
-    alternatives = "|".join(re.escape(n) for n in sorted(names, key=len, reverse=True))
-    return re.compile(rf"(?<![\w./-])(\./)?({alternatives})(?![\w./-])")
+def reference(names, folder=""):
+    """A file's name as a file in `folder` names it: whole, not the end of a longer path or name;
+    by its path from the page's folder, or, for a file in `folder` itself, as "./NAME" (as a
+    script names a worker beside it, relative to its own address)."""
+    alternatives = {n: n for n in names}
+    if folder:
+        alternatives.update({"./" + n[len(folder) + 1:]: n for n in names
+                             if pathlib.PurePosixPath(n).parent.as_posix() == folder})
+    choices = "|".join(re.escape(n) for n in sorted(alternatives, key=len, reverse=True))
+    pattern = re.compile(rf"(?<![\w./-])(\./)?({choices})(?![\w./-])")
+    return pattern, alternatives
 
 
-def renamed(content, pattern, served):
-    text = content.decode("utf-8")
-    return pattern.sub(lambda m: (m.group(1) or "") + served[m.group(2)], text).encode("utf-8")
+def folder_of(name):
+    parent = pathlib.PurePosixPath(name).parent.as_posix()
+    return "" if parent == "." else parent
+
+
+def renamed(content, name, names, served):
+    """`content` of the file `name` with each of `names` it names replaced by its served name, as
+    it names it."""
+    pattern, alternatives = reference(names, folder_of(name))
+    folder = folder_of(name)
+
+    def served_as(match):
+        named = alternatives[match.group(2)]
+        if match.group(2).startswith("./"):
+            return "./" + served[named][len(folder) + 1:]
+        return (match.group(1) or "") + served[named]
+
+    return pattern.sub(served_as, content.decode("utf-8")).encode("utf-8")
 
 
 def serve_names(stage, files, hashed):
@@ -189,13 +216,14 @@ def serve_names(stage, files, hashed):
                        else (stage / name).read_bytes()) for name in files}
     served = {name: name for name in files}
     pending = set(hashed)
-    pattern = reference(hashed)
     named = set()
 
     def names_in(name):
         if pathlib.PurePosixPath(name).suffix not in TEXT_SUFFIXES:
             return set()
-        return {m.group(2) for m in pattern.finditer(contents[name].decode("utf-8"))} - {name}
+        pattern, alternatives = reference(hashed, folder_of(name))
+        return {alternatives[m.group(2)]
+                for m in pattern.finditer(contents[name].decode("utf-8"))} - {name}
 
     while pending:
         ready = sorted(n for n in pending if not names_in(n) & pending)
@@ -204,13 +232,13 @@ def serve_names(stage, files, hashed):
         for name in ready:
             named |= names_in(name)
             if pathlib.PurePosixPath(name).suffix in TEXT_SUFFIXES:
-                contents[name] = renamed(contents[name], pattern, served)
+                contents[name] = renamed(contents[name], name, hashed, served)
             served[name] = hashed_name(name, contents[name])
             pending.remove(name)
     for name in files:
         if name not in hashed and pathlib.PurePosixPath(name).suffix in TEXT_SUFFIXES:
             named |= names_in(name)
-            contents[name] = renamed(contents[name], pattern, served)
+            contents[name] = renamed(contents[name], name, hashed, served)
     unnamed = sorted(set(hashed) - named)
     if unnamed:
         # A name the page's script puts together at run time would not find the hashed file.
@@ -226,7 +254,14 @@ def write_if_changed(path, content):
         path.write_bytes(content)
 
 
+def integrity_of(content):
+    """The file's hash as a request's `integrity` names it, which the browser checks a response
+    against."""
+    return "sha256-" + base64.b64encode(hashlib.sha256(content).digest()).decode("ascii")
+
+
 def seal(args):
+    import brotli  # python3-brotli
     stage = pathlib.Path(args.stage)
     page = pathlib.Path(args.page)
     listed = sorted(set(args.files))
@@ -243,8 +278,13 @@ def seal(args):
                                        template)
     worker, lists = WORKER_FILES.subn(f"const kFiles = {json.dumps(['./', *served_listed])};",
                                       worker)
-    if builds != 1 or lists != 1:
-        sys.exit(f"{args.worker} lacks its lines `const kBuild = ...;` and `const kFiles = ...;`")
+    integrity = {name: integrity_of(content[name]) for name in served_listed}
+    integrity["./"] = integrity[INDEX]
+    worker, integrities = WORKER_INTEGRITY.subn(
+        f"const kIntegrity = {json.dumps(dict(sorted(integrity.items())))};", worker)
+    if builds != 1 or lists != 1 or integrities != 1:
+        sys.exit(f"{args.worker} lacks its lines `const kBuild = ...;`, `const kFiles = ...;` and "
+                 "`const kIntegrity = ...;`")
     content[worker_name] = worker.encode("utf-8")
     write_if_changed(page / worker_name, content[worker_name])
     served[worker_name] = worker_name
@@ -256,6 +296,8 @@ def seal(args):
         packed = gzip.compress(content[name], compresslevel=9, mtime=0)
         write_if_changed(page / (name + ".gz"), packed)
         written.add(name + ".gz")
+        write_if_changed(page / (name + ".br"), brotli.compress(content[name], quality=11))
+        written.add(name + ".br")
     file_map = json.dumps(dict(sorted(served.items())), indent=2) + "\n"
     write_if_changed(page / FILE_MAP, file_map.encode("utf-8"))
     written.add(FILE_MAP)

@@ -99,14 +99,33 @@ async function loadFonts() {
   );
 }
 
-// The game's WebAssembly, fetched and compiled while the fonts and the game's script load.
+function fetchAndCompile(options) {
+  return fetch(kGameWasm, { credentials: "same-origin", ...options }).then((response) => {
+    if (!response.ok) {
+      throw new Error(`HTTP ${response.status}`);
+    }
+    return WebAssembly.compileStreaming(response);
+  });
+}
+
+// The caches of the page's service worker (service-worker.js), whose names it begins with.
+const kOfflineCaches = "krokvall-";
+
+// The game's WebAssembly, fetched and compiled while the fonts and the game's script load. One
+// that does not compile may have come from the service worker's cache, kept from a broken load:
+// the cache is dropped, and the file asked of the server; the worker fills its cache again.
 function compileWasm() {
   return inTime(
-    fetch(kGameWasm, { credentials: "same-origin" }).then((response) => {
-      if (!response.ok) {
-        throw new Error(`HTTP ${response.status}`);
+    fetchAndCompile().catch(async (error) => {
+      if (!(error instanceof WebAssembly.CompileError) || typeof caches !== "object") {
+        throw error;
       }
-      return WebAssembly.compileStreaming(response);
+      for (const name of await caches.keys()) {
+        if (name.startsWith(kOfflineCaches)) {
+          await caches.delete(name);
+        }
+      }
+      return fetchAndCompile({ cache: "reload" });
     }),
   );
 }
