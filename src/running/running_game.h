@@ -14,6 +14,9 @@
 
 namespace krokvall {
 
+// The display's refresh rate that a front end assumes when its screen reports none, in Hz.
+inline constexpr double kDefaultDisplayRate = 60;
+
 // The game's window running on a clock, as every front end runs it: Timer1 realised by a tick
 // schedule, each window event after the ticks that fell due before it, and the message boxes the
 // game asks for held in a queue.

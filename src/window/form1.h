@@ -93,6 +93,10 @@ Form1Controls InitialControls();
 inline constexpr int kClientWidth = 433;   // pixels
 inline constexpr int kClientHeight = 307;  // pixels, below the menu bar
 
+// The aiming lines bounce between 0 and this, in client pixels: the aim point stays in
+// 0..kAimLimit on both axes.
+inline constexpr int kAimLimit = 305;
+
 // What assistive technology calls the client area, the game area that takes the keyboard.
 inline constexpr const char* kGameAreaName = "Darttavlan";
 
