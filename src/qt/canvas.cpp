@@ -17,11 +17,6 @@ namespace krokvall::qt {
 
 namespace {
 
-// Qt's raster engine hands a fill of 96 or more scan lines to its thread pool, and waking those
-// threads costs far more than the few pixels of an aiming line. A paint therefore goes band by
-// band, each band at most this many rows and clipped to a plain rectangle.
-constexpr int kBandRows = 64;
-
 // The aiming lines, when every element above the board paints by inverting: the two inverted
 // straight lines above it that cover the most rows of device pixels, the taller first. A pixel then
 // shows the board inverted once for each element over it, in any order, so the lines' pixels may

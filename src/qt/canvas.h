@@ -16,6 +16,11 @@
 
 namespace krokvall::qt {
 
+// Qt's raster engine hands a fill of 96 or more scan lines to its thread pool, and waking those
+// threads costs far more than the few pixels of an aiming line. A paint therefore goes band by
+// band, each band at most this many rows and clipped to a plain rectangle.
+inline constexpr int kBandRows = 64;
+
 // The window's client area: paints the elements drawn directly on the window in their drawing
 // order, and passes the pointer on. The board (the normally drawn elements below every inverted
 // one) is painted once into a cache of device pixels; each paint copies the cache and draws the

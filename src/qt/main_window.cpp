@@ -28,7 +28,8 @@ namespace {
 // A display frame, the least time between two paints and, at short intervals, between two
 // wake-ups of the timer.
 std::chrono::nanoseconds FramePeriod(const QScreen* screen) {
-  const qreal rate = screen != nullptr && screen->refreshRate() > 1 ? screen->refreshRate() : 60;
+  const qreal rate =
+      screen != nullptr && screen->refreshRate() > 1 ? screen->refreshRate() : kDefaultDisplayRate;
   return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / rate));
 }
 
