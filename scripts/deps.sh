@@ -63,10 +63,11 @@ bench=(
 # The web page: CMake with Ninja, emscripten with the acorn parser its tools need, the fonts that
 # the page ships, Python for its icon and its server, fonttools with brotli, which cut the fonts
 # down to the game's characters as WOFF2, and esbuild, which writes the page's scripts as they
-# are served, without their comments and spaces.
+# are served, without their comments and spaces. nlohmann-json writes the game's facts, which the
+# page's build reads, and the tests too (src/facts/game_facts.cpp).
 web=(
   cmake ninja-build emscripten node-acorn fonts-liberation2 python3
-  python3-fonttools python3-brotli esbuild
+  python3-fonttools python3-brotli esbuild nlohmann-json3-dev
 )
 
 usage() {

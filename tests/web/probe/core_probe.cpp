@@ -22,15 +22,9 @@
 namespace {
 
 using krokvall::Form1;
+using krokvall::kAimLimit;
 using krokvall::ctl::CaptionNumber;
 using krokvall::ctl::NumberCaption;
-
-constexpr int kLastAim = 305;  // the aiming lines travel over 0..305 on both axes
-
-// Game modes as the game state holds them.
-constexpr double kRoundTheClock = 0;
-constexpr double kGame301 = 1;
-constexpr double kGame501 = 2;
 
 struct Game {
   double mode;
@@ -38,8 +32,8 @@ struct Game {
 };
 
 std::vector<Game> Games() {
-  std::vector<Game> games = {{kRoundTheClock, 301}};
-  for (const double mode : {kGame301, kGame501}) {
+  std::vector<Game> games = {{krokvall::kRoundTheClock, 301}};
+  for (const double mode : {krokvall::k301, krokvall::k501}) {
     for (const double points : {501.0, 301.0, 60.0, 50.0, 40.0, 3.0, 2.0, 1.0}) {
       games.push_back({mode, points});
     }
@@ -85,8 +79,8 @@ int ProbeAim() {
   Form1 form = LoadedForm();
   for (const Game& game : Games()) {
     Fnv1a hash;
-    for (int y = 0; y <= kLastAim; ++y) {
-      for (int x = 0; x <= kLastAim; ++x) {
+    for (int y = 0; y <= kAimLimit; ++y) {
+      for (int x = 0; x <= kAimLimit; ++x) {
         Aim(form, game, x, y);
         for (const double value : {form.state.distance, form.state.ringFactor, form.state.angle,
                                    form.state.sectorIndex, form.state.score}) {
@@ -101,8 +95,8 @@ int ProbeAim() {
 
 int DumpAim(double mode, double points) {
   Form1 form = LoadedForm();
-  for (int y = 0; y <= kLastAim; ++y) {
-    for (int x = 0; x <= kLastAim; ++x) {
+  for (int y = 0; y <= kAimLimit; ++y) {
+    for (int x = 0; x <= kAimLimit; ++x) {
       Aim(form, {mode, points}, x, y);
       std::printf("%d %d distance %.17g ring %.17g angle %.17g sector %.17g score %.17g\n", x, y,
                   form.state.distance, form.state.ringFactor, form.state.angle,
