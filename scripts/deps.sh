@@ -12,11 +12,14 @@
 # Does nothing (and needs no root) when the packages are all present already.
 set -euo pipefail
 
-# The compiler, CMake with Ninja, Qt's Widgets with its X11 plugin, and the font that stands in
-# for the game's own. Nothing more: a fresh machine should open the window quickly.
+# The compiler, CMake with Ninja, Qt's Widgets with its X11 plugin, the libraries that Qt's X11
+# and Wayland plugins open their displays with (the game tries the display before Qt starts),
+# found by pkg-config, and the font that stands in for the game's own. Nothing more: a fresh
+# machine should open the window quickly.
 play=(
   g++ cmake ninja-build
   qt6-base-dev qt6-qpa-plugins
+  libxcb1-dev libwayland-dev pkgconf
   fonts-liberation2
 )
 
