@@ -181,6 +181,8 @@ class Form1 : public Form1Controls {
   explicit Form1(MessageBoxHost showMessage = {});
 
   GameState state;
+  // The game variables, which only the window's own events change.
+  const GameState& State() const { return state; }
 
   // Window events, one call each. Coordinates are client-area pixels.
   void FormLoad();
