@@ -54,7 +54,7 @@ void BM_Tick(benchmark::State& st) {
   for (auto _ : st) {
     sweep.Steer(form);
     form.Timer1Tick();
-    benchmark::DoNotOptimize(form.state.score);
+    benchmark::DoNotOptimize(form.State().score);
   }
   st.SetItemsProcessed(st.iterations());
 }
@@ -116,7 +116,7 @@ void BM_ThrowDart(benchmark::State& st) {
     if (mode != kRoundTheClock && form.Label(kPointsLeft).caption == "0") {
       form.MnuNyttClick(mode);
     }
-    benchmark::DoNotOptimize(form.state.dartsOnBoard);
+    benchmark::DoNotOptimize(form.State().dartsOnBoard);
   }
   st.counters["ns_per_click"] =
       benchmark::Counter(static_cast<double>(st.iterations()) * kClicksPerVisit,
@@ -129,7 +129,7 @@ void BM_SetupBoard(benchmark::State& st) {
   for (auto _ : st) {
     Form1 form;
     form.FormLoad();
-    benchmark::DoNotOptimize(form.state.wireCount);
+    benchmark::DoNotOptimize(form.State().wireCount);
   }
 }
 BENCHMARK(BM_SetupBoard);

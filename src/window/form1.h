@@ -180,7 +180,6 @@ class Form1 : public Form1Controls {
 
   explicit Form1(MessageBoxHost showMessage = {});
 
-  GameState state;
   // The game variables, which only the window's own events change.
   const GameState& State() const { return state; }
 
@@ -211,13 +210,6 @@ class Form1 : public Form1Controls {
   // The user moved the scroll bar to `value`; its change event runs if the value changed.
   void ScrollBarMoved(int value);
 
-  // The second half of every tick: distance and ring code, then AimAngle and ScoreAim.
-  void EvaluateAim();
-
-  // Sets the line to start at (X, Y) and end at distance `dist` from there in the direction
-  // `Angle` (degrees, counter-clockwise from the right).
-  void LineAngle(ctl::Line& obj, double Angle, double dist, double X, double Y);
-
   bool IsClosed() const { return closed_; }
 
   // What the side panel shows of the last throw, as a screen reader says it: "Utfall" and its
@@ -243,6 +235,18 @@ class Form1 : public Form1Controls {
   Changes TakeTickChanges();
 
  private:
+  // The tests' one way to the window's inside (tests/form1_test_access.h).
+  friend class Form1TestAccess;
+
+  GameState state;
+
+  // The second half of every tick: distance and ring code, then AimAngle and ScoreAim.
+  void EvaluateAim();
+
+  // Sets the line to start at (X, Y) and end at distance `dist` from there in the direction
+  // `Angle` (degrees, counter-clockwise from the right).
+  void LineAngle(ctl::Line& obj, double Angle, double dist, double X, double Y);
+
   void SetupBoard();
   void PlaceNumbers();
   void MoveAimingLine(ctl::Line& line, float& end1, float& end2, double& step);

@@ -175,7 +175,8 @@ TEST_P(RandomPlayChanges, afterOnlyTicksAreTheChangesThatComparingEveryControlFi
     ASSERT_TRUE(static_cast<const Form1Controls&>(tickCompared.Game().Game()) ==
                 static_cast<const Form1Controls&>(allCompared.Game().Game()))
         << "step " << i;
-    ASSERT_EQ(tickCompared.Game().Game().state, allCompared.Game().Game().state) << "step " << i;
+    ASSERT_EQ(tickCompared.Game().Game().State(), allCompared.Game().Game().State())
+        << "step " << i;
     if (changes && tickCompared.OnlyTicks()) {
       ++tickOnlyTakes;
       tickOnlyMoves += changes->dirtyAreas.empty() && changes->invertedAreas.empty() ? 0 : 1;

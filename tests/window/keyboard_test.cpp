@@ -61,8 +61,8 @@ TEST_P(KeysInTheWindow, steerThrowAndMoveTheFocusAsThePlayerMeans) {
   ASSERT_EQ(QApplication::focusWidget(), window.ClientArea()) << "the game area has the keys";
   Send({Qt::Key_Right});
   Send({Qt::Key_Down});
-  ASSERT_EQ(Game().state.stepX, 1);
-  ASSERT_EQ(Game().state.stepY, 1);
+  ASSERT_EQ(Game().State().stepX, 1);
+  ASSERT_EQ(Game().State().stepY, 1);
   if (row.start == Has::SpeedBar) {
     window.ScrollBarWidget()->setFocus();
   }
@@ -72,8 +72,8 @@ TEST_P(KeysInTheWindow, steerThrowAndMoveTheFocusAsThePlayerMeans) {
     Send(stroke);
   }
 
-  EXPECT_EQ(Game().state.stepX, row.stepX);
-  EXPECT_EQ(Game().state.stepY, row.stepY);
+  EXPECT_EQ(Game().State().stepX, row.stepX);
+  EXPECT_EQ(Game().State().stepY, row.stepY);
   EXPECT_EQ(ThrowCount(), std::to_string(row.throws));
   EXPECT_EQ(Game().HScroll1.value, interval + row.slower);
   EXPECT_EQ(Focus(), row.end);

@@ -44,7 +44,7 @@ class AClickOn : public OpenWindow, public ::testing::WithParamInterface<Target>
     ASSERT_TRUE(window.FrameWidget(kThrows)->isVisible());
     ASSERT_TRUE(window.FrameWidget(kLastScore)->isVisible());
     QTest::mouseMove(window.windowHandle(), InWindow(kBottomRight));
-    ASSERT_EQ(Game().state.lastMouseX, kBottomRight.x());
+    ASSERT_EQ(Game().State().lastMouseX, kBottomRight.x());
   }
 };
 
@@ -64,9 +64,9 @@ TEST_P(AClickOn, throwsNothingAndAMoveThereDoesNotSteer) {
   DoubleClickAt(at);
 
   EXPECT_EQ(ThrowCount(), "1");
-  EXPECT_EQ(Game().state.dartsOnBoard, 1);
+  EXPECT_EQ(Game().State().dartsOnBoard, 1);
   EXPECT_FALSE(Game().shpPil(1).visible);
-  EXPECT_EQ(Game().state.lastMouseX, kBottomRight.x()) << "the window saw no move";
+  EXPECT_EQ(Game().State().lastMouseX, kBottomRight.x()) << "the window saw no move";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,7 +129,7 @@ TEST_P(ADoubleClickOnTheBoard, isTwoTurnsOfTheVisit) {
   DoubleClickAt(kOnTheBoard);
 
   EXPECT_EQ(ThrowCount(), c.throwsAfter) << "was " << before;
-  EXPECT_EQ(Game().state.dartsOnBoard, c.dartsAfter);
+  EXPECT_EQ(Game().State().dartsOnBoard, c.dartsAfter);
   EXPECT_EQ(window.FrameWidget(kStatus)->isVisible(), c.statusShown);
   for (int n = 0; n < kDartsPerVisit; ++n) {
     EXPECT_EQ(Game().shpPil(n).visible, n < c.dartsAfter) << "shpPil(" << n << ")";

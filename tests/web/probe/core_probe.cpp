@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "controls/captions.h"
+#include "form1_test_access.h"
 #include "window/form1.h"
 
 namespace {
 
 using krokvall::Form1;
+using krokvall::Form1TestAccess;
 using krokvall::kAimLimit;
 using krokvall::ctl::CaptionNumber;
 using krokvall::ctl::NumberCaption;
@@ -68,11 +70,11 @@ Form1 LoadedForm() {
 
 // Puts the aim point at (x, y) and evaluates it as the end of a tick does.
 void Aim(Form1& form, const Game& game, int x, int y) {
-  form.state.gameMode = game.mode;
+  Form1TestAccess::State(form).gameMode = game.mode;
   form.Label(1).caption = NumberCaption(game.pointsLeft);
   form.Line2.x1 = form.Line2.x2 = static_cast<float>(x);
   form.Line1.y1 = form.Line1.y2 = static_cast<float>(y);
-  form.EvaluateAim();
+  Form1TestAccess::EvaluateAim(form);
 }
 
 int ProbeAim() {
@@ -82,8 +84,9 @@ int ProbeAim() {
     for (int y = 0; y <= kAimLimit; ++y) {
       for (int x = 0; x <= kAimLimit; ++x) {
         Aim(form, game, x, y);
-        for (const double value : {form.state.distance, form.state.ringFactor, form.state.angle,
-                                   form.state.sectorIndex, form.state.score}) {
+        for (const double value :
+             {form.State().distance, form.State().ringFactor, form.State().angle,
+              form.State().sectorIndex, form.State().score}) {
           hash.Add(value);
         }
       }
@@ -99,8 +102,8 @@ int DumpAim(double mode, double points) {
     for (int x = 0; x <= kAimLimit; ++x) {
       Aim(form, {mode, points}, x, y);
       std::printf("%d %d distance %.17g ring %.17g angle %.17g sector %.17g score %.17g\n", x, y,
-                  form.state.distance, form.state.ringFactor, form.state.angle,
-                  form.state.sectorIndex, form.state.score);
+                  form.State().distance, form.State().ringFactor, form.State().angle,
+                  form.State().sectorIndex, form.State().score);
     }
   }
   return 0;
