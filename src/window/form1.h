@@ -280,8 +280,8 @@ class Form1 : public Form1Controls {
   MessageBoxHost showMessage_;
   mutable KeptOrder keptOrder_;
   bool closed_ = false;
-  bool closeShown_ = false;            // the close has been reported
-  Form1Controls shown_;                // the controls as the last TakeChanges reported them
+  bool closeReported_ = false;         // the close has been reported
+  Form1Controls reported_;             // the controls as the last TakeChanges reported them
   std::vector<std::string> outcomes_;  // of the darts thrown since the last TakeChanges
 };
 
