@@ -248,7 +248,7 @@ void MainWindow::Handle(Event&& event) {
 void MainWindow::ShowChanges(PaintWhen when) {
   const Changes changes = game_.TakeChanges(Now());
   const Form1& form = Game();
-  if (changes.formChanged) {
+  if (changes.captionOrBackColorChanged) {
     setWindowTitle(ToQString(form.caption));
   }
   for (int index : changes.frames) {

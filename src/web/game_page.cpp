@@ -433,7 +433,7 @@ class GamePage {
   val Report(const Changes& changes, const std::optional<ctl::MessageBox>& message,
              bool everything) {
     val report = val::object();
-    if (everything || changes.formChanged) {
+    if (everything || changes.captionOrBackColorChanged) {
       report.set("caption", Game().caption);
       report.set("backColor", CssColor(Game().backColor));
     }

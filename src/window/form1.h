@@ -153,10 +153,11 @@ struct Changes {
   // (InvertedArea), with no edge of antialiasing around them.
   std::vector<ctl::Rect> invertedAreas;
   bool boardChanged = false;    // a normally drawn element or the window's colour changed
-  bool formChanged = false;     // the window's caption or background colour
   std::vector<int> frames;      // Frame indices
   std::vector<int> labels;      // Label indices
   std::vector<int> helpLabels;  // lblHjälp indices
+  // The window's caption or background colour.
+  bool captionOrBackColorChanged = false;
   bool scrollBarChanged = false;
   bool timerChanged = false;
   bool menusChanged = false;

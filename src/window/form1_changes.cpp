@@ -146,9 +146,9 @@ std::vector<Drawn> Form1::SortDrawingOrder() const {
 }
 
 bool Changes::Empty() const {
-  return dirtyAreas.empty() && invertedAreas.empty() && !boardChanged && !formChanged &&
-         frames.empty() && labels.empty() && helpLabels.empty() && !scrollBarChanged &&
-         !timerChanged && !menusChanged && !closed && outcomes.empty();
+  return dirtyAreas.empty() && invertedAreas.empty() && !boardChanged &&
+         !captionOrBackColorChanged && frames.empty() && labels.empty() && helpLabels.empty() &&
+         !scrollBarChanged && !timerChanged && !menusChanged && !closed && outcomes.empty();
 }
 
 namespace {
@@ -241,7 +241,7 @@ Changes Form1::TakeChanges() {
   Changes changes;
   Form1Controls& reported = reported_;
   if (reported.caption != caption || reported.backColor != backColor) {
-    changes.formChanged = true;
+    changes.captionOrBackColorChanged = true;
     changes.boardChanged = true;
     changes.dirtyAreas.push_back({0, 0, kClientWidth, kClientHeight});
     reported.caption = caption;

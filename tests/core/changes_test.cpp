@@ -31,7 +31,7 @@ TEST(ChangesOfTheLoad, reportTheBoardTheColoursAndTheSidePanel) {
   form.FormLoad();
   const Changes changes = form.TakeChanges();
 
-  EXPECT_TRUE(changes.formChanged);
+  EXPECT_TRUE(changes.captionOrBackColorChanged);
   EXPECT_TRUE(changes.boardChanged);
   EXPECT_EQ(changes.frames, (std::vector{1, 2, 3, 4, 5}));
   EXPECT_EQ(changes.labels, (std::vector{1, 2, 3, 4, 5}));

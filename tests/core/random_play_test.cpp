@@ -25,7 +25,7 @@ namespace krokvall {
 void PrintTo(const Changes& changes, std::ostream* os) {
   *os << "dirty " << ::testing::PrintToString(changes.dirtyAreas) << ", inverted "
       << ::testing::PrintToString(changes.invertedAreas) << (changes.boardChanged ? ", board" : "")
-      << (changes.formChanged ? ", form" : "") << ", frames "
+      << (changes.captionOrBackColorChanged ? ", form" : "") << ", frames "
       << ::testing::PrintToString(changes.frames) << ", labels "
       << ::testing::PrintToString(changes.labels) << ", help "
       << ::testing::PrintToString(changes.helpLabels)
