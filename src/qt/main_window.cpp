@@ -269,7 +269,7 @@ void MainWindow::ShowChanges(PaintWhen when) {
   if (changes.timerChanged) {
     ArmWake();
   }
-  if (changes.boardChanged) {
+  if (changes.boardCacheStale) {
     canvas_->InvalidateBoard();
   }
   for (const std::string& outcome : changes.outcomes) {

@@ -86,7 +86,7 @@ class RunningGame {
 };
 
 // Whether a front end's cached board (the drawn elements below BoardEnd) still shows what the
-// board shows: not after Changes::boardChanged, nor once the number of shown elements in it
+// board shows: not after Changes::boardCacheStale, nor once the number of shown elements in it
 // changed, as when a hidden dart marker is shown again below the aiming lines.
 class BoardCache {
  public:

@@ -437,7 +437,7 @@ class GamePage {
       report.set("caption", Game().caption);
       report.set("backColor", CssColor(Game().backColor));
     }
-    AddDrawing(report, everything || changes.boardChanged,
+    AddDrawing(report, everything || changes.boardCacheStale,
                everything || !changes.dirtyAreas.empty() || !changes.invertedAreas.empty());
     if (everything || !changes.frames.empty() || !changes.labels.empty() ||
         !changes.helpLabels.empty()) {

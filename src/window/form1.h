@@ -152,7 +152,9 @@ struct Changes {
   // The same for the elements that invert what lies beneath them: exactly the pixels they invert
   // (InvertedArea), with no edge of antialiasing around them.
   std::vector<ctl::Rect> invertedAreas;
-  bool boardChanged = false;    // a normally drawn element or the window's colour changed
+  // A normally drawn element or the window's colour changed: a front end's cache of the board
+  // (the drawn elements below BoardEnd) is stale.
+  bool boardCacheStale = false;
   std::vector<int> frames;      // Frame indices
   std::vector<int> labels;      // Label indices
   std::vector<int> helpLabels;  // lblHjälp indices

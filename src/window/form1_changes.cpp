@@ -146,7 +146,7 @@ std::vector<Drawn> Form1::SortDrawingOrder() const {
 }
 
 bool Changes::Empty() const {
-  return dirtyAreas.empty() && invertedAreas.empty() && !boardChanged &&
+  return dirtyAreas.empty() && invertedAreas.empty() && !boardCacheStale &&
          !captionOrBackColorChanged && frames.empty() && labels.empty() && helpLabels.empty() &&
          !scrollBarChanged && !timerChanged && !menusChanged && !closed && outcomes.empty();
 }
@@ -183,7 +183,7 @@ void CompareDrawn(Control& reported, const Control& now, Changes& changes) {
   }
   const bool seen = reported.visible || now.visible;
   if (seen && (DrawsNormally(reported) || DrawsNormally(now))) {
-    changes.boardChanged = true;
+    changes.boardCacheStale = true;
   }
   reported = now;
 }
@@ -200,7 +200,7 @@ void CompareDrawnArrays(ctl::ControlArray<Control>& reported, const ctl::Control
       CompareDrawn(reported(index), control, changes);
     } else if (control.visible) {
       AddPaintedArea(&control, changes);
-      changes.boardChanged = true;
+      changes.boardCacheStale = true;
     }
   });
   reported = now;
@@ -242,7 +242,7 @@ Changes Form1::TakeChanges() {
   Form1Controls& reported = reported_;
   if (reported.caption != caption || reported.backColor != backColor) {
     changes.captionOrBackColorChanged = true;
-    changes.boardChanged = true;
+    changes.boardCacheStale = true;
     changes.dirtyAreas.push_back({0, 0, kClientWidth, kClientHeight});
     reported.caption = caption;
     reported.backColor = backColor;

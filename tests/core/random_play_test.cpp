@@ -24,7 +24,8 @@ namespace krokvall {
 
 void PrintTo(const Changes& changes, std::ostream* os) {
   *os << "dirty " << ::testing::PrintToString(changes.dirtyAreas) << ", inverted "
-      << ::testing::PrintToString(changes.invertedAreas) << (changes.boardChanged ? ", board" : "")
+      << ::testing::PrintToString(changes.invertedAreas)
+      << (changes.boardCacheStale ? ", board" : "")
       << (changes.captionOrBackColorChanged ? ", form" : "") << ", frames "
       << ::testing::PrintToString(changes.frames) << ", labels "
       << ::testing::PrintToString(changes.labels) << ", help "
