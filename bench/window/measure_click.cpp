@@ -124,12 +124,12 @@ class ClickProbe : public QObject {
 
 int MeasureClicks(WindowKind kind, int intervalMs, int clicks, std::uint32_t seed) {
   const auto subject = MakeSubject(kind);
-  if (subject->Game() == nullptr) {
+  if (subject->Form() == nullptr) {
     throw std::invalid_argument("a window without a game throws no darts");
   }
   PaintHook hook(*subject);
   Steering steering(*subject);
-  ClickProbe probe(*subject, *subject->Game(), std::max(clicks, 1), seed);
+  ClickProbe probe(*subject, *subject->Form(), std::max(clicks, 1), seed);
   ShowAndStart(*subject, hook, steering, intervalMs, kSettleMs, [&] { probe.Start(); });
   return QApplication::exec();
 }

@@ -39,7 +39,7 @@ class Canvas : public QWidget {
   using KeyHandler = std::function<bool(const KeyPress&)>;
   void SetKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
 
-  const Form1& Game() const { return form_; }
+  const Form1& Form() const { return form_; }
 
   // A normally drawn element or the window's colour changed: the cache is painted afresh.
   void InvalidateBoard() { boardCache_.Invalidate(); }

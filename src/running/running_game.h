@@ -36,7 +36,7 @@ class RunningGame {
   RunningGame(const RunningGame&) = delete;
   RunningGame& operator=(const RunningGame&) = delete;
 
-  const Form1& Game() const { return form_; }
+  const Form1& Form() const { return form_; }
 
   // One window event at `now`: first the ticks due by then, then the event, called with the
   // window. Returns whether the event reached the window: it does not while a message box is

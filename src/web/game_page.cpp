@@ -318,7 +318,7 @@ class GamePage {
       return kNothingChanged;
     }
     if (!message && OnlyDrawnElementsMoved(changes)) {
-      const std::vector<Drawn> order = Game().DrawingOrder();
+      const std::vector<Drawn> order = Form().DrawingOrder();
       const std::size_t boardEnd = BoardEnd(order);
       if (!board_.Stale(order, boardEnd)) {
         if (const std::optional<int> count =
@@ -380,7 +380,7 @@ class GamePage {
   // The game's numbers, for the page's tests, once the ticks due by now have run.
   val State(double nowMs) {
     game_.RunDueTicks(FromMilliseconds(nowMs));
-    const Form1& form = Game();
+    const Form1& form = Form();
     val state = val::object();
     state.set("gameMode", form.State().gameMode);
     state.set("score", form.State().score);
@@ -412,7 +412,7 @@ class GamePage {
   }
 
  private:
-  const Form1& Game() const { return game_.Game(); }
+  const Form1& Form() const { return game_.Form(); }
 
   template <typename Event>
   void Handle(double nowMs, Event&& event) {
@@ -434,8 +434,8 @@ class GamePage {
              bool everything) {
     val report = val::object();
     if (everything || changes.captionOrBackColorChanged) {
-      report.set("caption", Game().caption);
-      report.set("backColor", CssColor(Game().backColor));
+      report.set("caption", Form().caption);
+      report.set("backColor", CssColor(Form().backColor));
     }
     AddDrawing(report, everything || changes.boardCacheStale,
                everything || !changes.dirtyAreas.empty() || !changes.invertedAreas.empty());
@@ -444,7 +444,7 @@ class GamePage {
       report.set("frames", Frames());
     }
     if (everything || changes.scrollBarChanged) {
-      const ctl::ScrollBar& bar = Game().HScroll1;
+      const ctl::ScrollBar& bar = Form().HScroll1;
       const ctl::Rect& p = bar.place;
       report.set("scrollBar", ScrollBarModel{p.left, p.top, p.width, p.height, bar.visible, bar.min,
                                              bar.max, bar.value, bar.smallChange, bar.largeChange});
@@ -453,8 +453,8 @@ class GamePage {
       report.set("menus", Menus());
     }
     if (everything || changes.timerChanged) {
-      report.set("timer", Object({{"enabled", val(Game().Timer1.enabled)},
-                                  {"interval", val(Game().Timer1.interval)}}));
+      report.set("timer", Object({{"enabled", val(Form().Timer1.enabled)},
+                                  {"interval", val(Form().Timer1.interval)}}));
     }
     if (!changes.outcomes.empty()) {
       val outcomes = val::array();
@@ -476,7 +476,7 @@ class GamePage {
   // The board (the normally drawn elements below every shown inverted one) is sent only when it
   // changed, and the page keeps it in a cache; the elements above it come with every change.
   void AddDrawing(val& report, bool boardChanged, bool overlayChanged) {
-    const std::vector<Drawn> order = Game().DrawingOrder();
+    const std::vector<Drawn> order = Form().DrawingOrder();
     const std::size_t boardEnd = BoardEnd(order);
     const auto elements = [&](std::size_t begin, std::size_t end) {
       val list = val::array();
@@ -524,7 +524,7 @@ class GamePage {
   // Every frame with the labels inside it: a handful of short texts.
   val Frames() const {
     val frames = val::array();
-    Game().Frame.ForEach([&](int index, const ctl::Frame& frame) {
+    Form().Frame.ForEach([&](int index, const ctl::Frame& frame) {
       const ctl::Rect& p = frame.place;
       FrameModel model{.index = index,
                        .caption = frame.caption,
@@ -539,11 +539,11 @@ class GamePage {
                        .bold = frame.font.bold,
                        .helpPanel = index == kHelpPanel};
       if (index == kHelpPanel) {
-        Game().lblHjälp.ForEach([&](int i, const ctl::Label& label) {
+        Form().lblHjälp.ForEach([&](int i, const ctl::Label& label) {
           model.labels.call<void>("push", Label(i, label));
         });
-      } else if (Game().Label.Contains(index)) {
-        model.labels.call<void>("push", Label(index, Game().Label(index)));
+      } else if (Form().Label.Contains(index)) {
+        model.labels.call<void>("push", Label(index, Form().Label(index)));
       }
       frames.call<void>("push", model);
     });
@@ -557,12 +557,12 @@ class GamePage {
     const ctl::MenuItem* title = nullptr;
     val items = val::null();
     for (const MenuEntry& entry : MenuBar()) {
-      if (&entry.title(Game()) != title) {
-        title = &entry.title(Game());
+      if (&entry.title(Form()) != title) {
+        title = &entry.title(Form());
         items = val::array();
         menus.call<void>("push", Object({{"caption", val(title->caption)}, {"items", items}}));
       }
-      const ctl::MenuItem& item = entry.item(Game());
+      const ctl::MenuItem& item = entry.item(Form());
       items.call<void>("push", MenuItemModel{.id = std::string(entry.id),
                                              .caption = item.caption,
                                              .checked = item.checked,

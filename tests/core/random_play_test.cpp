@@ -173,10 +173,10 @@ TEST_P(RandomPlayChanges, afterOnlyTicksAreTheChangesThatComparingEveryControlFi
     const std::optional<Changes> changes = tickCompared.Run(step, false);
     const std::optional<Changes> expected = allCompared.Run(step, true);
     ASSERT_EQ(changes, expected) << "step " << i;
-    ASSERT_TRUE(static_cast<const Form1Controls&>(tickCompared.Game().Game()) ==
-                static_cast<const Form1Controls&>(allCompared.Game().Game()))
+    ASSERT_TRUE(static_cast<const Form1Controls&>(tickCompared.Game().Form()) ==
+                static_cast<const Form1Controls&>(allCompared.Game().Form()))
         << "step " << i;
-    ASSERT_EQ(tickCompared.Game().Game().State(), allCompared.Game().Game().State())
+    ASSERT_EQ(tickCompared.Game().Form().State(), allCompared.Game().Form().State())
         << "step " << i;
     if (changes && tickCompared.OnlyTicks()) {
       ++tickOnlyTakes;
@@ -203,10 +203,10 @@ TEST_P(RandomPlayOrder, keptFromFrameToFrameIsTheOrderSortedAfresh) {
   for (int i = 0; i < kSteps; ++i) {
     const Step step = play.Next();
     everyStep.Run(step, false);
-    const Form1& form = everyStep.Game().Game();
+    const Form1& form = everyStep.Game().Form();
     ASSERT_EQ(form.DrawingOrder(), form.SortDrawingOrder()) << "step " << i;
     if (whenShown.Run(step, false)) {
-      const Form1& shown = whenShown.Game().Game();
+      const Form1& shown = whenShown.Game().Form();
       ASSERT_EQ(shown.DrawingOrder(), shown.SortDrawingOrder()) << "step " << i;
     }
   }
