@@ -37,6 +37,7 @@ constexpr const char* kPluginPathVariable = "QT_PLUGIN_PATH";
 constexpr const char* kXDisplayVariable = "DISPLAY";
 constexpr const char* kWaylandDisplayVariable = "WAYLAND_DISPLAY";
 constexpr const char* kWaylandSocketVariable = "WAYLAND_SOCKET";
+constexpr const char* kSessionTypeVariable = "XDG_SESSION_TYPE";
 
 // What libwayland connects to when WAYLAND_DISPLAY is not set.
 constexpr const char* kDefaultWaylandDisplay = "wayland-0";
@@ -247,12 +248,18 @@ bool WaylandDisplayOpens() {
   return true;
 }
 
+// Whether Qt has no plugin for `platform`. Where no plugin at all was found, Qt's folders could not
+// be read as Qt reads them, and that is left for Qt to tell.
+bool PluginMissing(const QByteArray& platform, const QStringList& keys) {
+  return !keys.isEmpty() && !keys.contains(QString::fromUtf8(platform), Qt::CaseInsensitive);
+}
+
 // Why `platform` cannot open the window, as one phrase, or nothing where it can or where that can
 // only be known once Qt tries (a platform other than X and Wayland).
 std::optional<std::string> PlatformProblem(std::span<char* const> arguments,
                                            const QByteArray& platform, const std::string& chosenBy,
                                            const QStringList& keys) {
-  if (!keys.contains(QString::fromUtf8(platform), Qt::CaseInsensitive)) {
+  if (PluginMissing(platform, keys)) {
     return "Qt har ingen plattform " + Printable(platform) + chosenBy;
   }
   if (platform == "xcb") {
@@ -284,7 +291,8 @@ std::optional<std::string> PlatformProblem(std::span<char* const> arguments,
 
 // The platforms that Qt will try, in its order, and what chose them: those that -platform or
 // QT_QPA_PLATFORM names ("wayland;xcb", each maybe with its options after a colon), or else one for
-// each display that is named, Wayland's first.
+// each display that is named, Wayland's first (also in a Wayland session that names none, where
+// libwayland tries its default display).
 std::pair<std::vector<QByteArray>, std::string> PlatformsToTry(std::span<char* const> arguments) {
   const std::optional<QByteArray> option = QtOption(arguments, "platform");
   const QByteArray chosen = option ? *option : qgetenv(kPlatformVariable);
@@ -298,7 +306,8 @@ std::pair<std::vector<QByteArray>, std::string> PlatformsToTry(std::span<char* c
     return {platforms,
             option ? std::string(" (-platform)") : std::string(" (") + kPlatformVariable + ")"};
   }
-  if (!qEnvironmentVariableIsEmpty(kWaylandDisplayVariable)) {
+  if (!qEnvironmentVariableIsEmpty(kWaylandDisplayVariable) ||
+      qgetenv(kSessionTypeVariable) == "wayland") {
     platforms.emplace_back("wayland");
   }
   if (!XDisplayName(arguments).isEmpty()) {
@@ -321,7 +330,7 @@ std::optional<std::string> NoPlatformOpens(std::span<char* const> arguments) {
     if (!problem) {
       return std::nullopt;
     }
-    anyMissing = anyMissing || !keys.contains(QString::fromUtf8(platform), Qt::CaseInsensitive);
+    anyMissing = anyMissing || PluginMissing(platform, keys);
     if (std::find(phrases.begin(), phrases.end(), *problem) == phrases.end()) {
       phrases.push_back(*problem);
     }
@@ -330,7 +339,7 @@ std::optional<std::string> NoPlatformOpens(std::span<char* const> arguments) {
   for (std::size_t i = 0; i < phrases.size(); ++i) {
     line += (i == 0 ? "" : "; ") + phrases[i];
   }
-  if (anyMissing && !keys.isEmpty()) {
+  if (anyMissing) {
     QStringList sorted = keys;
     sorted.sort(Qt::CaseInsensitive);
     line += "; de som finns är " + sorted.join(", ").toStdString();
