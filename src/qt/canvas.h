@@ -17,8 +17,9 @@
 namespace krokvall::qt {
 
 // Qt's raster engine hands a fill of 96 or more scan lines to its thread pool, and waking those
-// threads costs far more than the few pixels of an aiming line. A paint therefore goes band by
-// band, each band at most this many rows and clipped to a plain rectangle.
+// threads costs far more than the few pixels of an aiming line. A painter's fills and copies of a
+// strip therefore go band by band, each band at most this many rows and clipped to a plain
+// rectangle.
 inline constexpr int kBandRows = 64;
 
 // The window's client area: paints the elements drawn directly on the window in their drawing
