@@ -5,13 +5,14 @@
 
 #include <cstdint>
 
+#include "running/running_game.h"
 #include "window/form1.h"
 
 namespace krokvall {
 namespace {
 
 // A loaded window with a game of `mode` running (kRoundTheClock, k301 or k501).
-Form1 RunningGame(int mode) {
+Form1 FormPlaying(int mode) {
   Form1 form;
   form.FormLoad();
   form.MnuNyttClick(mode);
@@ -49,21 +50,24 @@ class Sweep {
 // One tick as the timer runs it: both lines move, then the aim point is scored. In 301 and 501
 // the bust rule reads the points left from their read-out, so those games cost a little more.
 void BM_Tick(benchmark::State& st) {
-  Form1 form = RunningGame(static_cast<int>(st.range(0)));
+  Form1 form = FormPlaying(static_cast<int>(st.range(0)));
   Sweep sweep;
   for (auto _ : st) {
     sweep.Steer(form);
     form.Timer1Tick();
-    benchmark::DoNotOptimize(form.state.score);
+    benchmark::DoNotOptimize(form.State().score);
   }
   st.SetItemsProcessed(st.iterations());
 }
 BENCHMARK(BM_Tick)->ArgName("mode")->Arg(kRoundTheClock)->Arg(k301);
 
 // What the window does once per wake-up at short intervals: the ticks that fell due during a
-// display frame (17 at 1 ms), then one report of what changed.
-void BM_FrameOfTicksAndTakeChanges(benchmark::State& st) {
-  Form1 form = RunningGame(kRoundTheClock);
+// display frame (17 at 1 ms), then one report of what changed, as `report` takes it. A running
+// game takes it with TakeTickChanges when no window event came between the ticks, comparing only
+// what a tick changes (the steering changes only the game state, which no report compares), and
+// with TakeChanges otherwise.
+void BM_FrameOfTicks(benchmark::State& st, Changes (Form1::*report)()) {
+  Form1 form = FormPlaying(kRoundTheClock);
   Sweep sweep;
   const auto ticks = st.range(0);
   for (auto _ : st) {
@@ -71,31 +75,22 @@ void BM_FrameOfTicksAndTakeChanges(benchmark::State& st) {
       sweep.Steer(form);
       form.Timer1Tick();
     }
-    Changes changes = form.TakeChanges();
+    Changes changes = (form.*report)();
     benchmark::DoNotOptimize(changes);
   }
 }
-// The ticks of one 60 Hz display frame at the 1 ms interval.
-constexpr int kTicksInAFrameAt1Ms = 17;
-BENCHMARK(BM_FrameOfTicksAndTakeChanges)->ArgName("ticks")->Arg(1)->Arg(kTicksInAFrameAt1Ms);
-
-// The same frame as a running game reports it when no window event came between its ticks: only
-// what a tick changes is compared. (The steering changes only the game state, which no report
-// compares.)
-void BM_FrameOfTicksAndTakeTickChanges(benchmark::State& st) {
-  Form1 form = RunningGame(kRoundTheClock);
-  Sweep sweep;
-  const auto ticks = st.range(0);
-  for (auto _ : st) {
-    for (std::int64_t i = 0; i < ticks; ++i) {
-      sweep.Steer(form);
-      form.Timer1Tick();
-    }
-    Changes changes = form.TakeTickChanges();
-    benchmark::DoNotOptimize(changes);
-  }
-}
-BENCHMARK(BM_FrameOfTicksAndTakeTickChanges)->ArgName("ticks")->Arg(1)->Arg(kTicksInAFrameAt1Ms);
+// The ticks of one display frame at the 1 ms interval, at the rate taken where a screen reports
+// none: 1000 / 60 ms, rounded up.
+constexpr int kTicksInAFrameAt1Ms =
+    static_cast<int>((1000 + kDefaultDisplayRate - 1) / kDefaultDisplayRate);
+BENCHMARK_CAPTURE(BM_FrameOfTicks, TakeChanges, &Form1::TakeChanges)
+    ->ArgName("ticks")
+    ->Arg(1)
+    ->Arg(kTicksInAFrameAt1Ms);
+BENCHMARK_CAPTURE(BM_FrameOfTicks, TakeTickChanges, &Form1::TakeTickChanges)
+    ->ArgName("ticks")
+    ->Arg(1)
+    ->Arg(kTicksInAFrameAt1Ms);
 
 // A click of the player through the window's click event, with the ticks between clicks. Four
 // clicks make one visit: three throws and the click that collects the darts, so the figure per
@@ -105,7 +100,7 @@ BENCHMARK(BM_FrameOfTicksAndTakeTickChanges)->ArgName("ticks")->Arg(1)->Arg(kTic
 void BM_ThrowDart(benchmark::State& st) {
   constexpr int kClicksPerVisit = kDartsPerVisit + 1;
   const auto mode = static_cast<int>(st.range(0));
-  Form1 form = RunningGame(mode);
+  Form1 form = FormPlaying(mode);
   Sweep sweep;
   for (auto _ : st) {
     for (int click = 0; click < kClicksPerVisit; ++click) {
@@ -116,7 +111,7 @@ void BM_ThrowDart(benchmark::State& st) {
     if (mode != kRoundTheClock && form.Label(kPointsLeft).caption == "0") {
       form.MnuNyttClick(mode);
     }
-    benchmark::DoNotOptimize(form.state.dartsOnBoard);
+    benchmark::DoNotOptimize(form.State().dartsOnBoard);
   }
   st.counters["ns_per_click"] =
       benchmark::Counter(static_cast<double>(st.iterations()) * kClicksPerVisit,
@@ -129,7 +124,7 @@ void BM_SetupBoard(benchmark::State& st) {
   for (auto _ : st) {
     Form1 form;
     form.FormLoad();
-    benchmark::DoNotOptimize(form.state.wireCount);
+    benchmark::DoNotOptimize(form.State().wireCount);
   }
 }
 BENCHMARK(BM_SetupBoard);

@@ -12,11 +12,14 @@
 # Does nothing (and needs no root) when the packages are all present already.
 set -euo pipefail
 
-# The compiler, CMake with Ninja, Qt's Widgets with its X11 plugin, and the font that stands in
-# for the game's own. Nothing more: a fresh machine should open the window quickly.
+# The compiler, CMake with Ninja, Qt's Widgets with its X11 plugin, the libraries that Qt's X11
+# and Wayland plugins open their displays with (the game tries the display before Qt starts),
+# found by pkg-config, and the font that stands in for the game's own. Nothing more: a fresh
+# machine should open the window quickly.
 play=(
   g++ cmake ninja-build
   qt6-base-dev qt6-qpa-plugins
+  libxcb1-dev libwayland-dev pkgconf
   fonts-liberation2
 )
 
@@ -64,10 +67,13 @@ bench=(
 # the page ships, Python for its icon, fonttools with brotli, which cut the fonts down to the
 # game's characters as WOFF2 (brotli also writes the .br beside each file), esbuild, which writes
 # the page's scripts as they are served, without their comments and spaces, and nginx with its
-# brotli_static module, which serves the page with the example site (serve-web.sh).
+# brotli_static module, which serves the page with the example site (serve-web.sh). nlohmann-json
+# writes the game's facts, which the page's build reads, and the tests too
+# (src/facts/game_facts.cpp).
 web=(
   cmake ninja-build emscripten node-acorn fonts-liberation2 python3
   python3-fonttools python3-brotli esbuild nginx libnginx-mod-http-brotli-static
+  nlohmann-json3-dev
 )
 
 usage() {

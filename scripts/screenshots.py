@@ -10,7 +10,7 @@ show what the game shows:
 
 scripts/screenshots.sh builds what this needs and runs it. By hand:
 
-    KROKVALL_E2E_MESSAGES=build/tests/e2e/messages.json \
+    KROKVALL_GAME_FACTS=build/tests/game_facts.json \
         screenshots.py --program build-play/src/qt/krokvall --page build-web/page --out docs
 """
 

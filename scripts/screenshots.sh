@@ -14,9 +14,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 ./scripts/deps.sh test
 build_preset play
 "${as_user[@]}" ./scripts/build-web.sh
-# The client size that the tests' X session reads, as the default build writes it down.
+# The game's facts that the tests' X session reads, as the default build writes them down.
 "${as_user[@]}" cmake --preset default >/dev/null
-"${as_user[@]}" cmake --build --preset default --target e2e_messages
+"${as_user[@]}" cmake --build --preset default --target game_facts_json
 # Debian's python3, which has python3-selenium, whatever python3 comes first on the PATH.
-exec "${as_user[@]}" env KROKVALL_E2E_MESSAGES=build/tests/e2e/messages.json /usr/bin/python3 \
+exec "${as_user[@]}" env KROKVALL_GAME_FACTS=build/tests/game_facts.json /usr/bin/python3 \
   scripts/screenshots.py --program build-play/src/qt/krokvall --page build-web/page --out docs "$@"

@@ -27,7 +27,7 @@ class BaselineWindow : public Subject {
   // Straight into the game's handlers, with no menu or speed bar to go through.
   void Start(int intervalMs) override;
   int TimerIntervalMs() const override { return form_.Timer1.interval; }
-  const Form1* Game() const override { return &form_; }
+  const Form1* Form() const override { return &form_; }
 
  private:
   Form1 form_;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qt/canvas.h"
+#include "running/running_game.h"
 #include "window/form1.h"
 
 namespace krokvall::bench {
@@ -14,19 +16,16 @@ namespace {
 
 // The limits of the game's aiming lines, in pixels of the client area; a line bounces off each.
 constexpr int kLowLimit = 0;
-constexpr int kHighLimit = 305;
+constexpr int kHighLimit = kAimLimit;
 
-// As in the game's canvas: Qt's raster engine hands a fill of 96 or more scan lines to its
-// thread pool, which costs far more than the pixels, so fills go in bands of at most 64 rows.
-constexpr int kBandRows = 64;
-
-constexpr double kDefaultFrameRate = 60;  // Hz, for a screen that reports none
+// As in the game's canvas, fills go in bands of at most qt::kBandRows rows.
+using qt::kBandRows;
 
 // The timer's period: one interval, but no less than a display frame, rounded up to the whole
 // millisecond that QTimer counts in.
 int WakePeriodMs(int intervalMs, const QScreen* screen) {
   const double rate =
-      screen != nullptr && screen->refreshRate() > 1 ? screen->refreshRate() : kDefaultFrameRate;
+      screen != nullptr && screen->refreshRate() > 1 ? screen->refreshRate() : kDefaultDisplayRate;
   return std::max(intervalMs, static_cast<int>(std::ceil(1000 / rate)));
 }
 

@@ -56,21 +56,21 @@ class ClickProbe : public QObject {
 
   // The game may paint the dart before the click's event returns, so the paint looks for it.
   void Click() {
-    dartsBefore_ = game_.state.dartsOnBoard;
+    dartsBefore_ = game_.State().dartsOnBoard;
     awaiting_ = true;
     clickNs_ = MonotonicNs();
     SendMouse(subject_.Surface(), QEvent::MouseButtonPress, kBoardCentre, Qt::LeftButton,
               Qt::LeftButton);
     SendMouse(subject_.Surface(), QEvent::MouseButtonRelease, kBoardCentre, Qt::LeftButton,
               Qt::NoButton);
-    if (game_.state.dartsOnBoard != dartsBefore_ + 1) {
+    if (game_.State().dartsOnBoard != dartsBefore_ + 1) {
       awaiting_ = false;
       ScheduleClick();  // the click that collects the darts
     }
   }
 
   void Painted() {
-    const int darts = game_.state.dartsOnBoard;
+    const int darts = game_.State().dartsOnBoard;
     if (!awaiting_ || darts != dartsBefore_ + 1) {
       return;
     }
@@ -124,12 +124,12 @@ class ClickProbe : public QObject {
 
 int MeasureClicks(WindowKind kind, int intervalMs, int clicks, std::uint32_t seed) {
   const auto subject = MakeSubject(kind);
-  if (subject->Game() == nullptr) {
+  if (subject->Form() == nullptr) {
     throw std::invalid_argument("a window without a game throws no darts");
   }
   PaintHook hook(*subject);
   Steering steering(*subject);
-  ClickProbe probe(*subject, *subject->Game(), std::max(clicks, 1), seed);
+  ClickProbe probe(*subject, *subject->Form(), std::max(clicks, 1), seed);
   ShowAndStart(*subject, hook, steering, intervalMs, kSettleMs, [&] { probe.Start(); });
   return QApplication::exec();
 }

@@ -38,7 +38,7 @@ class Subject {
   virtual void Start(int intervalMs) = 0;
   virtual int TimerIntervalMs() const = 0;
   // The game in the window, or null for a window without one.
-  virtual const Form1* Game() const { return nullptr; }
+  virtual const Form1* Form() const { return nullptr; }
 };
 
 std::unique_ptr<Subject> MakeSubject(WindowKind kind);

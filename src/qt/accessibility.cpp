@@ -81,11 +81,11 @@ class BoardNumberAccessible : public QAccessibleInterface {
 
  private:
   const ctl::Label* Label() const {
-    if (canvas_ == nullptr || index_ > canvas_->Game().lblSiffra.UpperBound()) {
+    if (canvas_ == nullptr || index_ > canvas_->Form().lblSiffra.UpperBound()) {
       return nullptr;
     }
     const ctl::Label* found = nullptr;
-    canvas_->Game().lblSiffra.ForEach([&](int index, const ctl::Label& label) {
+    canvas_->Form().lblSiffra.ForEach([&](int index, const ctl::Label& label) {
       if (index == index_) {
         found = &label;
       }
@@ -147,7 +147,7 @@ class CanvasAccessible : public QAccessibleWidget {
   // The indices of the shown board numbers; element 0 is the hidden template.
   std::vector<int> ShownNumbers() const {
     std::vector<int> shown;
-    TheCanvas()->Game().lblSiffra.ForEach([&](int index, const ctl::Label& label) {
+    TheCanvas()->Form().lblSiffra.ForEach([&](int index, const ctl::Label& label) {
       if (label.visible) {
         shown.push_back(index);
       }

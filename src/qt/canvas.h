@@ -16,6 +16,12 @@
 
 namespace krokvall::qt {
 
+// Qt's raster engine hands a fill of 96 or more scan lines to its thread pool, and waking those
+// threads costs far more than the few pixels of an aiming line. A painter's fills and copies of a
+// strip therefore go band by band, each band at most this many rows and clipped to a plain
+// rectangle.
+inline constexpr int kBandRows = 64;
+
 // The window's client area: paints the elements drawn directly on the window in their drawing
 // order, and passes the pointer on. The board (the normally drawn elements below every inverted
 // one) is painted once into a cache of device pixels; each paint copies the cache and draws the
@@ -34,7 +40,7 @@ class Canvas : public QWidget {
   using KeyHandler = std::function<bool(const KeyPress&)>;
   void SetKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
 
-  const Form1& Game() const { return form_; }
+  const Form1& Form() const { return form_; }
 
   // A normally drawn element or the window's colour changed: the cache is painted afresh.
   void InvalidateBoard() { boardCache_.Invalidate(); }

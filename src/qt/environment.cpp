@@ -1,16 +1,28 @@
 #include "qt/environment.h"
 
 #include <unistd.h>
+#include <wayland-client.h>
+#include <xcb/xcb.h>
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QPluginLoader>
 #include <QString>
 #include <QtGlobal>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <mutex>
+#include <cstdlib>
+#include <filesystem>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace krokvall::qt {
@@ -20,8 +32,12 @@ namespace {
 constexpr const char* kScaleFactor = "QT_SCALE_FACTOR";
 constexpr const char* kScreenScaleFactors = "QT_SCREEN_SCALE_FACTORS";
 constexpr const char* kPlatformVariable = "QT_QPA_PLATFORM";
+constexpr const char* kPlatformPluginPathVariable = "QT_QPA_PLATFORM_PLUGIN_PATH";
+constexpr const char* kPluginPathVariable = "QT_PLUGIN_PATH";
 constexpr const char* kXDisplayVariable = "DISPLAY";
 constexpr const char* kWaylandDisplayVariable = "WAYLAND_DISPLAY";
+constexpr const char* kWaylandSocketVariable = "WAYLAND_SOCKET";
+constexpr const char* kSessionTypeVariable = "XDG_SESSION_TYPE";
 
 // What libwayland connects to when WAYLAND_DISPLAY is not set.
 constexpr const char* kDefaultWaylandDisplay = "wayland-0";
@@ -163,63 +179,106 @@ std::optional<std::string> DisplayProblem(std::span<char* const> arguments) {
          "satt";
 }
 
-// The platform plugins that Qt tried and could not open, in the order it tried them.
-struct TriedPlatform {
-  std::string name;
-  bool found = false;  // the plugin exists, but could not open its display
-  std::string reason;  // Qt's own words, where the plugin gave them
-};
-
-// One message from Qt, held until the platform is open.
-struct HeldMessage {
-  QtMsgType type;
-  QByteArray file, function, category;
-  int line;
-  QString text;
-};
-
-struct Watch {
-  QtMessageHandler previous = nullptr;
-  std::vector<HeldMessage> held;
-  std::vector<TriedPlatform> tried;
-  QString available;  // the platforms that Qt has, as its last word lists them
-  std::optional<QByteArray> xDisplayOption, platformOption;
-};
-
-// While a PlatformOpening watches; Qt may report from any thread.
-std::optional<Watch> watch;
-std::mutex watchMutex;
-
-// The platform that -platform or QT_QPA_PLATFORM chose, without its options, or Qt's own.
-std::string ChosenPlatform() {
-  QByteArray chosen = watch->platformOption ? *watch->platformOption : qgetenv(kPlatformVariable);
-  chosen = chosen.split(';').front().split(':').front().trimmed();
-  return chosen.isEmpty() ? std::string("Qt:s förvalda") : chosen.toStdString();
+// Each of Qt's platform plugins by its keys, as Qt's folders of plugins hold them: the folder that
+// -platformpluginpath or QT_QPA_PLATFORM_PLUGIN_PATH names, then platforms/ in each folder of
+// QT_PLUGIN_PATH, in Qt's own plugin folder and beside the program, as Qt looks. A plugin's keys
+// are read from the metadata in its file, without loading it.
+QStringList PlatformKeys(std::span<char* const> arguments) {
+  QStringList folders;
+  if (const std::optional<QByteArray> option = QtOption(arguments, "platformpluginpath")) {
+    folders << QString::fromLocal8Bit(*option);
+  }
+  if (!qEnvironmentVariableIsEmpty(kPlatformPluginPathVariable)) {
+    folders << qEnvironmentVariable(kPlatformPluginPathVariable);
+  }
+  QStringList pluginFolders =
+      qEnvironmentVariable(kPluginPathVariable).split(QDir::listSeparator(), Qt::SkipEmptyParts);
+  pluginFolders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
+  if (!error) {
+    pluginFolders << QString::fromStdString(program.parent_path().string());
+  }
+  for (const QString& folder : pluginFolders) {
+    folders << folder + "/platforms";
+  }
+  QStringList keys;
+  for (const QString& folder : folders) {
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
+      const QJsonArray fileKeys = QPluginLoader(file.absoluteFilePath())
+                                      .metaData()
+                                      .value("MetaData")
+                                      .toObject()
+                                      .value("Keys")
+                                      .toArray();
+      for (const QJsonValue& key : fileKeys) {
+        if (!keys.contains(key.toString(), Qt::CaseInsensitive)) {
+          keys << key.toString();
+        }
+      }
+    }
+  }
+  return keys;
 }
 
-// The display or the plugin that `platform` could not open, as one phrase.
-std::string NotOpened(const TriedPlatform& platform) {
-  const QByteArray name = QByteArray::fromStdString(platform.name);
-  if (!platform.found) {
-    std::string where;
-    if (watch->platformOption) {
-      where = " (-platform)";
-    } else if (!qEnvironmentVariableIsEmpty(kPlatformVariable)) {
-      where = std::string(" (") + kPlatformVariable + ")";
-    }
-    return "Qt har ingen plattform " + Printable(name) + where;
+// The X display that -display or DISPLAY names: empty where neither does.
+QByteArray XDisplayName(std::span<char* const> arguments) {
+  return QtOption(arguments, "display").value_or(qgetenv(kXDisplayVariable));
+}
+
+// Whether the X display can be opened, tried with libxcb as Qt's xcb plugin opens it.
+bool XDisplayOpens(const QByteArray& name) {
+  xcb_connection_t* connection = xcb_connect(name.isEmpty() ? nullptr : name.constData(), nullptr);
+  const bool opens = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return opens;
+}
+
+// Whether the Wayland display can be opened, tried with libwayland-client as Qt's Wayland plugin
+// opens it. A socket handed down in WAYLAND_SOCKET can be taken only once, by Qt.
+bool WaylandDisplayOpens() {
+  if (qEnvironmentVariableIsSet(kWaylandSocketVariable)) {
+    return true;
   }
-  if (name == "xcb") {
-    if (watch->xDisplayOption) {
-      return "X-skärmen " + Printable(*watch->xDisplayOption) + " (-display) går inte att nå";
+  wl_display* display = wl_display_connect(nullptr);
+  if (display == nullptr) {
+    return false;
+  }
+  wl_display_disconnect(display);
+  return true;
+}
+
+// Whether Qt has no plugin for `platform`. Where no plugin at all was found, Qt's folders could not
+// be read as Qt reads them, and that is left for Qt to tell.
+bool PluginMissing(const QByteArray& platform, const QStringList& keys) {
+  return !keys.isEmpty() && !keys.contains(QString::fromUtf8(platform), Qt::CaseInsensitive);
+}
+
+// Why `platform` cannot open the window, as one phrase, or nothing where it can or where that can
+// only be known once Qt tries (a platform other than X and Wayland).
+std::optional<std::string> PlatformProblem(std::span<char* const> arguments,
+                                           const QByteArray& platform, const std::string& chosenBy,
+                                           const QStringList& keys) {
+  if (PluginMissing(platform, keys)) {
+    return "Qt har ingen plattform " + Printable(platform) + chosenBy;
+  }
+  if (platform == "xcb") {
+    const QByteArray display = XDisplayName(arguments);
+    if (XDisplayOpens(display)) {
+      return std::nullopt;
     }
-    if (qEnvironmentVariableIsEmpty(kXDisplayVariable)) {
+    if (QtOption(arguments, "display")) {
+      return "X-skärmen " + Printable(display) + " (-display) går inte att nå";
+    }
+    if (display.isEmpty()) {
       return std::string("X-skärmen går inte att nå: ") + kXDisplayVariable + " är inte satt";
     }
-    return "X-skärmen " + Printable(qgetenv(kXDisplayVariable)) + " (" + kXDisplayVariable +
-           ") går inte att nå";
+    return "X-skärmen " + Printable(display) + " (" + kXDisplayVariable + ") går inte att nå";
   }
-  if (name.startsWith("wayland")) {
+  if (platform.startsWith("wayland")) {
+    if (WaylandDisplayOpens()) {
+      return std::nullopt;
+    }
     if (qEnvironmentVariableIsEmpty(kWaylandDisplayVariable)) {
       return std::string("Wayland-skärmen \"") + kDefaultWaylandDisplay + "\" går inte att nå (" +
              kWaylandDisplayVariable + " är inte satt)";
@@ -227,94 +286,108 @@ std::string NotOpened(const TriedPlatform& platform) {
     return "Wayland-skärmen " + Printable(qgetenv(kWaylandDisplayVariable)) + " (" +
            kWaylandDisplayVariable + ") går inte att nå";
   }
-  std::string phrase = "plattformen " + Printable(name) + " gick inte att starta";
-  if (!platform.reason.empty()) {
-    phrase += " (" + Printable(QByteArray::fromStdString(platform.reason)) + ")";
-  }
-  return phrase;
+  return std::nullopt;
 }
 
-// The line told instead of Qt's abort.
-std::string NotOpenedLine() {
-  std::string line = "fönstret kan inte öppnas: ";
-  std::vector<std::string> phrases;
-  for (const TriedPlatform& platform : watch->tried) {
-    std::string phrase = NotOpened(platform);
-    if (std::find(phrases.begin(), phrases.end(), phrase) == phrases.end()) {
-      phrases.push_back(std::move(phrase));
+// The platforms that Qt will try, in its order, and what chose them: those that -platform or
+// QT_QPA_PLATFORM names ("wayland;xcb", each maybe with its options after a colon), or else one for
+// each display that is named, Wayland's first (also in a Wayland session that names none, where
+// libwayland tries its default display).
+std::pair<std::vector<QByteArray>, std::string> PlatformsToTry(std::span<char* const> arguments) {
+  const std::optional<QByteArray> option = QtOption(arguments, "platform");
+  const QByteArray chosen = option ? *option : qgetenv(kPlatformVariable);
+  std::vector<QByteArray> platforms;
+  for (const QByteArray& entry : chosen.split(';')) {
+    if (const QByteArray name = entry.split(':').front().trimmed(); !name.isEmpty()) {
+      platforms.push_back(name);
     }
   }
+  if (!platforms.empty()) {
+    return {platforms,
+            option ? std::string(" (-platform)") : std::string(" (") + kPlatformVariable + ")"};
+  }
+  if (!qEnvironmentVariableIsEmpty(kWaylandDisplayVariable) ||
+      qgetenv(kSessionTypeVariable) == "wayland") {
+    platforms.emplace_back("wayland");
+  }
+  if (!XDisplayName(arguments).isEmpty()) {
+    platforms.emplace_back("xcb");
+  }
+  return {platforms, ""};
+}
+
+// Why no platform that Qt will try can open the window, or nothing if one may.
+std::optional<std::string> NoPlatformOpens(std::span<char* const> arguments) {
+  const auto [platforms, chosenBy] = PlatformsToTry(arguments);
+  if (platforms.empty()) {
+    return std::nullopt;
+  }
+  const QStringList keys = PlatformKeys(arguments);
+  std::vector<std::string> phrases;
+  bool anyMissing = false;
+  for (const QByteArray& platform : platforms) {
+    const std::optional<std::string> problem = PlatformProblem(arguments, platform, chosenBy, keys);
+    if (!problem) {
+      return std::nullopt;
+    }
+    anyMissing = anyMissing || PluginMissing(platform, keys);
+    if (std::find(phrases.begin(), phrases.end(), *problem) == phrases.end()) {
+      phrases.push_back(*problem);
+    }
+  }
+  std::string line = "fönstret kan inte öppnas: ";
   for (std::size_t i = 0; i < phrases.size(); ++i) {
     line += (i == 0 ? "" : "; ") + phrases[i];
   }
-  const bool anyMissing = std::any_of(watch->tried.begin(), watch->tried.end(),
-                                      [](const TriedPlatform& p) { return !p.found; });
-  if (anyMissing && !watch->available.isEmpty()) {
-    line += "; de som finns är " + watch->available.toStdString();
+  if (anyMissing) {
+    QStringList sorted = keys;
+    sorted.sort(Qt::CaseInsensitive);
+    line += "; de som finns är " + sorted.join(", ").toStdString();
   }
   return line;
 }
 
-// The name in quotes after "platform plugin" in one of Qt's reports of a plugin, if any.
-std::optional<std::string> PluginNamed(const QString& text) {
-  static const QString kPlugin = "platform plugin \"";
-  const qsizetype start = text.indexOf(kPlugin);
-  if (start < 0) {
-    return std::nullopt;
-  }
-  const qsizetype from = start + kPlugin.size();
-  const qsizetype end = text.indexOf('"', from);
-  if (end < 0) {
-    return std::nullopt;
-  }
-  return text.mid(from, end - from).toStdString();
-}
+// What Qt is asked to open, for the one thing that can only be known once it tries: a platform
+// whose plugin is there and whose display opens, but which gives up on its own.
+std::string chosenPlatform;  // set before the handler is installed, and only read after
+QtMessageHandler previousHandler = nullptr;
 
-void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  std::unique_lock lock(watchMutex);
-  if (!watch) {
-    // Reported while the watch ended.
-    lock.unlock();
-    qt_message_output(type, context, text);
+void TellAFailedPlatform(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtFatalMsg) {
+    previousHandler(type, context, text);
     return;
   }
-  if (type == QtFatalMsg) {
-    if (watch->tried.empty()) {
-      // The plugin was loaded, and gave up on its own device.
-      watch->tried.push_back({ChosenPlatform(), true, text.section('\n', 0, 0).toStdString()});
-    }
-    static const QString kAvailable = "Available platform plugins are: ";
-    if (const qsizetype at = text.indexOf(kAvailable); at >= 0) {
-      watch->available = text.mid(at + kAvailable.size()).trimmed();
-      if (watch->available.endsWith('.')) {
-        watch->available.chop(1);
-      }
-    }
-    const std::string line = "krokvall: " + NotOpenedLine() + "\n";
+  const std::string line = "krokvall: fönstret kan inte öppnas: plattformen " + chosenPlatform +
+                           " gick inte att starta (" +
+                           Printable(text.section('\n', 0, 0).toUtf8()) + ")\n";
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+  // The application is half made and Qt is in the middle of its report: nothing of it is to be
+  // torn down.
+  _exit(kExitRefusedEnvironment);
+}
+
+// The X connection of the running game, while the game has one, for the line told when it breaks.
+std::atomic<xcb_connection_t*> xConnection = nullptr;
+std::string xDisplayShown;  // set with xConnection
+
+void TellALostXDisplay() {
+  xcb_connection_t* connection = xConnection.load();
+  if (connection != nullptr && xcb_connection_has_error(connection) != 0) {
+    const std::string line =
+        "krokvall: kontakten med X-skärmen " + xDisplayShown + " bröts, och spelet slutade\n";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
-    // The application is half made and Qt is in the middle of its report: nothing of it is to
-    // be torn down.
-    _exit(kExitRefusedEnvironment);
   }
-  const std::string_view category = context.category != nullptr ? context.category : "";
-  if (category == "qt.qpa.plugin") {
-    if (auto name = PluginNamed(text)) {
-      watch->tried.push_back({*name, !text.startsWith("Could not find"), {}});
-    }
-  }
-  watch->held.push_back(
-      {type, context.file, context.function, context.category, context.line, text});
 }
 
 }  // namespace
 
 PlatformOpening::PlatformOpening(std::span<char* const> arguments) {
-  const std::lock_guard lock(watchMutex);
-  watch.emplace();
-  watch->xDisplayOption = QtOption(arguments, "display");
-  watch->platformOption = QtOption(arguments, "platform");
-  watch->previous = qInstallMessageHandler(Hold);
+  const std::optional<QByteArray> option = QtOption(arguments, "platform");
+  const QByteArray chosen = option ? *option : qgetenv(kPlatformVariable);
+  chosenPlatform = chosen.isEmpty() ? std::string("Qt:s förvalda") : Printable(chosen);
+  previousHandler = qInstallMessageHandler(TellAFailedPlatform);
 }
 
 PlatformOpening::~PlatformOpening() {
@@ -326,26 +399,35 @@ void PlatformOpening::Opened() {
     return;
   }
   watching_ = false;
-  std::unique_lock lock(watchMutex);
-  const QtMessageHandler previous = watch->previous;
-  qInstallMessageHandler(previous);
-  const std::vector<HeldMessage> held = std::move(watch->held);
-  watch.reset();
-  lock.unlock();
-  for (const HeldMessage& message : held) {
-    const QMessageLogContext context(
-        message.file.isNull() ? nullptr : message.file.constData(), message.line,
-        message.function.isNull() ? nullptr : message.function.constData(),
-        message.category.isNull() ? nullptr : message.category.constData());
-    previous(message.type, context, message.text);
+  qInstallMessageHandler(previousHandler);
+}
+
+XDisplayWatch::XDisplayWatch(std::span<char* const> arguments) {
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) {
+    return;
   }
+  const QByteArray name = XDisplayName(arguments);
+  xDisplayShown = QtOption(arguments, "display") ? Printable(name) + " (-display)"
+                                                 : Printable(name) + " (" + kXDisplayVariable + ")";
+  xConnection = x11->connection();
+  // Qt ends the program with exit() from its event loop when the connection breaks.
+  static const bool registered = std::atexit(TellALostXDisplay) == 0;
+  static_cast<void>(registered);
+}
+
+XDisplayWatch::~XDisplayWatch() {
+  xConnection = nullptr;
 }
 
 std::optional<std::string> EnvironmentProblem(std::span<char* const> arguments) {
   if (auto problem = ScaleFactorProblem()) {
     return problem;
   }
-  return DisplayProblem(arguments);
+  if (auto problem = DisplayProblem(arguments)) {
+    return problem;
+  }
+  return NoPlatformOpens(arguments);
 }
 
 }  // namespace krokvall::qt

@@ -42,16 +42,20 @@ inline constexpr double kLargestScaleFactor = kLargestXWindowSide / kClientWidth
 //   is not a number from kSmallestScaleFactor to kLargestScaleFactor (Qt takes 0 and below as
 //   they stand), or the two of them together outside that range;
 // - no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY set and no platform
-//   chosen, with QT_QPA_PLATFORM or -platform.
+//   chosen, with QT_QPA_PLATFORM or -platform;
+// - no platform that Qt would try can open the window: each of those that -platform or
+//   QT_QPA_PLATFORM names, or else the one of each display named (Wayland's, then X's), has no
+//   plugin in Qt's plugin folders, or is X or Wayland and its display does not open with the
+//   library that Qt's plugin opens it with (libxcb, libwayland-client). Qt would abort with a
+//   core dump and advice to reinstall.
 std::optional<std::string> EnvironmentProblem(std::span<char* const> arguments);
 
 // Watches Qt open its platform (the QApplication constructed while this object lives, until
-// Opened). Where no platform can be opened, because the display that DISPLAY, -display or
-// WAYLAND_DISPLAY names cannot be reached or the platform that QT_QPA_PLATFORM or -platform names
-// does not exist, Qt would abort with a core dump and advice to reinstall; instead one line that
-// names what could not be opened goes to the terminal, and the program ends with
-// kExitRefusedEnvironment. What Qt reports meanwhile is held back and passed on once the platform
-// is open. There can be one at a time.
+// Opened), for what can be known only once Qt tries: a platform whose plugin is there and whose
+// display opens (EnvironmentProblem has seen to both), but which gives up on its own. Qt would
+// abort with a core dump; instead one line that names the platform, with the first line of Qt's
+// own report, goes to the terminal, and the program ends with kExitRefusedEnvironment. Every
+// other message of Qt's goes where it went before. There can be one at a time.
 class PlatformOpening {
  public:
   // The arguments of main, before QApplication takes its own out of them.
@@ -60,11 +64,23 @@ class PlatformOpening {
   PlatformOpening(const PlatformOpening&) = delete;
   PlatformOpening& operator=(const PlatformOpening&) = delete;
 
-  // The platform is open: Qt's messages go where they went before, the held ones first.
+  // The platform is open: Qt's messages go where they went before.
   void Opened();
 
  private:
   bool watching_ = true;
+};
+
+// While it lives, a game on an X display that loses it (the X server ends or the connection
+// breaks), which Qt ends with exit code 1 and its own English words, also tells one line of its
+// own on the terminal that names the display. Made once the QApplication is; on any other platform
+// it does nothing.
+class XDisplayWatch {
+ public:
+  explicit XDisplayWatch(std::span<char* const> arguments);
+  ~XDisplayWatch();
+  XDisplayWatch(const XDisplayWatch&) = delete;
+  XDisplayWatch& operator=(const XDisplayWatch&) = delete;
 };
 
 }  // namespace krokvall::qt

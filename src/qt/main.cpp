@@ -14,6 +14,7 @@ int main(int argc, char* argv[]) {
   krokvall::qt::PlatformOpening opening(arguments);
   QApplication app(argc, argv);
   opening.Opened();
+  const krokvall::qt::XDisplayWatch displayWatch(arguments);
   // Names the menu entry, which gives the window its icon where the window system has none.
   QGuiApplication::setDesktopFileName("krokvall");
   krokvall::qt::MainWindow window;

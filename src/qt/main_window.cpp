@@ -28,7 +28,8 @@ namespace {
 // A display frame, the least time between two paints and, at short intervals, between two
 // wake-ups of the timer.
 std::chrono::nanoseconds FramePeriod(const QScreen* screen) {
-  const qreal rate = screen != nullptr && screen->refreshRate() > 1 ? screen->refreshRate() : 60;
+  const qreal rate =
+      screen != nullptr && screen->refreshRate() > 1 ? screen->refreshRate() : kDefaultDisplayRate;
   return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / rate));
 }
 
@@ -54,7 +55,7 @@ MainWindow::MainWindow() {
                  Qt::WindowCloseButtonHint);
   setWindowIcon(QIcon(":/krokvall.xpm"));
 
-  canvas_ = new Canvas(game_.Game(), this);
+  canvas_ = new Canvas(game_.Form(), this);
   setCentralWidget(canvas_);
   BuildWidgets();
   BuildMenus();
@@ -100,12 +101,12 @@ MainWindow::MainWindow() {
 }
 
 void MainWindow::BuildWidgets() {
-  Game().Frame.ForEach([&](int index, const ctl::Frame&) {
+  Form().Frame.ForEach([&](int index, const ctl::Frame&) {
     auto* frame = new FrameBox(canvas_);
     frame->setObjectName(QStringLiteral("Frame(%1)").arg(index));
     frames_[index] = frame;
   });
-  Game().Label.ForEach([&](int index, const ctl::Label&) {
+  Form().Label.ForEach([&](int index, const ctl::Label&) {
     auto* label = new QLabel(frames_.at(index));
     label->setObjectName(QStringLiteral("Label(%1)").arg(index));
     label->setTextFormat(Qt::PlainText);
@@ -113,7 +114,7 @@ void MainWindow::BuildWidgets() {
     KeepMouse(label);
     labels_[index] = label;
   });
-  Game().lblHjälp.ForEach([&](int index, const ctl::Label&) {
+  Form().lblHjälp.ForEach([&](int index, const ctl::Label&) {
     auto* label = new QLabel(frames_.at(kHelpPanel));
     label->setObjectName(QStringLiteral("lblHjälp(%1)").arg(index));
     label->setTextFormat(Qt::PlainText);
@@ -142,12 +143,12 @@ void MainWindow::BuildMenus() {
   QMenu* menu = nullptr;
   const ctl::MenuItem* title = nullptr;
   for (const MenuEntry& entry : MenuBar()) {
-    if (&entry.title(Game()) != title) {
-      title = &entry.title(Game());
+    if (&entry.title(Form()) != title) {
+      title = &entry.title(Form());
       menu = menuBar()->addMenu(ToQString(title->caption));
       menuActions_[title] = menu->menuAction();
     }
-    const ctl::MenuItem& item = entry.item(Game());
+    const ctl::MenuItem& item = entry.item(Form());
     if (entry.choose == nullptr) {
       menuActions_[&item] = menu->addSeparator();
       continue;
@@ -159,7 +160,7 @@ void MainWindow::BuildMenus() {
 }
 
 void MainWindow::ApplyFrame(int index) {
-  const ctl::Frame& model = Game().Frame(index);
+  const ctl::Frame& model = Form().Frame(index);
   QGroupBox* frame = frames_.at(index);
   frame->setTitle(ToQString(model.caption));
   frame->setGeometry(ToQRectF(model.place).toRect());
@@ -194,7 +195,7 @@ void MainWindow::ApplyLabel(QLabel* widget, const ctl::Label& label) {
 // way it points. (An inverted appearance would turn only the thumb, and leave the arrows and the
 // trough stepping the value the other way.)
 void MainWindow::ApplyScrollBar() {
-  const ctl::ScrollBar& model = Game().HScroll1;
+  const ctl::ScrollBar& model = Form().HScroll1;
   const bool largerAtTheLeft = model.min > model.max;
   const QSignalBlocker blocker(scrollBar_);
   scrollBar_->setGeometry(ToQRectF(model.place).toRect());
@@ -224,11 +225,11 @@ void MainWindow::ApplyMenus() {
 }
 
 void MainWindow::ApplyAll() {
-  setWindowTitle(ToQString(Game().caption));
-  Game().Frame.ForEach([&](int index, const ctl::Frame&) { ApplyFrame(index); });
-  Game().Label.ForEach(
+  setWindowTitle(ToQString(Form().caption));
+  Form().Frame.ForEach([&](int index, const ctl::Frame&) { ApplyFrame(index); });
+  Form().Label.ForEach(
       [&](int index, const ctl::Label& label) { ApplyLabel(labels_.at(index), label); });
-  Game().lblHjälp.ForEach(
+  Form().lblHjälp.ForEach(
       [&](int index, const ctl::Label& label) { ApplyLabel(helpLabels_.at(index), label); });
   ApplyScrollBar();
   ApplyMenus();
@@ -247,8 +248,8 @@ void MainWindow::Handle(Event&& event) {
 
 void MainWindow::ShowChanges(PaintWhen when) {
   const Changes changes = game_.TakeChanges(Now());
-  const Form1& form = Game();
-  if (changes.formChanged) {
+  const Form1& form = Form();
+  if (changes.captionOrBackColorChanged) {
     setWindowTitle(ToQString(form.caption));
   }
   for (int index : changes.frames) {
@@ -269,7 +270,7 @@ void MainWindow::ShowChanges(PaintWhen when) {
   if (changes.timerChanged) {
     ArmWake();
   }
-  if (changes.boardChanged) {
+  if (changes.boardCacheStale) {
     canvas_->InvalidateBoard();
   }
   for (const std::string& outcome : changes.outcomes) {

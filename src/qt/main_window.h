@@ -37,7 +37,7 @@ class MainWindow : public QMainWindow {
  public:
   MainWindow();
 
-  const Form1& Game() const { return game_.Game(); }
+  const Form1& Form() const { return game_.Form(); }
   Canvas* ClientArea() const { return canvas_; }
   QGroupBox* FrameWidget(int index) const { return frames_.at(index); }
   QLabel* LabelWidget(int index) const { return labels_.at(index); }

@@ -14,6 +14,9 @@
 
 namespace krokvall {
 
+// The display's refresh rate that a front end assumes when its screen reports none, in Hz.
+inline constexpr double kDefaultDisplayRate = 60;
+
 // The game's window running on a clock, as every front end runs it: Timer1 realised by a tick
 // schedule, each window event after the ticks that fell due before it, and the message boxes the
 // game asks for held in a queue.
@@ -33,7 +36,7 @@ class RunningGame {
   RunningGame(const RunningGame&) = delete;
   RunningGame& operator=(const RunningGame&) = delete;
 
-  const Form1& Game() const { return form_; }
+  const Form1& Form() const { return form_; }
 
   // One window event at `now`: first the ticks due by then, then the event, called with the
   // window. Returns whether the event reached the window: it does not while a message box is
@@ -83,7 +86,7 @@ class RunningGame {
 };
 
 // Whether a front end's cached board (the drawn elements below BoardEnd) still shows what the
-// board shows: not after Changes::boardChanged, nor once the number of shown elements in it
+// board shows: not after Changes::boardCacheStale, nor once the number of shown elements in it
 // changed, as when a hidden dart marker is shown again below the aiming lines.
 class BoardCache {
  public:

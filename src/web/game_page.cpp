@@ -322,7 +322,7 @@ class GamePage {
       return kNothingChanged;
     }
     if (!message && OnlyDrawnElementsMoved(changes)) {
-      const std::vector<Drawn> order = Game().DrawingOrder();
+      const std::vector<Drawn> order = Form().DrawingOrder();
       const std::size_t boardEnd = BoardEnd(order);
       if (!board_.Stale(order, boardEnd)) {
         if (const std::optional<int> count =
@@ -384,21 +384,21 @@ class GamePage {
   // The game's numbers, for the page's tests, once the ticks due by now have run.
   val State(double nowMs) {
     game_.RunDueTicks(FromMilliseconds(nowMs));
-    const Form1& form = Game();
+    const Form1& form = Form();
     val state = val::object();
-    state.set("gameMode", form.state.gameMode);
-    state.set("score", form.state.score);
-    state.set("ringFactor", form.state.ringFactor);
-    state.set("distance", form.state.distance);
-    state.set("angle", form.state.angle);
-    state.set("sectorIndex", form.state.sectorIndex);
-    state.set("stepX", form.state.stepX);
-    state.set("stepY", form.state.stepY);
-    state.set("dartsOnBoard", static_cast<int>(form.state.dartsOnBoard));
+    state.set("gameMode", form.State().gameMode);
+    state.set("score", form.State().score);
+    state.set("ringFactor", form.State().ringFactor);
+    state.set("distance", form.State().distance);
+    state.set("angle", form.State().angle);
+    state.set("sectorIndex", form.State().sectorIndex);
+    state.set("stepX", form.State().stepX);
+    state.set("stepY", form.State().stepY);
+    state.set("dartsOnBoard", static_cast<int>(form.State().dartsOnBoard));
     state.set("aimX", form.Line2.x1);
     state.set("aimY", form.Line1.y1);
-    state.set("mouseX", form.state.lastMouseX);
-    state.set("mouseY", form.state.lastMouseY);
+    state.set("mouseX", form.State().lastMouseX);
+    state.set("mouseY", form.State().lastMouseY);
     state.set("interval", form.Timer1.interval);
     state.set("enabled", form.Timer1.enabled);
     state.set("ticks", static_cast<double>(game_.Ticks()));
@@ -416,7 +416,7 @@ class GamePage {
   }
 
  private:
-  const Form1& Game() const { return game_.Game(); }
+  const Form1& Form() const { return game_.Form(); }
 
   template <typename Event>
   void Handle(double nowMs, Event&& event) {
@@ -437,18 +437,18 @@ class GamePage {
   val Report(const Changes& changes, const std::optional<ctl::MessageBox>& message,
              bool everything) {
     val report = val::object();
-    if (everything || changes.formChanged) {
-      report.set("caption", Game().caption);
-      report.set("backColor", CssColor(Game().backColor));
+    if (everything || changes.captionOrBackColorChanged) {
+      report.set("caption", Form().caption);
+      report.set("backColor", CssColor(Form().backColor));
     }
-    AddDrawing(report, everything || changes.boardChanged,
+    AddDrawing(report, everything || changes.boardCacheStale,
                everything || !changes.dirtyAreas.empty() || !changes.invertedAreas.empty());
     if (everything || !changes.frames.empty() || !changes.labels.empty() ||
         !changes.helpLabels.empty()) {
       report.set("frames", Frames());
     }
     if (everything || changes.scrollBarChanged) {
-      const ctl::ScrollBar& bar = Game().HScroll1;
+      const ctl::ScrollBar& bar = Form().HScroll1;
       const ctl::Rect& p = bar.place;
       report.set("scrollBar", ScrollBarModel{p.left, p.top, p.width, p.height, bar.visible, bar.min,
                                              bar.max, bar.value, bar.smallChange, bar.largeChange,
@@ -458,8 +458,8 @@ class GamePage {
       report.set("menus", Menus());
     }
     if (everything || changes.timerChanged) {
-      report.set("timer", Object({{"enabled", val(Game().Timer1.enabled)},
-                                  {"interval", val(Game().Timer1.interval)}}));
+      report.set("timer", Object({{"enabled", val(Form().Timer1.enabled)},
+                                  {"interval", val(Form().Timer1.interval)}}));
     }
     if (!changes.outcomes.empty()) {
       val outcomes = val::array();
@@ -481,7 +481,7 @@ class GamePage {
   // The board (the normally drawn elements below every shown inverted one) is sent only when it
   // changed, and the page keeps it in a cache; the elements above it come with every change.
   void AddDrawing(val& report, bool boardChanged, bool overlayChanged) {
-    const std::vector<Drawn> order = Game().DrawingOrder();
+    const std::vector<Drawn> order = Form().DrawingOrder();
     const std::size_t boardEnd = BoardEnd(order);
     const auto elements = [&](std::size_t begin, std::size_t end) {
       val list = val::array();
@@ -529,7 +529,7 @@ class GamePage {
   // Every frame with the labels inside it: a handful of short texts.
   val Frames() const {
     val frames = val::array();
-    Game().Frame.ForEach([&](int index, const ctl::Frame& frame) {
+    Form().Frame.ForEach([&](int index, const ctl::Frame& frame) {
       const ctl::Rect& p = frame.place;
       FrameModel model{.index = index,
                        .caption = frame.caption,
@@ -544,11 +544,11 @@ class GamePage {
                        .bold = frame.font.bold,
                        .helpPanel = index == kHelpPanel};
       if (index == kHelpPanel) {
-        Game().lblHjälp.ForEach([&](int i, const ctl::Label& label) {
+        Form().lblHjälp.ForEach([&](int i, const ctl::Label& label) {
           model.labels.call<void>("push", Label(i, label));
         });
-      } else if (Game().Label.Contains(index)) {
-        model.labels.call<void>("push", Label(index, Game().Label(index)));
+      } else if (Form().Label.Contains(index)) {
+        model.labels.call<void>("push", Label(index, Form().Label(index)));
       }
       frames.call<void>("push", model);
     });
@@ -562,12 +562,12 @@ class GamePage {
     const ctl::MenuItem* title = nullptr;
     val items = val::null();
     for (const MenuEntry& entry : MenuBar()) {
-      if (&entry.title(Game()) != title) {
-        title = &entry.title(Game());
+      if (&entry.title(Form()) != title) {
+        title = &entry.title(Form());
         items = val::array();
         menus.call<void>("push", Object({{"caption", val(title->caption)}, {"items", items}}));
       }
-      const ctl::MenuItem& item = entry.item(Game());
+      const ctl::MenuItem& item = entry.item(Form());
       items.call<void>("push", MenuItemModel{.id = std::string(entry.id),
                                              .caption = item.caption,
                                              .checked = item.checked,

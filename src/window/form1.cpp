@@ -163,7 +163,7 @@ Form1Controls InitialControls() {
 }
 
 Form1::Form1(MessageBoxHost showMessage)
-    : Form1Controls(InitialControls()), showMessage_(std::move(showMessage)), shown_(*this) {}
+    : Form1Controls(InitialControls()), showMessage_(std::move(showMessage)), reported_(*this) {}
 
 void Form1::MsgBox(const std::string& prompt, const std::string& title) {
   if (showMessage_) {

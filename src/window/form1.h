@@ -93,6 +93,10 @@ Form1Controls InitialControls();
 inline constexpr int kClientWidth = 433;   // pixels
 inline constexpr int kClientHeight = 307;  // pixels, below the menu bar
 
+// The aiming lines bounce between 0 and this, in client pixels: the aim point stays in
+// 0..kAimLimit on both axes.
+inline constexpr int kAimLimit = 305;
+
 // What assistive technology calls the client area, the game area that takes the keyboard, and
 // how it tells of the area's keys.
 inline constexpr const char* kGameAreaName = "Darttavlan";
@@ -151,11 +155,14 @@ struct Changes {
   // The same for the elements that invert what lies beneath them: exactly the pixels they invert
   // (InvertedArea), with no edge of antialiasing around them.
   std::vector<ctl::Rect> invertedAreas;
-  bool boardChanged = false;    // a normally drawn element or the window's colour changed
-  bool formChanged = false;     // the window's caption or background colour
+  // A normally drawn element or the window's colour changed: a front end's cache of the board
+  // (the drawn elements below BoardEnd) is stale.
+  bool boardCacheStale = false;
   std::vector<int> frames;      // Frame indices
   std::vector<int> labels;      // Label indices
   std::vector<int> helpLabels;  // lblHjälp indices
+  // The window's caption or background colour.
+  bool captionOrBackColorChanged = false;
   bool scrollBarChanged = false;
   bool timerChanged = false;
   bool menusChanged = false;
@@ -179,7 +186,8 @@ class Form1 : public Form1Controls {
 
   explicit Form1(MessageBoxHost showMessage = {});
 
-  GameState state;
+  // The game variables, which only the window's own events change.
+  const GameState& State() const { return state; }
 
   // Window events, one call each. Coordinates are client-area pixels.
   void FormLoad();
@@ -207,13 +215,6 @@ class Form1 : public Form1Controls {
   bool KeyDown(const KeyPress& press);
   // The user moved the scroll bar to `value`; its change event runs if the value changed.
   void ScrollBarMoved(int value);
-
-  // The second half of every tick: distance and ring code, then AimAngle and ScoreAim.
-  void EvaluateAim();
-
-  // Sets the line to start at (X, Y) and end at distance `dist` from there in the direction
-  // `Angle` (degrees, counter-clockwise from the right).
-  void LineAngle(ctl::Line& obj, double Angle, double dist, double X, double Y);
 
   bool IsClosed() const { return closed_; }
 
@@ -247,6 +248,18 @@ class Form1 : public Form1Controls {
   Changes TakeTickChanges();
 
  private:
+  // The tests' one way to the window's inside (tests/form1_test_access.h).
+  friend class Form1TestAccess;
+
+  GameState state;
+
+  // The second half of every tick: distance and ring code, then AimAngle and ScoreAim.
+  void EvaluateAim();
+
+  // Sets the line to start at (X, Y) and end at distance `dist` from there in the direction
+  // `Angle` (degrees, counter-clockwise from the right).
+  void LineAngle(ctl::Line& obj, double Angle, double dist, double X, double Y);
+
   void SetupBoard();
   void PlaceNumbers();
   void MoveAimingLine(ctl::Line& line, float& end1, float& end2, double& step);
@@ -280,8 +293,8 @@ class Form1 : public Form1Controls {
   MessageBoxHost showMessage_;
   mutable KeptOrder keptOrder_;
   bool closed_ = false;
-  bool closeShown_ = false;            // the close has been reported
-  Form1Controls shown_;                // the controls as the last TakeChanges reported them
+  bool closeReported_ = false;         // the close has been reported
+  Form1Controls reported_;             // the controls as the last TakeChanges reported them
   std::vector<std::string> outcomes_;  // of the darts thrown since the last TakeChanges
 };
 

@@ -1,5 +1,5 @@
 // What the Qt layer shows: the area each drawn element covers, the drawing order, and what
-// changed since the last look, found by comparing the controls with the ones shown then.
+// changed since the last look, found by comparing the controls with the ones reported then.
 
 #include <algorithm>
 #include <array>
@@ -146,9 +146,9 @@ std::vector<Drawn> Form1::SortDrawingOrder() const {
 }
 
 bool Changes::Empty() const {
-  return dirtyAreas.empty() && invertedAreas.empty() && !boardChanged && !formChanged &&
-         frames.empty() && labels.empty() && helpLabels.empty() && !scrollBarChanged &&
-         !timerChanged && !menusChanged && !closed && outcomes.empty();
+  return dirtyAreas.empty() && invertedAreas.empty() && !boardCacheStale &&
+         !captionOrBackColorChanged && frames.empty() && labels.empty() && helpLabels.empty() &&
+         !scrollBarChanged && !timerChanged && !menusChanged && !closed && outcomes.empty();
 }
 
 namespace {
@@ -169,123 +169,123 @@ void AddPaintedArea(const Drawn& element, Changes& changes) {
 }
 
 // A shown element that changed dirties where it was and where it is; one drawn normally also
-// changes the board beneath the inverted ones. The copy shown is brought up to date.
+// changes the board beneath the inverted ones. The copy reported is brought up to date.
 template <typename Control>
-void CompareDrawn(Control& shown, const Control& now, Changes& changes) {
-  if (shown == now) {
+void CompareDrawn(Control& reported, const Control& now, Changes& changes) {
+  if (reported == now) {
     return;
   }
-  if (shown.visible) {
-    AddPaintedArea(&shown, changes);
+  if (reported.visible) {
+    AddPaintedArea(&reported, changes);
   }
   if (now.visible) {
     AddPaintedArea(&now, changes);
   }
-  const bool seen = shown.visible || now.visible;
-  if (seen && (DrawsNormally(shown) || DrawsNormally(now))) {
-    changes.boardChanged = true;
+  const bool seen = reported.visible || now.visible;
+  if (seen && (DrawsNormally(reported) || DrawsNormally(now))) {
+    changes.boardCacheStale = true;
   }
-  shown = now;
+  reported = now;
 }
 
 template <typename Control>
-void CompareDrawnArrays(ctl::ControlArray<Control>& shown, const ctl::ControlArray<Control>& now,
+void CompareDrawnArrays(ctl::ControlArray<Control>& reported, const ctl::ControlArray<Control>& now,
                         Changes& changes) {
-  if (shown == now) {
+  if (reported == now) {
     return;
   }
   // Elements are only ever added to an array, never removed.
   now.ForEach([&](int index, const Control& control) {
-    if (shown.Contains(index)) {
-      CompareDrawn(shown(index), control, changes);
+    if (reported.Contains(index)) {
+      CompareDrawn(reported(index), control, changes);
     } else if (control.visible) {
       AddPaintedArea(&control, changes);
-      changes.boardChanged = true;
+      changes.boardCacheStale = true;
     }
   });
-  shown = now;
+  reported = now;
 }
 
 template <typename Control>
-std::vector<int> ChangedIndices(ctl::ControlArray<Control>& shown,
+std::vector<int> ChangedIndices(ctl::ControlArray<Control>& reported,
                                 const ctl::ControlArray<Control>& now) {
   std::vector<int> changed;
-  if (shown == now) {
+  if (reported == now) {
     return changed;
   }
   now.ForEach([&](int index, const Control& control) {
-    if (!shown.Contains(index) || !(shown(index) == control)) {
+    if (!reported.Contains(index) || !(reported(index) == control)) {
       changed.push_back(index);
     }
   });
-  shown = now;
+  reported = now;
   return changed;
 }
 
-// Whether `now` differs from the copy shown, which is then brought up to date.
+// Whether `now` differs from the copy reported, which is then brought up to date.
 template <typename Control>
-bool Changed(Control& shown, const Control& now) {
-  if (shown == now) {
+bool Changed(Control& reported, const Control& now) {
+  if (reported == now) {
     return false;
   }
-  shown = now;
+  reported = now;
   return true;
 }
 
 }  // namespace
 
-// Compares every control with the copy shown at the previous call and copies only those that
+// Compares every control with the copy reported at the previous call and copies only those that
 // changed: a tick moves two lines, and copying the whole window's controls on every frame (their
 // captions included) would cost more than the tick itself.
 Changes Form1::TakeChanges() {
   Changes changes;
-  Form1Controls& shown = shown_;
-  if (shown.caption != caption || shown.backColor != backColor) {
-    changes.formChanged = true;
-    changes.boardChanged = true;
+  Form1Controls& reported = reported_;
+  if (reported.caption != caption || reported.backColor != backColor) {
+    changes.captionOrBackColorChanged = true;
+    changes.boardCacheStale = true;
     changes.dirtyAreas.push_back({0, 0, kClientWidth, kClientHeight});
-    shown.caption = caption;
-    shown.backColor = backColor;
+    reported.caption = caption;
+    reported.backColor = backColor;
   }
-  CompareDrawnArrays(shown.lblSiffra, lblSiffra, changes);
-  CompareDrawnArrays(shown.Shape1, Shape1, changes);
-  CompareDrawnArrays(shown.Line6, Line6, changes);
-  CompareDrawnArrays(shown.shpPil, shpPil, changes);
-  CompareDrawn(shown.Line1, Line1, changes);
-  CompareDrawn(shown.Line2, Line2, changes);
-  CompareDrawn(shown.Line3, Line3, changes);
-  CompareDrawn(shown.Line4, Line4, changes);
-  changes.frames = ChangedIndices(shown.Frame, Frame);
-  changes.labels = ChangedIndices(shown.Label, Label);
-  changes.helpLabels = ChangedIndices(shown.lblHjälp, lblHjälp);
-  changes.scrollBarChanged = Changed(shown.HScroll1, HScroll1);
-  changes.timerChanged = Changed(shown.Timer1, Timer1);
+  CompareDrawnArrays(reported.lblSiffra, lblSiffra, changes);
+  CompareDrawnArrays(reported.Shape1, Shape1, changes);
+  CompareDrawnArrays(reported.Line6, Line6, changes);
+  CompareDrawnArrays(reported.shpPil, shpPil, changes);
+  CompareDrawn(reported.Line1, Line1, changes);
+  CompareDrawn(reported.Line2, Line2, changes);
+  CompareDrawn(reported.Line3, Line3, changes);
+  CompareDrawn(reported.Line4, Line4, changes);
+  changes.frames = ChangedIndices(reported.Frame, Frame);
+  changes.labels = ChangedIndices(reported.Label, Label);
+  changes.helpLabels = ChangedIndices(reported.lblHjälp, lblHjälp);
+  changes.scrollBarChanged = Changed(reported.HScroll1, HScroll1);
+  changes.timerChanged = Changed(reported.Timer1, Timer1);
   // Each menu control is compared, and brought up to date, on its own.
-  bool menusChanged = Changed(shown.mnuMeny, mnuMeny);
-  menusChanged = Changed(shown.mnuNytt, mnuNytt) || menusChanged;
-  menusChanged = Changed(shown.mnuTomt, mnuTomt) || menusChanged;
-  menusChanged = Changed(shown.mnuAvsluta, mnuAvsluta) || menusChanged;
-  menusChanged = Changed(shown.mnuInställningar, mnuInställningar) || menusChanged;
-  menusChanged = Changed(shown.mnuNivå, mnuNivå) || menusChanged;
-  menusChanged = Changed(shown.mnuHelp, mnuHelp) || menusChanged;
-  menusChanged = Changed(shown.mnuHur, mnuHur) || menusChanged;
+  bool menusChanged = Changed(reported.mnuMeny, mnuMeny);
+  menusChanged = Changed(reported.mnuNytt, mnuNytt) || menusChanged;
+  menusChanged = Changed(reported.mnuTomt, mnuTomt) || menusChanged;
+  menusChanged = Changed(reported.mnuAvsluta, mnuAvsluta) || menusChanged;
+  menusChanged = Changed(reported.mnuInställningar, mnuInställningar) || menusChanged;
+  menusChanged = Changed(reported.mnuNivå, mnuNivå) || menusChanged;
+  menusChanged = Changed(reported.mnuHelp, mnuHelp) || menusChanged;
+  menusChanged = Changed(reported.mnuHur, mnuHur) || menusChanged;
   changes.menusChanged = menusChanged;
-  shown.frontZ = frontZ;
-  shown.backZ = backZ;
-  changes.closed = closed_ && !closeShown_;
-  closeShown_ = closed_;
+  reported.frontZ = frontZ;
+  reported.backZ = backZ;
+  changes.closed = closed_ && !closeReported_;
+  closeReported_ = closed_;
   changes.outcomes = std::exchange(outcomes_, {});
   return changes;
 }
 
 // A tick moves Line1 and Line2, shows them and brings them to the front; everything else is as
-// the previous call left it, so comparing these two finds every change, and the copy shown ends
+// the previous call left it, so comparing these two finds every change, and the copy reported ends
 // up equal to the controls as after TakeChanges.
 Changes Form1::TakeTickChanges() {
   Changes changes;
-  CompareDrawn(shown_.Line1, Line1, changes);
-  CompareDrawn(shown_.Line2, Line2, changes);
-  shown_.frontZ = frontZ;
+  CompareDrawn(reported_.Line1, Line1, changes);
+  CompareDrawn(reported_.Line2, Line2, changes);
+  reported_.frontZ = frontZ;
   return changes;
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 // Both limits are strict: a line standing exactly on one keeps its step.
 constexpr float kLowLimit = 0;
-constexpr float kHighLimit = 305;
+constexpr float kHighLimit = kAimLimit;
 
 // A coordinate that has just moved past a limit is put back on it, and the step turned round.
 void StopAtLow(float& coordinate, double& step) {

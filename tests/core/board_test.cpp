@@ -27,7 +27,7 @@ constexpr std::array<double, 21> kBoardNumbers = {0,  6, 13, 4, 18, 1, 20, 5, 12
 
 TEST_F(Board, numberTableGivesEachSectorItsBoardNumber) {
   for (std::size_t i = 0; i <= 20; ++i) {
-    EXPECT_EQ(form.state.boardNumbers[i], kBoardNumbers[i]) << "sector " << i;
+    EXPECT_EQ(form.State().boardNumbers[i], kBoardNumbers[i]) << "sector " << i;
   }
 }
 
@@ -164,10 +164,10 @@ TEST_F(Board, isStackedFromTheDoubleRingToTheBull) {
 }
 
 TEST_F(Board, setUpLeavesItsCountersAtTheirEnds) {
-  EXPECT_EQ(form.state.wireCount, 20);
-  EXPECT_EQ(form.state.sectorIndex, 369);
-  EXPECT_FLOAT_EQ(form.state.endX, 273.46103f);
-  EXPECT_FLOAT_EQ(form.state.endY, 169.55431f);
+  EXPECT_EQ(form.State().wireCount, 20);
+  EXPECT_EQ(form.State().sectorIndex, 369);
+  EXPECT_FLOAT_EQ(form.State().endX, 273.46103f);
+  EXPECT_FLOAT_EQ(form.State().endY, 169.55431f);
 }
 
 TEST_F(Board, windowAndSidePanelTakeTheBoardColours) {

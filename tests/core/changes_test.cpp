@@ -31,8 +31,8 @@ TEST(ChangesOfTheLoad, reportTheBoardTheColoursAndTheSidePanel) {
   form.FormLoad();
   const Changes changes = form.TakeChanges();
 
-  EXPECT_TRUE(changes.formChanged);
-  EXPECT_TRUE(changes.boardChanged);
+  EXPECT_TRUE(changes.captionOrBackColorChanged);
+  EXPECT_TRUE(changes.boardCacheStale);
   EXPECT_EQ(changes.frames, (std::vector{1, 2, 3, 4, 5}));
   EXPECT_EQ(changes.labels, (std::vector{1, 2, 3, 4, 5}));
   EXPECT_TRUE(changes.helpLabels.empty());
@@ -44,7 +44,7 @@ TEST_F(ReportedChanges, tickRepaintsTheLinesWhereTheyWereAndWhereTheyAreButNotTh
   form.Timer1Tick();
   const Changes changes = form.TakeChanges();
 
-  EXPECT_FALSE(changes.boardChanged);
+  EXPECT_FALSE(changes.boardCacheStale);
   EXPECT_TRUE(Covers(changes, 100, -1));  // Line1 before
   EXPECT_TRUE(Covers(changes, 100, 0));   // Line1 now
   EXPECT_TRUE(Covers(changes, -1, 100));  // Line2 before
@@ -84,7 +84,7 @@ TEST_F(ReportedChanges, throwRepaintsTheMarkerAndTheReadOuts) {
   form.FormClick();
   const Changes changes = form.TakeChanges();
 
-  EXPECT_FALSE(changes.boardChanged);
+  EXPECT_FALSE(changes.boardCacheStale);
   EXPECT_TRUE(Covers(changes, 150, 100));
   EXPECT_EQ(changes.frames, (std::vector{4, 5}));
   EXPECT_EQ(changes.labels, (std::vector{4, 5}));
@@ -113,7 +113,7 @@ TEST_F(ReportedChanges, menuItemsReportTheirControls) {
   Changes changes = form.TakeChanges();
   EXPECT_EQ(changes.frames, (std::vector{0}));
   EXPECT_TRUE(changes.menusChanged);
-  EXPECT_FALSE(changes.boardChanged);
+  EXPECT_FALSE(changes.boardCacheStale);
 
   form.MnuNivåClick();
   changes = form.TakeChanges();

@@ -45,8 +45,8 @@ TEST_P(FirstTick, takesTheAimPointFromOutsideToTheTopLeftCorner) {
 
   EXPECT_EQ(form.Line2.x1, 0);
   EXPECT_EQ(form.Line1.y1, 0);
-  EXPECT_EQ(form.state.stepX, 1);
-  EXPECT_EQ(form.state.stepY, 1);
+  EXPECT_EQ(form.State().stepX, 1);
+  EXPECT_EQ(form.State().stepY, 1);
   EXPECT_TRUE(form.Line1.visible);
   EXPECT_TRUE(form.Line2.visible);
   ExpectLinesStraight(form);
@@ -80,8 +80,8 @@ TEST_F(Crosshair, withoutMouseMotionBouncesStoppingTwiceAtEachLimit) {
       SCOPED_TRACE("tick " + std::to_string(tick));
       EXPECT_EQ(form.Line2.x1, expected[row].position);
       EXPECT_EQ(form.Line1.y1, expected[row].position);
-      EXPECT_EQ(form.state.stepX, expected[row].step);
-      EXPECT_EQ(form.state.stepY, expected[row].step);
+      EXPECT_EQ(form.State().stepX, expected[row].step);
+      EXPECT_EQ(form.State().stepY, expected[row].step);
       ExpectLinesStraight(form);
       ++row;
     }
@@ -111,12 +111,12 @@ TEST_P(SteeringAtALimit, keepsTheLinesPinnedWhileTheMouseKeepsMoving) {
     SCOPED_TRACE("move " + std::to_string(move));
     const float mouse = row.mouseStart + row.mouseDirection * static_cast<float>(move);
     form.FormMouseMove(mouse, mouse);
-    EXPECT_EQ(form.state.stepX, row.mouseDirection);
+    EXPECT_EQ(form.State().stepX, row.mouseDirection);
     form.Timer1Tick();
     EXPECT_EQ(form.Line2.x1, row.limit);
     EXPECT_EQ(form.Line1.y1, row.limit);
-    EXPECT_EQ(form.state.stepX, -row.mouseDirection);
-    EXPECT_EQ(form.state.stepY, -row.mouseDirection);
+    EXPECT_EQ(form.State().stepX, -row.mouseDirection);
+    EXPECT_EQ(form.State().stepY, -row.mouseDirection);
   }
 
   form.Timer1Tick();  // the mouse rests: the lines leave the limit
@@ -151,10 +151,10 @@ TEST_P(Steering, followsTheDirectionOfTheLastMotionOnEachAxis) {
   for (const auto& [x, y] : row.moves) {
     form.FormMouseMove(x, y);
   }
-  EXPECT_EQ(form.state.stepX, row.stepX);
-  EXPECT_EQ(form.state.stepY, row.stepY);
-  EXPECT_EQ(form.state.lastMouseX, row.moves.back().first);
-  EXPECT_EQ(form.state.lastMouseY, row.moves.back().second);
+  EXPECT_EQ(form.State().stepX, row.stepX);
+  EXPECT_EQ(form.State().stepY, row.stepY);
+  EXPECT_EQ(form.State().lastMouseX, row.moves.back().first);
+  EXPECT_EQ(form.State().lastMouseY, row.moves.back().second);
   // A mouse move only chooses directions; the lines wait for the next tick.
   EXPECT_EQ(form.Line2.x1, -1);
   EXPECT_EQ(form.Line1.y1, -1);

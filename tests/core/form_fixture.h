@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "controls/controls.h"
+#include "form1_test_access.h"
 #include "named_cases.h"
 #include "window/form1.h"
 
@@ -62,7 +63,7 @@ class LoadedForm : public ::testing::Test {
   void AimAt(float x, float y) {
     form.Line2.x1 = form.Line2.x2 = x;
     form.Line1.y1 = form.Line1.y2 = y;
-    form.EvaluateAim();
+    Form1TestAccess::EvaluateAim(form);
   }
 
   std::vector<ctl::MessageBox> messages;

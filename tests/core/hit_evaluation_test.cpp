@@ -35,16 +35,16 @@ class HitEvaluation : public LoadedForm, public ::testing::WithParamInterface<Ai
 
 TEST_P(HitEvaluation, classifiesTheAimPoint) {
   const AimRow& row = GetParam();
-  form.state.gameMode = row.gameMode;
+  Form1TestAccess::State(form).gameMode = row.gameMode;
   form.Label(kPointsLeft).caption = row.pointsLeft;
 
   AimAt(row.x, row.y);
 
-  EXPECT_EQ(form.state.distance, row.distance);
-  EXPECT_EQ(form.state.ringFactor, row.ringFactor);
-  EXPECT_EQ(form.state.angle, row.angle);
-  EXPECT_EQ(form.state.sectorIndex, row.sectorIndex);
-  EXPECT_EQ(form.state.score, row.score);
+  EXPECT_EQ(form.State().distance, row.distance);
+  EXPECT_EQ(form.State().ringFactor, row.ringFactor);
+  EXPECT_EQ(form.State().angle, row.angle);
+  EXPECT_EQ(form.State().sectorIndex, row.sectorIndex);
+  EXPECT_EQ(form.State().score, row.score);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,28 +91,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LoadedForm, everyTickEvaluatesTheAimPointItMovedTo) {
   form.Timer1Tick();  // to (0, 0)
-  EXPECT_EQ(form.state.distance, 212);
-  EXPECT_EQ(form.state.angle, 135);
-  EXPECT_EQ(form.state.sectorIndex, 8);
-  EXPECT_EQ(form.state.score, 0);
-  EXPECT_EQ(form.state.ringFactor, 0);
+  EXPECT_EQ(form.State().distance, 212);
+  EXPECT_EQ(form.State().angle, 135);
+  EXPECT_EQ(form.State().sectorIndex, 8);
+  EXPECT_EQ(form.State().score, 0);
+  EXPECT_EQ(form.State().ringFactor, 0);
 
   for (int tick = 2; tick <= 151; ++tick) {
     form.Timer1Tick();  // diagonally down to the centre
   }
   ASSERT_EQ(form.Line2.x1, 150);
   ASSERT_EQ(form.Line1.y1, 150);
-  EXPECT_EQ(form.state.distance, 0);
-  EXPECT_EQ(form.state.score, 50);
-  EXPECT_EQ(form.state.ringFactor, 50);
+  EXPECT_EQ(form.State().distance, 0);
+  EXPECT_EQ(form.State().score, 50);
+  EXPECT_EQ(form.State().ringFactor, 50);
 }
 
 TEST_F(LoadedForm, gapAngleScoresNothingRightAfterAScoringAimPoint) {
   AimAt(150, 100);  // single 20
-  ASSERT_EQ(form.state.score, 20);
+  ASSERT_EQ(form.State().score, 20);
   AimAt(250, 96);  // 28 degrees
-  EXPECT_EQ(form.state.score, 0);
-  EXPECT_EQ(form.state.sectorIndex, 6);
+  EXPECT_EQ(form.State().score, 0);
+  EXPECT_EQ(form.State().sectorIndex, 6);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ constexpr float kBoardY = 200;
 void PutAim(Form1& form, Aim aim) {
   form.Line2.x1 = form.Line2.x2 = aim.x;
   form.Line1.y1 = form.Line1.y2 = aim.y;
-  form.EvaluateAim();
+  Form1TestAccess::EvaluateAim(form);
 }
 
 void ThrowAt(Form1& form, Aim aim) {
@@ -68,8 +68,9 @@ TEST_P(Arrow, setsTheStepOfItsOwnLineOnlyAndMovesItAtTheNextTick) {
     SCOPED_TRACE(from);
     form.Line2.x1 = form.Line2.x2 = 100;
     form.Line1.y1 = form.Line1.y2 = 100;
-    form.state.stepX = form.state.stepY = from;
-    form.state.lastMouseX = form.state.lastMouseY = 50;
+    GameState& state = Form1TestAccess::State(form);
+    state.stepX = state.stepY = from;
+    state.lastMouseX = state.lastMouseY = 50;
     const Form1Controls before = form;
 
     EXPECT_TRUE(Press(row.key));
@@ -77,10 +78,10 @@ TEST_P(Arrow, setsTheStepOfItsOwnLineOnlyAndMovesItAtTheNextTick) {
     // Either the key's own axis took its direction, or the axis kept the step it had.
     const double wantX = row.stepX != 0 ? row.stepX : from;
     const double wantY = row.stepY != 0 ? row.stepY : from;
-    EXPECT_EQ(form.state.stepX, wantX);
-    EXPECT_EQ(form.state.stepY, wantY);
-    EXPECT_EQ(form.state.lastMouseX, 50) << "a key is not a mouse move";
-    EXPECT_EQ(form.state.lastMouseY, 50);
+    EXPECT_EQ(form.State().stepX, wantX);
+    EXPECT_EQ(form.State().stepY, wantY);
+    EXPECT_EQ(form.State().lastMouseX, 50) << "a key is not a mouse move";
+    EXPECT_EQ(form.State().lastMouseY, 50);
     EXPECT_TRUE(static_cast<const Form1Controls&>(form) == before) << "a key moves no line itself";
 
     form.Timer1Tick();
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, Arrow,
 
 TEST_F(Keys, heldRightKeepsTheVerticalLineAtTheRightLimitAsAMouseMovingRightDoes) {
   form.Line2.x1 = form.Line2.x2 = 304;
-  form.state.stepX = 1;
+  Form1TestAccess::State(form).stepX = 1;
   std::vector<float> positions;
   for (int tick = 0; tick < 5; ++tick) {
     Press(Key::Right, tick > 0);
@@ -142,13 +143,13 @@ TEST_P(Space, doesExactlyWhatAClickOnTheBoardDoes) {
   clicked.PointerClick(kBoardX, kBoardY);
 
   EXPECT_TRUE(static_cast<const Form1Controls&>(form) == clicked);
-  EXPECT_EQ(form.state, clicked.state);
+  EXPECT_EQ(form.State(), clicked.State());
   EXPECT_EQ(messages, clickMessages);
   const Changes keyChanges = form.TakeChanges();
   EXPECT_EQ(keyChanges.outcomes, clicked.TakeChanges().outcomes);
 
   // And what that is, so that two windows doing nothing alike would not pass.
-  EXPECT_EQ(form.state.dartsOnBoard, row.dartsAfter);
+  EXPECT_EQ(form.State().dartsOnBoard, row.dartsAfter);
   EXPECT_EQ(form.Label(kThrows).caption, row.throwsAfter);
   if (row.message) {
     ASSERT_EQ(messages.size(), 1U);
@@ -237,19 +238,19 @@ TEST_F(Keys, heldSpaceThrowsOnceHowLongItIsHeld) {
   form.MnuNyttClick(kRoundTheClock);
   form.TakeChanges();
   EXPECT_TRUE(Press(Key::Space));
-  ASSERT_EQ(form.state.dartsOnBoard, 1);
+  ASSERT_EQ(form.State().dartsOnBoard, 1);
   const Form1Controls afterTheThrow = form;
-  const GameState stateAfterTheThrow = form.state;
+  const GameState stateAfterTheThrow = form.State();
   form.TakeChanges();
   for (int repeat = 0; repeat < 10; ++repeat) {
     EXPECT_TRUE(Press(Key::Space, true)) << "the game keeps the repeats, which throw nothing";
   }
   EXPECT_TRUE(static_cast<const Form1Controls&>(form) == afterTheThrow);
-  EXPECT_EQ(form.state, stateAfterTheThrow);
+  EXPECT_EQ(form.State(), stateAfterTheThrow);
   EXPECT_TRUE(form.TakeChanges().outcomes.empty());
 
   EXPECT_TRUE(Press(Key::Space));  // let go and pressed again
-  EXPECT_EQ(form.state.dartsOnBoard, 2);
+  EXPECT_EQ(form.State().dartsOnBoard, 2);
 }
 
 // --- Who has the keyboard ---
@@ -266,14 +267,15 @@ class Focus : public Keys, public ::testing::WithParamInterface<FocusRow> {};
 TEST_P(Focus, decidesWhetherTheKeyReachesTheGame) {
   const FocusRow& row = GetParam();
   form.MnuNyttClick(kRoundTheClock);
-  form.state.stepX = form.state.stepY = 1;
+  GameState& state = Form1TestAccess::State(form);
+  state.stepX = state.stepY = 1;
   const Form1Controls before = form;
-  const GameState stateBefore = form.state;
+  const GameState stateBefore = form.State();
 
   EXPECT_EQ(Press(row.key, false, row.focus), row.reachesTheGame);
 
   const bool changed =
-      !(static_cast<const Form1Controls&>(form) == before) || !(form.state == stateBefore);
+      !(static_cast<const Form1Controls&>(form) == before) || !(form.State() == stateBefore);
   EXPECT_EQ(changed, row.reachesTheGame);
 }
 

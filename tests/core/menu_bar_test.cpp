@@ -81,15 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChoiceRow{"RoundTheClock", "mnuNytt(0)",
                   [](const Form1& f) {
-                    return f.state.gameMode == kRoundTheClock && f.Frame(kToHit).visible;
+                    return f.State().gameMode == kRoundTheClock && f.Frame(kToHit).visible;
                   }},
         ChoiceRow{"Game301", "mnuNytt(1)",
                   [](const Form1& f) {
-                    return f.state.gameMode == k301 && f.Label(kPointsLeft).caption == "301";
+                    return f.State().gameMode == k301 && f.Label(kPointsLeft).caption == "301";
                   }},
         ChoiceRow{"Game501", "mnuNytt(2)",
                   [](const Form1& f) {
-                    return f.state.gameMode == k501 && f.Label(kPointsLeft).caption == "501";
+                    return f.State().gameMode == k501 && f.Label(kPointsLeft).caption == "501";
                   }},
         ChoiceRow{"Quit", "mnuAvsluta", [](const Form1& f) { return f.IsClosed(); }},
         ChoiceRow{"Level", "mnuNivå",

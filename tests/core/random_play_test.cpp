@@ -24,8 +24,9 @@ namespace krokvall {
 
 void PrintTo(const Changes& changes, std::ostream* os) {
   *os << "dirty " << ::testing::PrintToString(changes.dirtyAreas) << ", inverted "
-      << ::testing::PrintToString(changes.invertedAreas) << (changes.boardChanged ? ", board" : "")
-      << (changes.formChanged ? ", form" : "") << ", frames "
+      << ::testing::PrintToString(changes.invertedAreas)
+      << (changes.boardCacheStale ? ", board" : "")
+      << (changes.captionOrBackColorChanged ? ", form" : "") << ", frames "
       << ::testing::PrintToString(changes.frames) << ", labels "
       << ::testing::PrintToString(changes.labels) << ", help "
       << ::testing::PrintToString(changes.helpLabels)
@@ -172,10 +173,11 @@ TEST_P(RandomPlayChanges, afterOnlyTicksAreTheChangesThatComparingEveryControlFi
     const std::optional<Changes> changes = tickCompared.Run(step, false);
     const std::optional<Changes> expected = allCompared.Run(step, true);
     ASSERT_EQ(changes, expected) << "step " << i;
-    ASSERT_TRUE(static_cast<const Form1Controls&>(tickCompared.Game().Game()) ==
-                static_cast<const Form1Controls&>(allCompared.Game().Game()))
+    ASSERT_TRUE(static_cast<const Form1Controls&>(tickCompared.Game().Form()) ==
+                static_cast<const Form1Controls&>(allCompared.Game().Form()))
         << "step " << i;
-    ASSERT_EQ(tickCompared.Game().Game().state, allCompared.Game().Game().state) << "step " << i;
+    ASSERT_EQ(tickCompared.Game().Form().State(), allCompared.Game().Form().State())
+        << "step " << i;
     if (changes && tickCompared.OnlyTicks()) {
       ++tickOnlyTakes;
       tickOnlyMoves += changes->dirtyAreas.empty() && changes->invertedAreas.empty() ? 0 : 1;
@@ -201,10 +203,10 @@ TEST_P(RandomPlayOrder, keptFromFrameToFrameIsTheOrderSortedAfresh) {
   for (int i = 0; i < kSteps; ++i) {
     const Step step = play.Next();
     everyStep.Run(step, false);
-    const Form1& form = everyStep.Game().Game();
+    const Form1& form = everyStep.Game().Form();
     ASSERT_EQ(form.DrawingOrder(), form.SortDrawingOrder()) << "step " << i;
     if (whenShown.Run(step, false)) {
-      const Form1& shown = whenShown.Game().Game();
+      const Form1& shown = whenShown.Game().Form();
       ASSERT_EQ(shown.DrawingOrder(), shown.SortDrawingOrder()) << "step " << i;
     }
   }

@@ -69,8 +69,8 @@ TEST_F(Rules, targetsScoreWhatTheRulesBelowTakeThemFor) {
                                kSingle6, kDouble6, kDouble3, kTriple2}) {
     SCOPED_TRACE(target.name);
     AimAt(target.x, target.y);
-    EXPECT_EQ(form.state.score, target.score);
-    EXPECT_EQ(form.state.ringFactor, target.ringFactor);
+    EXPECT_EQ(form.State().score, target.score);
+    EXPECT_EQ(form.State().ringFactor, target.ringFactor);
   }
 }
 
@@ -95,12 +95,12 @@ TEST_P(GameChoice, startsAFreshGameEvenInTheMiddleOfAVisit) {
   Throw(kDouble20);
   Throw(kSingle20);
   Throw(kSingle20);
-  ASSERT_EQ(form.state.dartsOnBoard, 3);
+  ASSERT_EQ(form.State().dartsOnBoard, 3);
   ASSERT_TRUE(form.Frame(kStatus).visible);
 
   form.MnuNyttClick(row.chosen);
 
-  EXPECT_EQ(form.state.gameMode, row.chosen);
+  EXPECT_EQ(form.State().gameMode, row.chosen);
   EXPECT_EQ(form.Frame(kPointsLeft).visible, row.shownFrame == kPointsLeft);
   EXPECT_EQ(form.Frame(kToHit).visible, row.shownFrame == kToHit);
   EXPECT_EQ(ReadOut(kPointsLeft), row.pointsLeft);
@@ -108,7 +108,7 @@ TEST_P(GameChoice, startsAFreshGameEvenInTheMiddleOfAVisit) {
   EXPECT_TRUE(form.Timer1.enabled);
   EXPECT_EQ(MarkersShown(), (std::array{false, false, false}));
   EXPECT_FALSE(form.Frame(kStatus).visible);
-  EXPECT_EQ(form.state.dartsOnBoard, 0);
+  EXPECT_EQ(form.State().dartsOnBoard, 0);
   EXPECT_EQ(ReadOut(kThrows), "0");
   EXPECT_EQ(ReadOut(kLastScore), "");
   EXPECT_FALSE(form.Frame(kThrows).visible);
@@ -116,7 +116,7 @@ TEST_P(GameChoice, startsAFreshGameEvenInTheMiddleOfAVisit) {
   EXPECT_EQ(form.Label(kStatus).caption, "Hämta pilarna");
 
   Throw(kMiss);  // the first dart of a new visit
-  EXPECT_EQ(form.state.dartsOnBoard, 1);
+  EXPECT_EQ(form.State().dartsOnBoard, 1);
   EXPECT_EQ(MarkersShown(), (std::array{true, false, false}));
   EXPECT_EQ(ReadOut(kThrows), "1");
   EXPECT_EQ(ReadOut(kLastScore), "0");
@@ -147,7 +147,7 @@ TEST_F(Rules, newGameLeavesTheCrosshairTheSpeedAndTheHelpAlone) {
   form.FormMouseMove(20, 40);  // left and down
   form.Timer1Tick();
   const Form1Controls before = form;
-  const GameState stateBefore = form.state;
+  const GameState stateBefore = form.State();
 
   form.MnuNyttClick(k501);
 
@@ -158,13 +158,13 @@ TEST_F(Rules, newGameLeavesTheCrosshairTheSpeedAndTheHelpAlone) {
   EXPECT_EQ(form.Timer1.interval, 10);
   EXPECT_TRUE(form.Line1 == before.Line1);
   EXPECT_TRUE(form.Line2 == before.Line2);
-  EXPECT_EQ(form.state.stepX, stateBefore.stepX);
-  EXPECT_EQ(form.state.stepY, stateBefore.stepY);
-  EXPECT_EQ(form.state.distance, stateBefore.distance);
-  EXPECT_EQ(form.state.angle, stateBefore.angle);
-  EXPECT_EQ(form.state.sectorIndex, stateBefore.sectorIndex);
-  EXPECT_EQ(form.state.score, stateBefore.score);
-  EXPECT_EQ(form.state.ringFactor, stateBefore.ringFactor);
+  EXPECT_EQ(form.State().stepX, stateBefore.stepX);
+  EXPECT_EQ(form.State().stepY, stateBefore.stepY);
+  EXPECT_EQ(form.State().distance, stateBefore.distance);
+  EXPECT_EQ(form.State().angle, stateBefore.angle);
+  EXPECT_EQ(form.State().sectorIndex, stateBefore.sectorIndex);
+  EXPECT_EQ(form.State().score, stateBefore.score);
+  EXPECT_EQ(form.State().ringFactor, stateBefore.ringFactor);
 
   form.Timer1Tick();  // the crosshair goes on from where it was, the way it was going
   EXPECT_EQ(form.Line2.x1, before.Line2.x1 - 1);
@@ -177,14 +177,14 @@ TEST_F(Rules, newGameAfterAFinishedGameThrowsAgain) {
   Throw(kDouble20);
   ASSERT_EQ(ReadOut(kPointsLeft), "0");
   Throw(kSingle20);
-  ASSERT_EQ(form.state.dartsOnBoard, 1);
+  ASSERT_EQ(form.State().dartsOnBoard, 1);
 
   form.MnuNyttClick(k301);
   Throw(kDouble20);
 
   EXPECT_EQ(ReadOut(kPointsLeft), "261");
   EXPECT_EQ(ReadOut(kThrows), "1");
-  EXPECT_EQ(form.state.dartsOnBoard, 1);
+  EXPECT_EQ(form.State().dartsOnBoard, 1);
 }
 
 // --- The start rule of 301 and 501 ---
@@ -212,7 +212,7 @@ TEST_P(StartRule, scoresOnlyOnceADoubleHasStartedTheGame) {
   EXPECT_EQ(ReadOut(kLastScore), row.lastThrow);
   // A refused dart stays on the board and is counted all the same.
   EXPECT_EQ(ReadOut(kThrows), std::to_string(row.throws.size()));
-  EXPECT_EQ(form.state.dartsOnBoard, row.throws.size());
+  EXPECT_EQ(form.State().dartsOnBoard, row.throws.size());
   EXPECT_TRUE(form.shpPil(0).visible);
   EXPECT_TRUE(form.Frame(kPointsLeft).visible);
   EXPECT_TRUE(form.Frame(kThrows).visible);
@@ -267,7 +267,7 @@ TEST_P(Finish, endsTheGameAtExactlyZero) {
   EXPECT_EQ(ReadOut(kThrows), "1");
 
   Throw(kMiss);  // once the game is over, a click throws nothing
-  EXPECT_EQ(form.state.dartsOnBoard, over ? 1 : 2);
+  EXPECT_EQ(form.State().dartsOnBoard, over ? 1 : 2);
   EXPECT_EQ(ReadOut(kThrows), over ? "1" : "2");
   EXPECT_EQ(ReadOut(kPointsLeft), row.pointsLeft);
   EXPECT_TRUE(form.shpPil(0).visible);
@@ -302,13 +302,13 @@ TEST_P(GameOver, clickOnlyHidesTheStatusAndLeavesTheDartsOnTheBoard) {
   AimAt(kDouble20.x, kDouble20.y);
   Form1Controls expected = form;
   expected.Frame(kStatus).visible = false;
-  const GameState stateBefore = form.state;
+  const GameState stateBefore = form.State();
 
   for (int click = 1; click <= 2; ++click) {
     SCOPED_TRACE("click " + std::to_string(click));
     Click();
     EXPECT_TRUE(static_cast<const Form1Controls&>(form) == expected);
-    EXPECT_TRUE(form.state == stateBefore);
+    EXPECT_TRUE(form.State() == stateBefore);
   }
   EXPECT_TRUE(messages.empty());
 }
@@ -431,7 +431,7 @@ TEST_F(Rules, visitPlacesThreeDartsShowsHamtaPilarnaAndTheNextClickCollects) {
     } else {
       Throw(kDouble20);  // where the aim point is plays no part in collecting
     }
-    EXPECT_EQ(form.state.dartsOnBoard, step.darts);
+    EXPECT_EQ(form.State().dartsOnBoard, step.darts);
     EXPECT_EQ(MarkersShown(), (std::array{step.darts > 0, step.darts > 1, step.darts > 2}));
     EXPECT_EQ(form.Frame(kStatus).visible, step.status);
     EXPECT_EQ(form.Label(kStatus).caption, "Hämta pilarna");
@@ -463,11 +463,11 @@ TEST_F(Rules, thirdDartRefusedByTheStartRuleStillEndsTheVisit) {
   Throw(kSingle20);
   EXPECT_EQ(messages, std::vector(3, kStartOnADouble));
   EXPECT_TRUE(form.Frame(kStatus).visible);
-  EXPECT_EQ(form.state.dartsOnBoard, 3);
+  EXPECT_EQ(form.State().dartsOnBoard, 3);
 
   Throw(kSingle20);  // collects, and so is not refused
   EXPECT_EQ(messages.size(), 3u);
-  EXPECT_EQ(form.state.dartsOnBoard, 0);
+  EXPECT_EQ(form.State().dartsOnBoard, 0);
   EXPECT_EQ(MarkersShown(), (std::array{false, false, false}));
   EXPECT_EQ(ReadOut(kThrows), "3");
   EXPECT_EQ(ReadOut(kPointsLeft), "301");
@@ -492,7 +492,7 @@ TEST_P(DoubleClicks, areTwoClicks) {
 
   DoubleClick();
 
-  EXPECT_EQ(form.state.dartsOnBoard, row.dartsAfter);
+  EXPECT_EQ(form.State().dartsOnBoard, row.dartsAfter);
   EXPECT_EQ(MarkersShown(),
             (std::array{row.dartsAfter > 0, row.dartsAfter > 1, row.dartsAfter > 2}));
   EXPECT_EQ(ReadOut(kThrows), row.throws);
@@ -567,7 +567,7 @@ TEST_F(Rules, wholeGameOf501FromTheFirstDoubleDownToZero) {
     EXPECT_EQ(ReadOut(kPointsLeft), step.left);
     EXPECT_EQ(ReadOut(kLastScore), step.last);
     EXPECT_EQ(ReadOut(kThrows), step.throws);
-    EXPECT_EQ(form.state.dartsOnBoard, step.darts);
+    EXPECT_EQ(form.State().dartsOnBoard, step.darts);
     EXPECT_EQ(form.Frame(kStatus).visible, step.status);
     EXPECT_EQ(messages, expectedMessages);
     EXPECT_TRUE(form.Frame(kPointsLeft).visible);

@@ -27,7 +27,7 @@ constexpr int kInterval = 25;  // ms, Timer1's interval as the window starts
 void AimAt(Form1& form, float x, float y) {
   form.Line2.x1 = form.Line2.x2 = x;
   form.Line1.y1 = form.Line1.y2 = y;
-  form.EvaluateAim();
+  Form1TestAccess::EvaluateAim(form);
 }
 
 // A loaded window whose changes a front end has shown at `start`.
@@ -60,7 +60,7 @@ TEST_F(Running, timerTicksOnItsScheduleFromWhenItsChangeWasShownAndIsCountedOnce
   // The event's own ticks have run already: the event at the same moment adds none.
   game.Handle(start + milliseconds(3 * kInterval), [](Form1&) {});
   EXPECT_EQ(game.Ticks(), 3u);
-  EXPECT_EQ(game.Game().Line1.y1, 2) << "three ticks from just above the client area";
+  EXPECT_EQ(game.Form().Line1.y1, 2) << "three ticks from just above the client area";
 
   // A new interval restarts the schedule from the moment its change is shown.
   const milliseconds moved = start + milliseconds(100);
@@ -153,13 +153,13 @@ TEST_P(MessageBoxes, aRuleAfterAMessageRunsBeforeAnyTickAndTheBoxHoldsOffInputUn
   GetParam().untilAnswered(game, clickAt);
 
   EXPECT_FALSE(game.MessageOpen());
-  EXPECT_EQ(game.Game().Label(kStatus).caption, "efter");
-  EXPECT_EQ(game.Game().state.dartsOnBoard, 1) << "input reached the window behind the box";
-  EXPECT_EQ(game.Game().state.gameMode, k301);
+  EXPECT_EQ(game.Form().Label(kStatus).caption, "efter");
+  EXPECT_EQ(game.Form().State().dartsOnBoard, 1) << "input reached the window behind the box";
+  EXPECT_EQ(game.Form().State().gameMode, k301);
   EXPECT_GT(game.Ticks(), 4u) << "the timer stopped while the box was open";
   const milliseconds later = clickAt + milliseconds(200);
   EXPECT_TRUE(game.Handle(later, [](Form1& form) { form.FormClick(); }));
-  EXPECT_EQ(game.Game().state.dartsOnBoard, 2) << "input stayed held off after the answer";
+  EXPECT_EQ(game.Form().State().dartsOnBoard, 2) << "input stayed held off after the answer";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothHosts, MessageBoxes, ::testing::Values(kWindow, kPage), RowName());
@@ -168,7 +168,7 @@ TEST_F(Running, closedWindowTakesNoMoreInput) {
   Start301(start);
   EXPECT_TRUE(game.Handle(start, [](Form1& form) { form.MnuAvslutaClick(); }));
   EXPECT_FALSE(game.Handle(start, [](Form1& form) { form.FormClick(); }));
-  EXPECT_EQ(game.Game().state.dartsOnBoard, 0);
+  EXPECT_EQ(game.Form().State().dartsOnBoard, 0);
 }
 
 // The board of a front end's cache ends below the first shown inverted element (BoardEnd).
@@ -177,11 +177,11 @@ TEST(BoardCache, isStaleWhenTheBoardChangedOrAShownElementEntersOrLeavesIt) {
   game.Handle(milliseconds(0), [](Form1& form) { form.FormLoad(); });
   BoardCache cache;
   const auto stale = [&] {
-    const std::vector<Drawn> order = game.Game().DrawingOrder();
+    const std::vector<Drawn> order = game.Form().DrawingOrder();
     return cache.Stale(order, BoardEnd(order));
   };
   const auto refresh = [&] {
-    const std::vector<Drawn> order = game.Game().DrawingOrder();
+    const std::vector<Drawn> order = game.Form().DrawingOrder();
     cache.Refreshed(order, BoardEnd(order));
   };
   EXPECT_TRUE(stale()) << "a cache never drawn";

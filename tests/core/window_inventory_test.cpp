@@ -261,8 +261,8 @@ TEST(WindowAtStart, menusCarryTheirCaptionsAndNoCheckMarks) {
 
 TEST(WindowAtStart, gameStateIsAllZero) {
   const Form1 form;
-  EXPECT_TRUE(form.state == GameState{});
-  for (const double number : form.state.boardNumbers) {
+  EXPECT_TRUE(form.State() == GameState{});
+  for (const double number : form.State().boardNumbers) {
     EXPECT_EQ(number, 0);
   }
 }
@@ -299,7 +299,7 @@ TEST_F(LoadedForm, helpItemChangesNothingElse) {
   form.MnuNyttClick(k301);
   form.Timer1Tick();
   const Form1Controls controlsBefore = form;
-  const GameState stateBefore = form.state;
+  const GameState stateBefore = form.State();
 
   form.MnuHurClick();
 
@@ -307,7 +307,7 @@ TEST_F(LoadedForm, helpItemChangesNothingElse) {
   expected.mnuHur.checked = true;
   expected.Frame(kHelpPanel).visible = true;
   EXPECT_TRUE(static_cast<const Form1Controls&>(form) == expected);
-  EXPECT_TRUE(form.state == stateBefore);
+  EXPECT_TRUE(form.State() == stateBefore);
 }
 
 TEST_F(LoadedForm, quitClosesTheWindowMidGameWithoutAQuestion) {
@@ -368,15 +368,15 @@ TEST_P(PointerRouting, clickDoubleClickAndMoveReachTheWindowOnlyWhereNoControlTa
   EXPECT_EQ(form.WindowTakesMouseAt(row.x, row.y), row.windowTakesIt);
 
   form.PointerClick(row.x, row.y);
-  EXPECT_EQ(form.state.dartsOnBoard, row.windowTakesIt ? 1 : 0) << "after a click";
+  EXPECT_EQ(form.State().dartsOnBoard, row.windowTakesIt ? 1 : 0) << "after a click";
   EXPECT_EQ(form.shpPil(0).visible, row.windowTakesIt);
 
   form.PointerDoubleClick(row.x, row.y);
-  EXPECT_EQ(form.state.dartsOnBoard, row.windowTakesIt ? 2 : 0) << "after a double click";
+  EXPECT_EQ(form.State().dartsOnBoard, row.windowTakesIt ? 2 : 0) << "after a double click";
 
   form.PointerMove(row.x, row.y);
-  EXPECT_EQ(form.state.lastMouseX, row.windowTakesIt ? row.x : 0);
-  EXPECT_EQ(form.state.lastMouseY, row.windowTakesIt ? row.y : 0);
+  EXPECT_EQ(form.State().lastMouseX, row.windowTakesIt ? row.x : 0);
+  EXPECT_EQ(form.State().lastMouseY, row.windowTakesIt ? row.y : 0);
 }
 
 // A point on wire 1 (9 degrees), 100 pixels out from the centre.
@@ -412,7 +412,7 @@ TEST_F(LoadedForm, clickOnADartMarkerThrowsTheNextDart) {
   ASSERT_TRUE(form.shpPil(0).visible);
 
   form.PointerClick(150, 100);  // the middle of the marker
-  EXPECT_EQ(form.state.dartsOnBoard, 2);
+  EXPECT_EQ(form.State().dartsOnBoard, 2);
   EXPECT_TRUE(form.shpPil(1).visible);
 }
 

@@ -6,7 +6,8 @@ platform that Qt does not have are refused: one plain line on the terminal that 
 wrong, and exit code 1. Qt left alone would hang for ever (a factor of 0), crash once a game
 starts (-1), quietly ignore the factor (a word), open a window of a pixel or one it cannot paint
 (1e-9, 1000), or abort with a core dump and advice to reinstall (no display, one that cannot be
-reached, no such platform).
+reached, no such platform). A game whose X server ends while it runs ends with exit code 1 too,
+and says so in a line of its own beside Qt's.
 
 Usage: bad_environment.py PATH_TO_KROKVALL
 """
@@ -18,7 +19,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from x11session import TITLE, XServer, wait_for  # noqa: E402
+from x11session import TITLE, Game, XServer, wait_for  # noqa: E402
 
 BINARY = None
 REFUSED = 1  # the exit code of a refused start
@@ -211,6 +212,24 @@ class ADisplayGivenOtherwise(OnAnXServer):
                    "WAYLAND_DISPLAY": "krokvall-ingen", "XDG_RUNTIME_DIR": runtime}
             err = opens(self, self.server, env)
         self.assertIn('platform plugin "wayland"', err, "Qt's word on the Wayland plugin")
+
+
+class TheXServerLostMidGame(unittest.TestCase):
+    def test_ends_the_game_with_exit_code_1_and_one_line_that_names_the_display(self):
+        server = XServer()
+        server.start()
+        try:
+            game = Game(server, BINARY, keep_stderr=True)
+            game.focus()
+            game.choose_game(1)  # 301, whose timer moves the aiming lines
+            before = game.client_image().pixels
+            wait_for(lambda: game.client_image().pixels != before, "the aiming lines to move")
+        finally:
+            server.stop()
+        self.assertEqual(game.exit_code(what="its X server ended"), REFUSED)
+        told = [line for line in game.errors().splitlines() if line.startswith("krokvall: ")]
+        self.assertEqual(told, [f'krokvall: kontakten med X-skärmen "{server.display}" (DISPLAY) '
+                                "bröts, och spelet slutade"])
 
 
 if __name__ == "__main__":

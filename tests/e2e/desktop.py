@@ -25,12 +25,13 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.p
 from x11session import (  # noqa: E402  (the shared part of tests/, one folder up)
     BOX_TITLE, CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Game, XServer, die_with_parent, end,
     wait_for)
-from game_facts import message_box  # noqa: E402,F401  (the game's boxes, as the build writes them)
+from game_facts import (  # noqa: E402,F401  (the game's facts, as the build writes them)
+    aim_limit, board_centre, message_box, ring_bands)
 
-BOARD_CENTRE = (150, 150)
+BOARD_CENTRE = board_centre()
 
-# The travel limits of the aiming lines: the aim point never leaves 0..305 on either axis.
-AIM_LIMIT = 305
+# The travel limits of the aiming lines: the aim point never leaves 0..AIM_LIMIT on either axis.
+AIM_LIMIT = aim_limit()
 
 _PRIVATE_BUS = "KROKVALL_E2E_PRIVATE_BUS"
 
@@ -201,6 +202,23 @@ class Crosshair:
         return sorted(centres)
 
 
+def _seen_bands():
+    """The board's bands as a marker tells them apart: the two bulls are one "bull", and the last
+    band reaches far beyond the screen."""
+    bands = []
+    for low, high, ring in ring_bands():
+        ring = "bull" if ring == "outerBull" else ring
+        high = 1000 if high is None else high
+        if bands and bands[-1][2] == ring:
+            bands[-1] = (bands[-1][0], high, ring)
+        else:
+            bands.append((low, high, ring))
+    return bands
+
+
+_SEEN_BANDS = _seen_bands()
+
+
 def ring_at(point):
     """What a dart at this client point hits, by its distance from the board centre.
 
@@ -209,9 +227,7 @@ def ring_at(point):
     """
     dx, dy = point[0] - BOARD_CENTRE[0], point[1] - BOARD_CENTRE[1]
     distance = (dx * dx + dy * dy) ** 0.5
-    bands = [(0, 12, "bull"), (12, 67, "single"), (67, 75, "triple"), (75, 115, "single"),
-             (115, 125, "double"), (125, 1000, "miss")]
-    for low, high, ring in bands:
+    for low, high, ring in _SEEN_BANDS:
         if low + 2 <= distance <= high - 2 or (low == 0 and distance <= high - 2):
             return ring
     return None

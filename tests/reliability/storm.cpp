@@ -284,7 +284,7 @@ Event NextEvent(Choices& choices) {
 }
 
 std::optional<std::string> BrokenInvariant(const Form1& form, Moment moment) {
-  const GameState& state = form.state;
+  const GameState& state = form.State();
 
   int shown = 0;
   for (int n = 0; n < kDartsPerVisit; ++n) {
@@ -478,7 +478,7 @@ void Session::Run(const Event& event) {
       PressKey(event.press);
       break;
   }
-  if (form.state.gameMode != kRoundTheClock && !gameOver_) {
+  if (form.State().gameMode != kRoundTheClock && !gameOver_) {
     const auto left = WholeNumber(form.Label(kPointsLeft).caption);
     if (left && *left <= 0) {
       gameOver_ = true;
@@ -500,7 +500,7 @@ void Session::PressKey(const KeyPress& press) {
     ++tally_.clicks;
   }
   const Form1Controls controls = form;
-  const GameState state = form.state;
+  const GameState state = form.State();
   const bool taken = form.KeyDown(press);
   tally_.keys += taken ? 1 : 0;
   if (failure_) {
@@ -508,7 +508,7 @@ void Session::PressKey(const KeyPress& press) {
   }
   if (taken != answered) {
     Fail(taken ? "the game took a key that was not its own" : "the game did not take its key");
-  } else if (!taken && (controls != form || !(state == form.state))) {
+  } else if (!taken && (controls != form || !(state == form.State()))) {
     Fail("a key that the game did not take changed the window");
   }
 }

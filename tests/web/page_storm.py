@@ -2,7 +2,8 @@
 """A storm of real input events over the web page in a headless Chromium, with the game's
 invariants checked in what the page shows after each phase.
 
-    page_storm.py --page build-web/page [--seed N] [--rounds N] [--screenshots DIR]
+    KROKVALL_GAME_FACTS=build/tests/game_facts.json \
+        page_storm.py --page build-web/page [--seed N] [--rounds N] [--screenshots DIR]
 
 Every run takes a fresh seed and prints it; --seed (or KROKVALL_WEB_STORM_SEED) replays the same
 events. The game runs by the clock, so a replay sends the same events but the crosshair may stand
@@ -47,14 +48,15 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 
 import browser  # noqa: E402
 import devtools  # noqa: E402
+from game_facts import aim_limit, board_centre, client_size  # noqa: E402
 
-CLIENT_WIDTH = 433
-CLIENT_HEIGHT = 307
-BOARD_EDGE = 305  # the aim point stays in 0..305 on both axes
-BOARD_CENTRE = (150, 150)
+CLIENT_WIDTH, CLIENT_HEIGHT = client_size()
+BOARD_EDGE = aim_limit()  # the aim point stays in 0..BOARD_EDGE on both axes
+BOARD_CENTRE = board_centre()
 # Indices of Frame() and Label() on the page.
 HELP_PANEL = 0
 POINTS_LEFT = 1
@@ -264,7 +266,7 @@ PROBE = r"""
     const width = image.width;
     const height = image.height;
     const data = image.data;
-    const ratio = width / 433; // canvas pixels to a client pixel
+    const ratio = width / CLIENT_WIDTH; // canvas pixels to a client pixel
     const skipColumns = new Set();
     const skipRows = new Set();
     for (const e of overlay) {
@@ -1295,7 +1297,8 @@ def main():
     started = time.monotonic()
     with browser.serve(args.page, store=True) as (address, _):
         with browser.chromium(width=WINDOW[0], height=WINDOW[1]) as driver:
-            probe = PROBE.replace("STRAY_PIXELS", browser.STRAY_PIXELS)
+            probe = PROBE.replace("STRAY_PIXELS", browser.STRAY_PIXELS).replace(
+                "CLIENT_WIDTH", str(CLIENT_WIDTH))
             driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": probe})
             browser.open_game(driver, address)
             storm = Storm(driver, address, seed, args.screenshots)

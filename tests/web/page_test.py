@@ -27,7 +27,7 @@ sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
 
 import browser  # noqa: E402
 import png  # noqa: E402
-from game_facts import client_size  # noqa: E402
+from game_facts import client_size, menu_caption  # noqa: E402
 
 ARGS = None
 
@@ -940,7 +940,7 @@ class TheClientAreaLooksAsOnTheDesktop(PageTest):
         qt_file = os.path.join(directory, f"qt-{name}.png")
         qt_args = [ARGS.qt_grab, qt_file]
         for menu, item in choices:
-            qt_args.append(f"&{menu}|{QT_CAPTIONS[item]}")
+            qt_args.append(f"{menu_caption(menu)}|{menu_caption(item)}")
         subprocess.run(qt_args, check=True, capture_output=True,
                        env={**os.environ, "QT_QPA_PLATFORM": "offscreen"})
         for menu, item in choices:
@@ -985,10 +985,6 @@ class TheClientAreaLooksAsOnTheDesktop(PageTest):
 
 
 # The menu items' captions in the Qt window, access keys marked.
-QT_CAPTIONS = {"Kör 301-an": "&Kör 301-an", 'Kör "klockan"': 'Kör "klockan"',
-               "SpelNivå": "&SpelNivå", "Hur gör man...?": "&Hur gör man...?"}
-
-
 @contextlib.contextmanager
 def stalling_server(directory, stalled):
     """Serves `directory`, but sends only the first thousand bytes of `stalled` and then nothing,

@@ -29,7 +29,7 @@ TEST_F(ToAScreenReader, TheBoardShowsTwentyNumberedLabelsWhereTheNumbersAreDrawn
   ASSERT_NE(board, nullptr);
   // Where each board number is drawn, by its caption.
   std::map<std::string, std::string> drawn;
-  Game().lblSiffra.ForEach([&](int, const ctl::Label& label) {
+  Form().lblSiffra.ForEach([&](int, const ctl::Label& label) {
     if (label.visible) {
       const QRect place = ToQRectF(label.place).toRect();
       drawn[label.caption] =
@@ -74,7 +74,7 @@ TEST_F(ToAScreenReader, EachReadOutReadsItsOwnTextAndAnEmptyOneReadsAsEmpty) {
   ClickAt(kOnTheBoard);
   ClickAt(kOnTheBoard);
   ClickAt(kOnTheBoard);  // collects the darts: "Utfall" is empty
-  ASSERT_EQ(Game().Label(5).caption, "");
+  ASSERT_EQ(Form().Label(5).caption, "");
   for (int index = 1; index <= 5; ++index) {
     SCOPED_TRACE(testing::Message() << "Label(" << index << ")");
     QAccessibleInterface* readOut =
@@ -82,7 +82,7 @@ TEST_F(ToAScreenReader, EachReadOutReadsItsOwnTextAndAnEmptyOneReadsAsEmpty) {
     ASSERT_NE(readOut, nullptr);
     EXPECT_EQ(readOut->role(), QAccessible::StaticText);
     const std::string name = readOut->text(QAccessible::Name).toStdString();
-    EXPECT_EQ(name, Game().Label(index).caption);
+    EXPECT_EQ(name, Form().Label(index).caption);
     EXPECT_NE(name, window.FrameWidget(index)->title().toStdString())
         << "not named after its frame";
   }

@@ -148,12 +148,12 @@ TEST_F(TheBoardAfterLoad, drawsEachNumberOnTheRowsMirroredByItsPartnerAcrossTheM
     return std::pair{top, bottom};
   };
   // Sector 1 lies on the middle and is its own mirror image.
-  const auto [middleTop, middleBottom] = textRows(Game().lblSiffra(1));
+  const auto [middleTop, middleBottom] = textRows(Form().lblSiffra(1));
   ASSERT_LT(middleTop, middleBottom) << "the number of sector 1 shows";
   for (int sector = 2; sector <= board::kSectors; ++sector) {
     const int partner = board::kSectors + 2 - sector;
-    const auto [top, bottom] = textRows(Game().lblSiffra(sector));
-    const auto [partnerTop, partnerBottom] = textRows(Game().lblSiffra(partner));
+    const auto [top, bottom] = textRows(Form().lblSiffra(sector));
+    const auto [partnerTop, partnerBottom] = textRows(Form().lblSiffra(partner));
     EXPECT_EQ(top + partnerTop, 2 * middleTop) << "sector " << sector << " and " << partner;
     EXPECT_EQ(bottom + partnerBottom, 2 * middleBottom)
         << "sector " << sector << " and " << partner;
@@ -166,15 +166,15 @@ TEST_F(TheInvertedDrawing, showsTheBoardWhereAnAimingLineCrossesADartMarker) {
   const QImage bare = GrabClientArea();
   ChooseRoundTheClock();
   // The crosshair runs down the diagonal from the top left corner onto the board.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Game().Line2.x1 >= 100; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form().Line2.x1 >= 100; }, 20000));
 
   ClickAt(kOnTheBoard);
   // Nothing has run since the throw: the lines still cross at the marker's centre.
   const QImage image = GrabClientArea();
-  const ctl::Rect dart = Game().shpPil(0).place;
+  const ctl::Rect dart = Form().shpPil(0).place;
   const QPoint marker(static_cast<int>(dart.left) + 4, static_cast<int>(dart.top) + 4);
-  ASSERT_TRUE(Game().shpPil(0).visible);
-  ASSERT_EQ(QPoint(static_cast<int>(Game().Line2.x1), static_cast<int>(Game().Line1.y1)), marker);
+  ASSERT_TRUE(Form().shpPil(0).visible);
+  ASSERT_EQ(QPoint(static_cast<int>(Form().Line2.x1), static_cast<int>(Form().Line1.y1)), marker);
   ASSERT_LT(std::hypot(marker.x() - kCentre.x(), marker.y() - kCentre.y()), 125)
       << "the dart is on the board";
 
@@ -204,7 +204,7 @@ TEST_F(TheInvertedDrawing, showsTheBoardWhereAnAimingLineCrossesADartMarker) {
 
   // Once the lines have moved on, the whole marker shows inverted and the lines leave no trace.
   ASSERT_TRUE(
-      QTest::qWaitFor([&] { return Game().Line2.x1 >= static_cast<float>(marker.x() + 8); }, 5000));
+      QTest::qWaitFor([&] { return Form().Line2.x1 >= static_cast<float>(marker.x() + 8); }, 5000));
   const QImage later = GrabClientArea();
   for (const QPoint offset : {QPoint(0, 2), QPoint(2, 0), QPoint(0, 0)}) {
     const QPoint p = marker + offset;

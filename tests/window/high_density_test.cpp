@@ -88,7 +88,7 @@ class HighDensity : public OpenWindow {
   // The board's discs, without the hidden template.
   template <typename F>
   void ForEachDisc(F&& f) const {
-    Game().Shape1.ForEach([&](int index, const ctl::Shape& disc) {
+    Form().Shape1.ForEach([&](int index, const ctl::Shape& disc) {
       if (index != 0) {
         f(index, disc);
       }
@@ -114,7 +114,7 @@ TEST_F(HighDensity, boardIsSharpAtTheDevicesResolution) {
   // Once the crosshair runs, the whole board comes from the window's cache of it.
   ChooseRoundTheClock();
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.Ticks() >= 2; }));
-  ASSERT_LT(Game().Line1.y1, 25) << "the crosshair is still in the top left corner";
+  ASSERT_LT(Form().Line1.y1, 25) << "the crosshair is still in the top left corner";
   const QImage image = GrabClientArea();
   // Straight right of the centre the triple ring ends at 75 pixels of the game, device x 450,
   // with its outline just inside. Drawn at the device's resolution, the outline shows its own
@@ -209,10 +209,10 @@ TEST_F(HighDensity, bandEdgesChangeColourWithinTwoDevicePixels) {
 TEST_F(HighDensity, boardNumbersAreDrawnWithTwiceTheDetail) {
   ASSERT_FALSE(scale1.isNull());
   const QImage scale2 = Grab();
-  const QRgb background = ToQColor(Game().backColor, window.palette()).rgb();
+  const QRgb background = ToQColor(Form().backColor, window.palette()).rgb();
   Glyphs atOne;
   Glyphs atTwo;
-  Game().lblSiffra.ForEach([&](int index, const ctl::Label& number) {
+  Form().lblSiffra.ForEach([&](int index, const ctl::Label& number) {
     if (index == 0) {
       return;  // the hidden template
     }

@@ -57,25 +57,25 @@ class KeysInTheWindow : public OpenWindow, public ::testing::WithParamInterface<
 TEST_P(KeysInTheWindow, steerThrowAndMoveTheFocusAsThePlayerMeans) {
   const KeyRow& row = GetParam();
   ChooseRoundTheClock();
-  Choose(Game().mnuNivå);  // shows the speed bar
+  Choose(Form().mnuNivå);  // shows the speed bar
   ASSERT_EQ(QApplication::focusWidget(), window.ClientArea()) << "the game area has the keys";
   Send({Qt::Key_Right});
   Send({Qt::Key_Down});
-  ASSERT_EQ(Game().state.stepX, 1);
-  ASSERT_EQ(Game().state.stepY, 1);
+  ASSERT_EQ(Form().State().stepX, 1);
+  ASSERT_EQ(Form().State().stepY, 1);
   if (row.start == Has::SpeedBar) {
     window.ScrollBarWidget()->setFocus();
   }
-  const int interval = Game().HScroll1.value;
+  const int interval = Form().HScroll1.value;
 
   for (const Stroke& stroke : row.strokes) {
     Send(stroke);
   }
 
-  EXPECT_EQ(Game().state.stepX, row.stepX);
-  EXPECT_EQ(Game().state.stepY, row.stepY);
+  EXPECT_EQ(Form().State().stepX, row.stepX);
+  EXPECT_EQ(Form().State().stepY, row.stepY);
   EXPECT_EQ(ThrowCount(), std::to_string(row.throws));
-  EXPECT_EQ(Game().HScroll1.value, interval + row.slower);
+  EXPECT_EQ(Form().HScroll1.value, interval + row.slower);
   EXPECT_EQ(Focus(), row.end);
 }
 

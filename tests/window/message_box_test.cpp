@@ -28,13 +28,13 @@ struct SeenBox {
 using TheMessageBox = OpenWindow;
 
 TEST_F(TheMessageBox, KeepsItsTextsAndIsWideEnoughForItsTitleBesideTheTitleBarsButtons) {
-  Choose(Game().mnuNytt(k301));
-  Choose(Game().mnuNivå);
+  Choose(Form().mnuNytt(k301));
+  Choose(Form().mnuNivå);
   window.ScrollBarWidget()->setValue(kQuick);
   // Down the diagonal from the top left corner, past the triple ring into the singles: a single
   // before the start is refused with the box.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Game().Line2.x1 >= 105; }, 10000));
-  ASSERT_LE(Game().Line2.x1, 120) << "the crosshair ran past the singles";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form().Line2.x1 >= 105; }, 10000));
+  ASSERT_LE(Form().Line2.x1, 120) << "the crosshair ran past the singles";
 
   SeenBox seen;
   QTimer answer;

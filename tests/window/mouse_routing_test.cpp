@@ -44,16 +44,16 @@ class AClickOn : public OpenWindow, public ::testing::WithParamInterface<Target>
     ASSERT_TRUE(window.FrameWidget(kThrows)->isVisible());
     ASSERT_TRUE(window.FrameWidget(kLastScore)->isVisible());
     QTest::mouseMove(window.windowHandle(), InWindow(kBottomRight));
-    ASSERT_EQ(Game().state.lastMouseX, kBottomRight.x());
+    ASSERT_EQ(Form().State().lastMouseX, kBottomRight.x());
   }
 };
 
 TEST_P(AClickOn, throwsNothingAndAMoveThereDoesNotSteer) {
   const Target& target = GetParam();
   if (target.shown == Shown::HelpPanel) {
-    Choose(Game().mnuHur);
+    Choose(Form().mnuHur);
   } else if (target.shown == Shown::SpeedBar) {
-    Choose(Game().mnuNivå);
+    Choose(Form().mnuNivå);
   }
   const QPoint at = target.point(window);
   ASSERT_TRUE(window.ClientArea()->rect().contains(at));
@@ -64,9 +64,9 @@ TEST_P(AClickOn, throwsNothingAndAMoveThereDoesNotSteer) {
   DoubleClickAt(at);
 
   EXPECT_EQ(ThrowCount(), "1");
-  EXPECT_EQ(Game().state.dartsOnBoard, 1);
-  EXPECT_FALSE(Game().shpPil(1).visible);
-  EXPECT_EQ(Game().state.lastMouseX, kBottomRight.x()) << "the window saw no move";
+  EXPECT_EQ(Form().State().dartsOnBoard, 1);
+  EXPECT_FALSE(Form().shpPil(1).visible);
+  EXPECT_EQ(Form().State().lastMouseX, kBottomRight.x()) << "the window saw no move";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,7 +103,7 @@ TEST_F(AClickOnTheBoard, throwsOnlyWithTheLeftButton) {
 
   ClickAt(kOnTheBoard);
   EXPECT_EQ(ThrowCount(), "1");
-  EXPECT_TRUE(Game().shpPil(0).visible);
+  EXPECT_TRUE(Form().shpPil(0).visible);
 }
 
 struct DoubleClick {
@@ -129,10 +129,10 @@ TEST_P(ADoubleClickOnTheBoard, isTwoTurnsOfTheVisit) {
   DoubleClickAt(kOnTheBoard);
 
   EXPECT_EQ(ThrowCount(), c.throwsAfter) << "was " << before;
-  EXPECT_EQ(Game().state.dartsOnBoard, c.dartsAfter);
+  EXPECT_EQ(Form().State().dartsOnBoard, c.dartsAfter);
   EXPECT_EQ(window.FrameWidget(kStatus)->isVisible(), c.statusShown);
   for (int n = 0; n < kDartsPerVisit; ++n) {
-    EXPECT_EQ(Game().shpPil(n).visible, n < c.dartsAfter) << "shpPil(" << n << ")";
+    EXPECT_EQ(Form().shpPil(n).visible, n < c.dartsAfter) << "shpPil(" << n << ")";
   }
 }
 

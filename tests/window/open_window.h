@@ -52,13 +52,13 @@ class OpenWindow : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
 
-  const Form1& Game() const { return window.Game(); }
-  std::string ThrowCount() const { return Game().Label(kThrows).caption; }
+  const Form1& Form() const { return window.Form(); }
+  std::string ThrowCount() const { return Form().Label(kThrows).caption; }
 
   // The menu item as the window shows it, found through the window's own map of its menus.
   QAction* Action(const ctl::MenuItem& item) const { return window.MenuAction(item); }
   void Choose(const ctl::MenuItem& item) { Action(item)->trigger(); }
-  void ChooseRoundTheClock() { Choose(Game().mnuNytt(kRoundTheClock)); }
+  void ChooseRoundTheClock() { Choose(Form().mnuNytt(kRoundTheClock)); }
 
   // A point of the client area in the coordinates of the top-level window.
   QPoint InWindow(QPoint client) const { return window.ClientArea()->mapTo(&window, client); }

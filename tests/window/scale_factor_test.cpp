@@ -78,28 +78,28 @@ class ScaleFactor : public OpenWindow {
 
 TEST_F(ScaleFactor, TheAimingLinesLeaveNoTrailAcrossTheBoardAndTheDartMarkers) {
   ChooseRoundTheClock();
-  Choose(Game().mnuNivå);
+  Choose(Form().mnuNivå);
   window.ScrollBarWidget()->setValue(kFastest);
-  ASSERT_EQ(Game().Timer1.interval, kFastest);
+  ASSERT_EQ(Form().Timer1.interval, kFastest);
 
   // Three darts down the diagonal, where the lines run from the top left corner.
   for (const float at : {90.0F, 140.0F, 190.0F}) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Game().Line2.x1 >= at; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form().Line2.x1 >= at; }, 10000));
     ClickAt(kOnTheBoard);
   }
-  ASSERT_EQ(Game().Label(4).caption, "3");
+  ASSERT_EQ(Form().Label(4).caption, "3");
   StrayPixels("after-the-throws");
 
   // On down the diagonal, then back up and left over the markers, then down and left.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Game().Line2.x1 >= 240; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form().Line2.x1 >= 240; }, 10000));
   StrayPixels("past-the-markers");
   MoveMouse({250, 250});
   MoveMouse({240, 240});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Game().Line2.x1 <= 70; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form().Line2.x1 <= 70; }, 10000));
   StrayPixels("back-over-the-markers");
   MoveMouse({240, 200});
   MoveMouse({230, 210});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Game().Line1.y1 >= 200; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form().Line1.y1 >= 200; }, 10000));
   StrayPixels("down-and-left");
 }
 

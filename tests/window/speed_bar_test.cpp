@@ -21,10 +21,10 @@ class TheSpeedBar : public OpenWindow {
  protected:
   void SetUp() override {
     OpenWindow::SetUp();
-    Choose(Game().mnuNivå);
+    Choose(Form().mnuNivå);
     bar = window.ScrollBarWidget();
     ASSERT_TRUE(bar->isVisible());
-    ASSERT_EQ(Game().HScroll1.value, kStartingInterval);
+    ASSERT_EQ(Form().HScroll1.value, kStartingInterval);
   }
 
   // Where the style draws the thumb now, in the bar's own pixels.
@@ -95,11 +95,11 @@ TEST_F(TheSpeedBar, MovesTheThumbTheWayOfEachArrowAndTroughClickAndArrowKey) {
     SCOPED_TRACE(move.what);
     const int thumbAtFirst = Thumb().left();
     for (int step = 1; step <= 5; ++step) {
-      const int before = Game().HScroll1.value;
+      const int before = Form().HScroll1.value;
       const int thumbBefore = Thumb().left();
       move.act();
-      ASSERT_EQ(Game().HScroll1.value, before + move.change) << "step " << step;
-      EXPECT_EQ(Game().Timer1.interval, Game().HScroll1.value);
+      ASSERT_EQ(Form().HScroll1.value, before + move.change) << "step " << step;
+      EXPECT_EQ(Form().Timer1.interval, Form().HScroll1.value);
       // The trough has fewer pixels than the bar has values: a step may leave the thumb where
       // it is, but never moves it the other way.
       if (move.change < 0) {
@@ -120,12 +120,12 @@ TEST_F(TheSpeedBar, StopsAtTheFastestIntervalHoweverOftenTheRightArrowIsClicked)
   for (int click = 0; click < 60; ++click) {
     ClickOnBar(RightArrow());
   }
-  EXPECT_EQ(Game().HScroll1.value, kFastest);
-  EXPECT_EQ(Game().Timer1.interval, kFastest);
+  EXPECT_EQ(Form().HScroll1.value, kFastest);
+  EXPECT_EQ(Form().Timer1.interval, kFastest);
   for (int click = 0; click < 60; ++click) {
     ClickOnBar(LeftArrow());
   }
-  EXPECT_EQ(Game().HScroll1.value, kSlowest);
+  EXPECT_EQ(Form().HScroll1.value, kSlowest);
 }
 
 }  // namespace

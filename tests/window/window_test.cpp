@@ -121,7 +121,7 @@ class ChoosingAGame : public OpenWindow, public ::testing::WithParamInterface<Ga
 
 TEST_P(ChoosingAGame, showsItsReadOutAndSetsTheCrosshairGoing) {
   const GameChoice& game = GetParam();
-  Choose(Game().mnuNytt(game.game));
+  Choose(Form().mnuNytt(game.game));
 
   EXPECT_TRUE(window.FrameWidget(game.shownFrame)->isVisible());
   EXPECT_EQ(window.LabelWidget(game.shownFrame)->text(), game.readOut);
@@ -131,7 +131,7 @@ TEST_P(ChoosingAGame, showsItsReadOutAndSetsTheCrosshairGoing) {
   }
   EXPECT_TRUE(QTest::qWaitFor([&] { return window.Ticks() >= 3; }))
       << "the timer runs once a game is chosen";
-  EXPECT_GE(Game().Line2.x1, 0) << "the vertical aiming line has come onto the board";
+  EXPECT_GE(Form().Line2.x1, 0) << "the vertical aiming line has come onto the board";
 }
 
 INSTANTIATE_TEST_SUITE_P(, ChoosingAGame,
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(, ChoosingAGame,
                          RowName());
 
 TEST_F(TheMenuBar, spelNivaShowsTheSpeedBarWithItsCheckMarkAndHidesItAgain) {
-  QAction* level = Action(Game().mnuNivå);
+  QAction* level = Action(Form().mnuNivå);
   ASSERT_NE(level, nullptr);
   level->trigger();
   EXPECT_TRUE(window.ScrollBarWidget()->isVisible());
@@ -162,14 +162,14 @@ TEST_F(TheMenuBar, spelNivaShowsTheSpeedBarWithItsCheckMarkAndHidesItAgain) {
   level->trigger();
   EXPECT_FALSE(window.ScrollBarWidget()->isVisible());
   EXPECT_FALSE(level->isChecked());
-  EXPECT_TRUE(Game().Timer1.enabled) << "the crosshair keeps moving";
+  EXPECT_TRUE(Form().Timer1.enabled) << "the crosshair keeps moving";
 }
 
 TEST_F(TheMenuBar, avslutaClosesTheWindowInTheMiddleOfAGame) {
-  Choose(Game().mnuNytt(k301));
-  Choose(Game().mnuAvsluta);
+  Choose(Form().mnuNytt(k301));
+  Choose(Form().mnuAvsluta);
   EXPECT_FALSE(window.isVisible());
-  EXPECT_TRUE(Game().IsClosed());
+  EXPECT_TRUE(Form().IsClosed());
 }
 
 struct AccessKeys {
@@ -234,7 +234,7 @@ const std::vector<BoardPoint> kUnderTheHelpPanel = {
 using TheHelpPanel = OpenWindow;
 
 TEST_F(TheHelpPanel, coversTheBoardInAGrabbedImageWhileItsItemIsChecked) {
-  QAction* help = Action(Game().mnuHur);
+  QAction* help = Action(Form().mnuHur);
   ASSERT_NE(help, nullptr);
   const QImage board = GrabClientArea();
   for (const BoardPoint& p : kUnderTheHelpPanel) {
@@ -266,8 +266,8 @@ TEST_F(TheHelpPanel, coversTheBoardInAGrabbedImageWhileItsItemIsChecked) {
 }
 
 TEST_F(TheHelpPanel, liesAboveTheSidePanelsFrames) {
-  Choose(Game().mnuNytt(k301));
-  Choose(Game().mnuHur);
+  Choose(Form().mnuNytt(k301));
+  Choose(Form().mnuHur);
   // Frame(1) "Kvar" and the help panel overlap at the top of the side panel.
   const QPoint inKvar = window.FrameWidget(kPointsLeft)->geometry().center();
   ASSERT_TRUE(window.FrameWidget(kHelpPanel)->geometry().contains(inKvar));
@@ -312,7 +312,7 @@ TEST_F(TheTexts, drawMsSansSerifInLiberationSansAtWholePixelSizes) {
     EXPECT_EQ(info.bold(), use.bold) << use.widget;
   }
   // The board numbers are painted by the canvas in 9.75 pt bold.
-  const QFontInfo numbers(ToQFont(Game().lblSiffra(1).font));
+  const QFontInfo numbers(ToQFont(Form().lblSiffra(1).font));
   EXPECT_EQ(numbers.family(), "Liberation Sans");
   EXPECT_EQ(numbers.pixelSize(), 13);
   EXPECT_TRUE(numbers.bold());
@@ -374,7 +374,7 @@ TEST_F(TheTexts, fitWhollyInsideTheirBoxes) {
         << frame->title().toStdString();
   }
   // The board numbers, painted centred in their 19 x 16 places.
-  Game().lblSiffra.ForEach([&](int index, const ctl::Label& number) {
+  Form().lblSiffra.ForEach([&](int index, const ctl::Label& number) {
     if (index == 0) {
       return;
     }

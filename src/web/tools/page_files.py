@@ -7,7 +7,7 @@
                        [--unlisted FILE]... FILE...
 
 fonts     cuts each font down to the characters that the game's window can show (the texts that
-          page_texts prints, and the text of the page's markup) and writes it as WOFF2,
+          game_facts prints, and the text of the page's markup) and writes it as WOFF2,
           renamed: a modified font may not keep the original's reserved name.
 manifest  writes the web app manifest: the game's caption as its name, the window's colour.
 seal      writes the page as it is served, from the files the build has made in STAGE, into DIR,

@@ -17,20 +17,16 @@
 #include <vector>
 
 #include "controls/captions.h"
+#include "form1_test_access.h"
 #include "window/form1.h"
 
 namespace {
 
 using krokvall::Form1;
+using krokvall::Form1TestAccess;
+using krokvall::kAimLimit;
 using krokvall::ctl::CaptionNumber;
 using krokvall::ctl::NumberCaption;
-
-constexpr int kLastAim = 305;  // the aiming lines travel over 0..305 on both axes
-
-// Game modes as the game state holds them.
-constexpr double kRoundTheClock = 0;
-constexpr double kGame301 = 1;
-constexpr double kGame501 = 2;
 
 struct Game {
   double mode;
@@ -38,8 +34,8 @@ struct Game {
 };
 
 std::vector<Game> Games() {
-  std::vector<Game> games = {{kRoundTheClock, 301}};
-  for (const double mode : {kGame301, kGame501}) {
+  std::vector<Game> games = {{krokvall::kRoundTheClock, 301}};
+  for (const double mode : {krokvall::k301, krokvall::k501}) {
     for (const double points : {501.0, 301.0, 60.0, 50.0, 40.0, 3.0, 2.0, 1.0}) {
       games.push_back({mode, points});
     }
@@ -74,22 +70,23 @@ Form1 LoadedForm() {
 
 // Puts the aim point at (x, y) and evaluates it as the end of a tick does.
 void Aim(Form1& form, const Game& game, int x, int y) {
-  form.state.gameMode = game.mode;
+  Form1TestAccess::State(form).gameMode = game.mode;
   form.Label(1).caption = NumberCaption(game.pointsLeft);
   form.Line2.x1 = form.Line2.x2 = static_cast<float>(x);
   form.Line1.y1 = form.Line1.y2 = static_cast<float>(y);
-  form.EvaluateAim();
+  Form1TestAccess::EvaluateAim(form);
 }
 
 int ProbeAim() {
   Form1 form = LoadedForm();
   for (const Game& game : Games()) {
     Fnv1a hash;
-    for (int y = 0; y <= kLastAim; ++y) {
-      for (int x = 0; x <= kLastAim; ++x) {
+    for (int y = 0; y <= kAimLimit; ++y) {
+      for (int x = 0; x <= kAimLimit; ++x) {
         Aim(form, game, x, y);
-        for (const double value : {form.state.distance, form.state.ringFactor, form.state.angle,
-                                   form.state.sectorIndex, form.state.score}) {
+        for (const double value :
+             {form.State().distance, form.State().ringFactor, form.State().angle,
+              form.State().sectorIndex, form.State().score}) {
           hash.Add(value);
         }
       }
@@ -101,12 +98,12 @@ int ProbeAim() {
 
 int DumpAim(double mode, double points) {
   Form1 form = LoadedForm();
-  for (int y = 0; y <= kLastAim; ++y) {
-    for (int x = 0; x <= kLastAim; ++x) {
+  for (int y = 0; y <= kAimLimit; ++y) {
+    for (int x = 0; x <= kAimLimit; ++x) {
       Aim(form, {mode, points}, x, y);
       std::printf("%d %d distance %.17g ring %.17g angle %.17g sector %.17g score %.17g\n", x, y,
-                  form.state.distance, form.state.ringFactor, form.state.angle,
-                  form.state.sectorIndex, form.state.score);
+                  form.State().distance, form.State().ringFactor, form.State().angle,
+                  form.State().sectorIndex, form.State().score);
     }
   }
   return 0;
