@@ -208,7 +208,7 @@ void MainWindow::ApplyScrollBar() {
   scrollBar_->setPageStep(model.largeChange);
   scrollBar_->setValue(model.value);
   scrollBar_->setVisible(model.visible);
-  DescribeSpeedBar(scrollBar_, Game());
+  DescribeSpeedBar(scrollBar_, Form());
 }
 
 void MainWindow::ApplyMenus() {

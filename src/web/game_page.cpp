@@ -452,7 +452,7 @@ class GamePage {
       const ctl::Rect& p = bar.place;
       report.set("scrollBar", ScrollBarModel{p.left, p.top, p.width, p.height, bar.visible, bar.min,
                                              bar.max, bar.value, bar.smallChange, bar.largeChange,
-                                             Game().SpeedBarName(), Game().SpeedBarValueText()});
+                                             Form().SpeedBarName(), Form().SpeedBarValueText()});
     }
     if (everything || changes.menusChanged) {
       report.set("menus", Menus());
