@@ -6,24 +6,16 @@
 // A tick that falls due before the next display frame is asked for that frame at once; a later
 // one waits on a timer, which asks for the frame after the tick. The display's frame period is
 // the shortest time seen between a frame and the one asked for from it, over the last few; until
-// one is seen, the period of the fastest screens. The display frames come from the page's own
-// window, or from the worker that paints the canvas.
+// one is seen, the period of the fastest screens.
 
 const kMargin = 1; // ms past a tick, so that a frame or timer a hair early still finds it due
 const kPeriods = 8; // frame periods kept
 const kShortestPeriod = 3; // ms
 
-// The page's own display frames.
-const windowFrames = {
-  request: (callback) => requestAnimationFrame(callback),
-  cancel: (id) => cancelAnimationFrame(id),
-};
-
 export class FrameLoop {
   #frames = 0;
   #step;
   #nextTickDue;
-  #display;
   #frame = 0; // the frame asked for
   #timer = 0; // the timer that will ask for one
   #running = false;
@@ -32,12 +24,10 @@ export class FrameLoop {
   #periods = []; // the last times between such a frame and the next, in ms
 
   // `step` is one frame's work, which returns true if it wants the next display frame whether a
-  // tick is due or not; `nextTickDue()` tells when the timer next ticks (below 0: off);
-  // `display` gives the frames: `request(callback)` asks for one, `cancel(id)` takes that back.
-  constructor(step, nextTickDue, display = windowFrames) {
+  // tick is due or not; `nextTickDue()` tells when the timer next ticks (below 0: off).
+  constructor(step, nextTickDue) {
     this.#step = step;
     this.#nextTickDue = nextTickDue;
-    this.#display = display;
     // Shown again (from hidden, frozen, the back-forward cache): a new request replaces the last.
     const resume = () => {
       if (document.visibilityState === "visible") {
@@ -49,25 +39,14 @@ export class FrameLoop {
     document.addEventListener("resume", resume);
   }
 
-  // Asks for the next display frame, once, while the page is shown: a hidden page's own frames
-  // stop, but a worker's need not, and showing the page again asks anew.
+  // Asks for the next display frame, once, while the page is shown: a hidden page's frames stop,
+  // and showing the page again asks anew.
   request() {
     if (this.#frame !== 0 || this.#stopped || document.visibilityState === "hidden") {
       return;
     }
     this.#clearTimer();
-    this.#frame = this.#display.request((time) => this.#onFrame(time));
-  }
-
-  // The frames come from `display` from now on; a frame asked for is asked of it again.
-  setDisplay(display) {
-    const asked = this.#frame !== 0 || this.#timer !== 0;
-    this.#cancel();
-    this.#display = display;
-    this.#periods = [];
-    if (asked) {
-      this.request();
-    }
+    this.#frame = requestAnimationFrame((time) => this.#onFrame(time));
   }
 
   // Whether the game's timer runs, which keeps the frames going.
@@ -126,7 +105,7 @@ export class FrameLoop {
   #cancel() {
     this.#askedAt = null;
     if (this.#frame !== 0) {
-      this.#display.cancel(this.#frame);
+      cancelAnimationFrame(this.#frame);
       this.#frame = 0;
     }
     this.#clearTimer();

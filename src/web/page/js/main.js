@@ -15,7 +15,6 @@ import { errors, gameEnded, loadGame, recordError } from "./loader.js";
 import { cssFont, measure } from "./look.js";
 import { Painter } from "./painting.js";
 import { bindPointer } from "./pointer.js";
-import { PainterHandOver, PaintWorker } from "./remote-painter.js";
 import { WindowPlacement } from "./screen.js";
 import { SpeedBar } from "./speed-bar.js";
 
@@ -28,10 +27,8 @@ function openWindow(bridge) {
   const byId = (id) => document.getElementById(id);
   const textBaseline = (label) =>
     bridge.textBaseline(label.top, measure(cssFont(label)).fontBoundingBoxAscent);
-  const board = byId("board");
-  const painter = new PainterHandOver(new Painter(board, { textBaseline }));
+  const painter = new Painter(byId("board"), { textBaseline });
   let view = null;
-  let workerAsked = false;
   const loop = new FrameLoop(
     () => {
       const report = bridge.frame();
@@ -39,31 +36,10 @@ function openWindow(bridge) {
         view.show(report);
       }
       painter.paintIfDue();
-      // The worker that paints starts once the page has painted its first frame, which need not
-      // wait for it.
-      if (!workerAsked && painter.paints > 0) {
-        workerAsked = true;
-        setTimeout(() => PaintWorker.start().then(handOver));
-      }
       return placement.frame();
     },
     () => bridge.nextTickDue(),
   );
-  // The worker paints a canvas beneath the page's, which the page then clears; the page's
-  // canvas keeps the pointer and the keyboard.
-  const handOver = (worker) => {
-    if (!worker || loop.stopped) {
-      return;
-    }
-    const canvas = document.createElement("canvas");
-    canvas.className = "painted";
-    canvas.setAttribute("aria-hidden", "true");
-    board.before(canvas);
-    painter.handOver(worker.paint(canvas, textBaseline));
-    loop.setDisplay(worker);
-    loop.request();
-    worker.painted().then(() => requestAnimationFrame(() => (board.style.opacity = "0")));
-  };
   // The window is placed once it is shown and laid out, and again whenever the screen changes.
   const placement = new WindowPlacement(
     byId("window"),
@@ -133,15 +109,12 @@ function openWindow(bridge) {
   page.board = () => painter.boardElements;
   page.overlay = () => painter.overlay;
 
-  // What the player sees: the canvas's pixels once the paints asked for have been made, and
-  // the canvas painted afresh, each a promise; and who paints it, the page or a worker.
+  // What the player sees, each a promise as a test awaits it: the canvas's pixels, and the
+  // canvas painted afresh.
   page.pixels = async () => painter.pixels();
   page.repaint = async () => {
-    await painter.repaint();
+    painter.repaint();
   };
-  Object.defineProperty(page, "painter", {
-    get: () => (painter.handedOver ? "worker" : "page"),
-  });
 
   view.show(bridge.load());
   byId("notice").hidden = true;

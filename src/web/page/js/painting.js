@@ -1,7 +1,6 @@
 // Painting the client area on its canvas, which holds a pixel for each device pixel it covers on
 // the screen: `scale` of them to a pixel of the client area (see screen.js). Coordinates are the
-// client area's pixels. The canvas is the page's own or, handed over, one that a worker paints
-// (paint-worker.js).
+// client area's pixels.
 
 import { cssFont } from "./look.js";
 
@@ -19,7 +18,7 @@ function invertsExactly(element) {
 
 // A canvas for `pixels` pixels of the client area at `scale` device pixels to one: the nearest
 // whole number of device pixels, and the size in CSS pixels at which it shows them one to one.
-export function canvasSize(pixels, scale) {
+function canvasSize(pixels, scale) {
   const device = Math.round(pixels * scale);
   return { device, css: `${Math.ceil((device / scale) * kLayoutUnit) / kLayoutUnit}px` };
 }
@@ -175,10 +174,8 @@ export class Painter {
     const height = canvasSize(this.#height, scale);
     canvas.width = width.device;
     canvas.height = height.device;
-    if (canvas.style) {
-      canvas.style.width = width.css;
-      canvas.style.height = height.css;
-    }
+    canvas.style.width = width.css;
+    canvas.style.height = height.css;
     this.#boardValid = false;
     this.#paintDue = true;
   }
