@@ -89,7 +89,7 @@ MainWindow::MainWindow() {
   // The window's load event, before it is first shown.
   ApplyAll();
   game_.Handle(Now(), [](Form1& form) { form.FormLoad(); });
-  ShowChanges();
+  ShowFrame(Now());
 
   adjustSize();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -236,16 +236,15 @@ void MainWindow::ApplyAll() {
 template <typename Event>
 void MainWindow::Handle(Event&& event) {
   const auto now = Now();
-  game_.RunDueTicks(now);
-  ShowChanges();
+  ShowFrame(now);
   game_.Handle(now, std::forward<Event>(event));
   // What the player did is painted at once, not at the next frame: a click shows its dart now.
-  ShowChanges(PaintWhen::Now);
-  ShowMessages();
+  ShowFrame(now, PaintWhen::Now);
 }
 
-void MainWindow::ShowChanges(PaintWhen when) {
-  const Changes changes = game_.TakeChanges(Now());
+void MainWindow::ShowFrame(std::chrono::nanoseconds now, PaintWhen when) {
+  const FrameStep step = game_.Step(now);
+  const Changes& changes = step.changes;
   const Form1& form = Game();
   if (changes.formChanged) {
     setWindowTitle(ToQString(form.caption));
@@ -268,9 +267,7 @@ void MainWindow::ShowChanges(PaintWhen when) {
   if (changes.timerChanged) {
     ArmWake();
   }
-  if (changes.boardChanged) {
-    canvas_->InvalidateBoard();
-  }
+  canvas_->ShowBoard(step.redrawBoard, step.boardEnd);
   for (const std::string& outcome : changes.outcomes) {
     announcer_->Announce(ToQString(outcome));
   }
@@ -285,19 +282,21 @@ void MainWindow::ShowChanges(PaintWhen when) {
   if (changes.closed) {
     close();
   }
+  if (step.message) {
+    ShowMessage(*step.message);
+  }
 }
 
-// Each box the event asked for, one after another. The box is modal: it keeps every input away
-// from the window, while the timer goes on moving the crosshair.
-void MainWindow::ShowMessages() {
-  while (const std::optional<ctl::MessageBox> message = game_.TakeMessageToShow()) {
-    QMessageBox box(QMessageBox::NoIcon, ToQString(message->title),
-                    ToQString(message->prompt).replace(QChar('\r'), QChar('\n')), QMessageBox::Ok,
-                    this);
-    MakeRoomForTitle(box);
-    box.exec();
-    game_.MessageAnswered();
-  }
+// The box is modal: it keeps every input away from the window, while the timer goes on moving
+// the crosshair. Once it is answered, the next frame opens the next box an event asked for.
+void MainWindow::ShowMessage(const ctl::MessageBox& message) {
+  QMessageBox box(QMessageBox::NoIcon, ToQString(message.title),
+                  ToQString(message.prompt).replace(QChar('\r'), QChar('\n')), QMessageBox::Ok,
+                  this);
+  MakeRoomForTitle(box);
+  box.exec();
+  game_.MessageAnswered();
+  ShowFrame(Now());
 }
 
 // A box as narrow as its short lines leaves the window manager no room for its title beside the
@@ -320,8 +319,7 @@ void MainWindow::MakeRoomForTitle(QMessageBox& box) {
 }
 
 void MainWindow::Wake() {
-  game_.RunDueTicks(Now());
-  ShowChanges();
+  ShowFrame(Now());
   ArmWake();
 }
 

@@ -296,8 +296,7 @@ class GamePage {
   // system's colours.
   val Load(double nowMs) {
     game_.Handle(FromMilliseconds(nowMs), [](Form1& form) { form.FormLoad(); });
-    val report =
-        Report(game_.TakeChanges(FromMilliseconds(nowMs)), game_.TakeMessageToShow(), true);
+    val report = Report(game_.Step(FromMilliseconds(nowMs)), true);
     report.set("client", Object({{"width", val(kClientWidth)}, {"height", val(kClientHeight)}}));
     report.set("systemColors",
                Object({{"buttonFace", val(CssColor(ctl::Color::ButtonFace()))},
@@ -305,29 +304,22 @@ class GamePage {
     return report;
   }
 
-  // A display frame: the ticks that fell due, then what they and the events since the last frame
-  // changed. Returns kNothingChanged; or, when the overlay alone moved and it is made of lines and
-  // shapes, how many of its elements the overlay's numbers hold (Overlay); or kReportWaiting, and
-  // TakeReport gives the report.
+  // A display frame: the game's frame step, shown. Returns kNothingChanged; or, when the overlay
+  // alone moved and it is made of lines and shapes, how many of its elements the overlay's
+  // numbers hold (Overlay); or kReportWaiting, and TakeReport gives the report.
   int Frame(double nowMs) {
-    const auto now = FromMilliseconds(nowMs);
-    game_.RunDueTicks(now);
-    Changes changes = game_.TakeChanges(now);
-    std::optional<ctl::MessageBox> message = game_.TakeMessageToShow();
-    if (changes.Empty() && !message) {
+    const FrameStep step = game_.Step(FromMilliseconds(nowMs));
+    if (step.changes.Empty() && !step.message) {
       return kNothingChanged;
     }
-    if (!message && OnlyDrawnElementsMoved(changes)) {
-      const std::vector<Drawn> order = Game().DrawingOrder();
-      const std::size_t boardEnd = BoardEnd(order);
-      if (!board_.Stale(order, boardEnd)) {
-        if (const std::optional<int> count =
-                WriteOverlay(overlay_, order, boardEnd, order.size())) {
-          return *count;
-        }
+    if (!step.message && !step.redrawBoard && step.changes.OnlyDrawnElementsMoved()) {
+      const std::vector<Drawn>& order = Game().DrawingOrder();
+      if (const std::optional<int> count =
+              WriteOverlay(overlay_, order, step.boardEnd, order.size())) {
+        return *count;
       }
     }
-    report_ = Report(changes, message, false);
+    report_ = Report(step, false);
     return kReportWaiting;
   }
 
@@ -419,25 +411,16 @@ class GamePage {
     game_.Handle(FromMilliseconds(nowMs), std::forward<Event>(event));
   }
 
-  // Nothing changed but where drawn elements are: the dirty areas alone.
-  static bool OnlyDrawnElementsMoved(Changes& changes) {
-    std::vector<ctl::Rect> dirtyAreas = std::move(changes.dirtyAreas);
-    std::vector<ctl::Rect> invertedAreas = std::move(changes.invertedAreas);
-    const bool only = changes.Empty();
-    changes.dirtyAreas = std::move(dirtyAreas);
-    changes.invertedAreas = std::move(invertedAreas);
-    return only;
-  }
-
   // The report's parts, each only when it changed (or everything).
-  val Report(const Changes& changes, const std::optional<ctl::MessageBox>& message,
-             bool everything) {
+  val Report(const FrameStep& step, bool everything) {
+    const Changes& changes = step.changes;
+    const std::optional<ctl::MessageBox>& message = step.message;
     val report = val::object();
     if (everything || changes.formChanged) {
       report.set("caption", Game().caption);
       report.set("backColor", CssColor(Game().backColor));
     }
-    AddDrawing(report, everything || changes.boardChanged,
+    AddDrawing(report, step,
                everything || !changes.dirtyAreas.empty() || !changes.invertedAreas.empty());
     if (everything || !changes.frames.empty() || !changes.labels.empty() ||
         !changes.helpLabels.empty()) {
@@ -473,11 +456,12 @@ class GamePage {
     return report;
   }
 
-  // The board (the normally drawn elements below every shown inverted one) is sent only when it
-  // changed, and the page keeps it in a cache; the elements above it come with every change.
-  void AddDrawing(val& report, bool boardChanged, bool overlayChanged) {
-    const std::vector<Drawn> order = Game().DrawingOrder();
-    const std::size_t boardEnd = BoardEnd(order);
+  // The board (the normally drawn elements below every shown inverted one) is sent only when the
+  // frame step says it is to be drawn afresh, and the page keeps it in a cache; the elements
+  // above it come with every change.
+  void AddDrawing(val& report, const FrameStep& step, bool overlayChanged) {
+    const std::vector<Drawn>& order = Game().DrawingOrder();
+    const std::size_t boardEnd = step.boardEnd;
     const auto elements = [&](std::size_t begin, std::size_t end) {
       val list = val::array();
       for (std::size_t i = begin; i < end; ++i) {
@@ -487,11 +471,7 @@ class GamePage {
       }
       return list;
     };
-    if (boardChanged) {
-      board_.Invalidate();
-    }
-    if (board_.Stale(order, boardEnd)) {
-      board_.Refreshed(order, boardEnd);
+    if (step.redrawBoard) {
       report.set("board", elements(0, boardEnd));
       overlayChanged = true;
     }
@@ -575,7 +555,6 @@ class GamePage {
   }
 
   RunningGame game_;
-  BoardCache board_;  // what the page's cached board shows
   val report_ = val::null();
   OverlayNumbers overlay_{};
 };

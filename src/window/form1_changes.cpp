@@ -146,9 +146,12 @@ std::vector<Drawn> Form1::SortDrawingOrder() const {
 }
 
 bool Changes::Empty() const {
-  return dirtyAreas.empty() && invertedAreas.empty() && !boardChanged && !formChanged &&
-         frames.empty() && labels.empty() && helpLabels.empty() && !scrollBarChanged &&
-         !timerChanged && !menusChanged && !closed && outcomes.empty();
+  return dirtyAreas.empty() && invertedAreas.empty() && OnlyDrawnElementsMoved();
+}
+
+bool Changes::OnlyDrawnElementsMoved() const {
+  return !boardChanged && !formChanged && frames.empty() && labels.empty() && helpLabels.empty() &&
+         !scrollBarChanged && !timerChanged && !menusChanged && !closed && outcomes.empty();
 }
 
 namespace {
