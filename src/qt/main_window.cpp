@@ -137,24 +137,22 @@ void MainWindow::BuildWidgets() {
   frames_.at(kHelpPanel)->raise();
 }
 
-// A menu for each title of the game's menu bar, in its order, with its items and separator.
+// A menu for each of the game's menus, in its order, with its items and separator.
 void MainWindow::BuildMenus() {
-  QMenu* menu = nullptr;
-  const ctl::MenuItem* title = nullptr;
-  for (const MenuEntry& entry : MenuBar()) {
-    if (&entry.title(Game()) != title) {
-      title = &entry.title(Game());
-      menu = menuBar()->addMenu(ToQString(title->caption));
-      menuActions_[title] = menu->menuAction();
+  for (const Menu& gameMenu : Menus()) {
+    const ctl::MenuItem& title = gameMenu.title(Game());
+    QMenu* menu = menuBar()->addMenu(ToQString(title.caption));
+    menuActions_[&title] = menu->menuAction();
+    for (const MenuEntry& entry : gameMenu.entries) {
+      const ctl::MenuItem& item = entry.item(Game());
+      if (entry.choose == nullptr) {
+        menuActions_[&item] = menu->addSeparator();
+        continue;
+      }
+      QAction* action = menu->addAction(ToQString(item.caption));
+      connect(action, &QAction::triggered, this, [this, choose = entry.choose] { Handle(choose); });
+      menuActions_[&item] = action;
     }
-    const ctl::MenuItem& item = entry.item(Game());
-    if (entry.choose == nullptr) {
-      menuActions_[&item] = menu->addSeparator();
-      continue;
-    }
-    QAction* action = menu->addAction(ToQString(item.caption));
-    connect(action, &QAction::triggered, this, [this, choose = entry.choose] { Handle(choose); });
-    menuActions_[&item] = action;
   }
 }
 

@@ -3,10 +3,10 @@
 // reports changed once per display frame, and shows that. No rule of the game lives here. This
 // file wires the parts, a module each.
 
-import { Bridge } from "./bridge.js";
+import { ReportReader } from "./bridge.js";
 import { FrameLoop } from "./frame-loop.js";
-import { Frames } from "./frames.js";
-import { createWindow } from "./game-window.js";
+import { reportDispatcher } from "./game-window.js";
+import { GroupBoxes } from "./group-boxes.js";
 import { Menus } from "./menus.js";
 import { MessageBox } from "./message-box.js";
 import { Announcer } from "./announcer.js";
@@ -23,22 +23,24 @@ const page = { ready: false, closed: false, errors, frames: 0, paints: 0, firstF
 window.krokvall = page;
 window.addEventListener("error", (event) => recordError(event.message));
 
-function openWindow(bridge) {
+// `game` is the game's module, whose calls game_page.cpp binds.
+function openWindow(game) {
+  const reports = new ReportReader(game);
   const byId = (id) => document.getElementById(id);
   const textBaseline = (label) =>
-    bridge.textBaseline(label.top, measure(cssFont(label)).fontBoundingBoxAscent);
+    game.textBaseline(label.top, measure(cssFont(label)).fontBoundingBoxAscent);
   const painter = new Painter(byId("board"), { textBaseline });
   let view = null;
   const loop = new FrameLoop(
     () => {
-      const report = bridge.frame();
+      const report = reports.frame();
       if (report) {
         view.show(report);
       }
       painter.paintIfDue();
       return placement.frame();
     },
-    () => bridge.nextTickDue(),
+    () => game.nextTickDue(),
   );
   // The window is placed once it is shown and laid out, and again whenever the screen changes.
   const placement = new WindowPlacement(
@@ -58,34 +60,39 @@ function openWindow(bridge) {
       loop.request();
     };
   const messageBox = new MessageBox(byId("messagebox"), {
-    answered: input(() => bridge.messageAnswered()),
+    answered: input(() => game.messageAnswered()),
   });
   const blocked = () => messageBox.isOpen || loop.stopped;
   const speedBar = new SpeedBar(byId("controls"), {
-    moved: input((value) => bridge.scrollBarMoved(value)),
+    moved: input((value) => game.scrollBarMoved(value)),
     blocked,
   });
-  const menus = new Menus(byId("menubar"), { choose: input((id) => bridge.menu(id)), blocked });
+  const menus = new Menus(byId("menubar"), { choose: input((id) => game.menu(id)), blocked });
   bindPointer(byId("board"), byId("client"), {
     game: {
-      move: input((points) => points.forEach(([x, y]) => bridge.pointerMove(x, y))),
-      click: input((x, y) => bridge.click(x, y)),
-      doubleClick: input((x, y) => bridge.doubleClick(x, y)),
+      move: input((points) => points.forEach(([x, y]) => game.pointerMove(x, y))),
+      click: input((x, y) => game.click(x, y)),
+      doubleClick: input((x, y) => game.doubleClick(x, y)),
     },
     menus,
     clientPoint: (event) => placement.clientPoint(event),
   });
   bindKeyboard(byId("board"), byId("HScroll1"), {
     gameWindow: byId("window"),
-    game: { keyDown: input((key, repeat, focus) => bridge.keyDown(key, repeat, focus)) },
+    game: {
+      Key: game.Key,
+      Focus: game.KeyboardFocus,
+      keyNamed: (name) => game.keyNamed(name),
+      keyDown: input((key, repeat, focus) => game.keyDown(key, repeat, focus)),
+    },
     menus,
     messageBox,
   });
-  const frames = new Frames(byId("controls"));
+  const groupBoxes = new GroupBoxes(byId("controls"));
   const announcer = new Announcer(byId("announcer"));
-  view = createWindow({
+  view = reportDispatcher({
     painter,
-    frames,
+    groupBoxes,
     speedBar,
     menus,
     messageBox,
@@ -100,9 +107,9 @@ function openWindow(bridge) {
     paints: { get: () => painter.paints },
     firstFrameAt: { get: () => painter.firstPaintAt },
   });
-  page.bridge = bridge;
+  page.bridge = game;
   page.state = () => {
-    const numbers = bridge.state();
+    const numbers = game.state();
     loop.request();
     return numbers;
   };
@@ -116,7 +123,7 @@ function openWindow(bridge) {
     painter.repaint();
   };
 
-  view.show(bridge.load());
+  view.show(reports.load());
   byId("notice").hidden = true;
   byId("window").hidden = false;
   placement.fit();
@@ -128,5 +135,5 @@ function openWindow(bridge) {
 
 const module = await loadGame();
 if (module) {
-  openWindow(new Bridge(module));
+  openWindow(module);
 }
