@@ -38,20 +38,14 @@ function openWindow(game) {
         view.show(report);
       }
       painter.paintIfDue();
-      return placement.frame();
     },
     () => game.nextTickDue(),
   );
   // The window is placed once it is shown and laid out, and again whenever the screen changes.
-  const placement = new WindowPlacement(
-    byId("window"),
-    byId("client"),
-    (scale) => {
-      painter.setScale(scale);
-      loop.request();
-    },
-    () => loop.request(),
-  );
+  const placement = new WindowPlacement(byId("window"), byId("client"), (scale) => {
+    painter.setScale(scale);
+    loop.request();
+  });
   // After an input the game has run it; its changes are shown by the next frame.
   const input =
     (call) =>
