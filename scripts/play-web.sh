@@ -6,7 +6,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ./scripts/deps.sh web
-"${as_user[@]}" ./scripts/build-web.sh
+"${as_user[@]}" ./scripts/build-web.sh --page-only
 address=127.0.0.1
 port="${KROKVALL_PORT:-8000}"
 echo "Krokvall is at http://$address:$port/ (Ctrl+C stops the server)"
