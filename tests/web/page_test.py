@@ -653,7 +653,8 @@ class OnAHighDensityScreen(PageTest):
 
 class ThePagePaints(PageTest):
     """The page's own thread paints the game on its one canvas, which has the pointer and the
-    keyboard, and the game plays on with what it shows kept true."""
+    keyboard, and the game plays on with what it shows kept true. The canvas's pixels are those
+    of its OffscreenCanvas where the browser can hand them over."""
 
     def stray_pixels(self):
         return self.driver.execute_async_script(
@@ -674,6 +675,17 @@ class ThePagePaints(PageTest):
         self.player.click(150, 150)
         self.wait(lambda: self.throw_count() == "1", message="a throw")
         self.assertEqual(self.stray_pixels(), [0, None])
+
+
+class ThePagePaintsACanvasItCannotHandOver(ThePagePaints):
+    """A browser that cannot hand a canvas's pixels to an OffscreenCanvas: the page paints the
+    canvas's own, and the same holds."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+            "source": "delete HTMLCanvasElement.prototype.transferControlToOffscreen;"})
 
 
 class WhileTheTabIsAway(PageTest):
