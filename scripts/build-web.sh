@@ -3,12 +3,25 @@
 # game's JavaScript and WebAssembly, the style sheet and the fonts with their licence. The folder
 # can be served as it is by any static web server. Nothing is downloaded: emscripten's system
 # libraries are built once from Debian's sources into build-web/em-cache, and no port is used.
+#
+#   build-web.sh              the page, and the core's probe for node that the web tests run
+#   build-web.sh --page-only  the page alone, as play-web.sh plays it: emscripten's libraries are
+#                             then built one way only, for the page
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # emscripten's compiles are heavy: six at a time unless KROKVALL_JOBS says otherwise.
 KROKVALL_JOBS="${KROKVALL_JOBS:-6}"
+probe=ON
+case "${1:-}" in
+  "") ;;
+  --page-only) probe=OFF ;;
+  *)
+    echo "usage: build-web.sh [--page-only]" >&2
+    exit 2
+    ;;
+esac
 # The preset sets EM_CACHE, EM_FROZEN_CACHE and NODE_PATH for emscripten (see CMakePresets.json).
-build_preset web
+build_preset web -DKROKVALL_WEB_PROBE="$probe"
 echo "The page is in $(pwd)/build-web/page"

@@ -6,5 +6,5 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ./scripts/deps.sh web
-"${as_user[@]}" ./scripts/build-web.sh
+"${as_user[@]}" ./scripts/build-web.sh --page-only
 exec ./scripts/serve-web.sh build-web/page

@@ -60,7 +60,7 @@ def ring_bands():
 
 
 def menus():
-    """The menu bar from left to right: each title {id, caption, shown, accessKey, items}, each
+    """The menu bar from left to right: each title {caption, shown, accessKey, items}, each
     item {id, caption, shown, accessKey, separator}; `caption` holds the access key's "&"."""
     return _facts()["menus"]
 

@@ -6,11 +6,20 @@ falls due.
     web_bench.py --page build-web/page [--seconds 6] [--repeats 5] [--intervals 1,5,25,50]
                  [--settle 1] [--lighthouse node_modules/.bin/lighthouse]
 
-The two pages run at the same moment, each in a Chromium window of its own on one virtual X
-display, so that whatever else the machine does weighs on both alike; from one sample to the next
-the two browsers swap pages. Each browser also holds a window with an untouched page that only
-counts its display frames, so the frames that a page's paints are divided by are counted apart
-from the page. A renderer's CPU time is the sum of its threads' time on the CPU from
+The two pages run at the same moment on one virtual X display, so that whatever else the machine
+does weighs on both alike, in two setups (--setups):
+
+  two-browsers  each page in a headed Chromium of its own, the game started and its speed set
+                through the page's own calls; from one sample to the next the two browsers swap
+                pages. Each browser also holds a window with an untouched page that only counts
+                its display frames, so the frames that a page's paints are divided by are counted
+                apart from the page.
+  one-browser   as a player's browser runs them: one Chromium holding the game and the floor as
+                two windows side by side, with the counter in a third; the game started with the
+                mouse from its menu and the speed set by dragging the speed bar's thumb (to its
+                fast end for the fastest interval), as Chromium's input pipeline delivers them.
+
+The figures of the one-browser setup have "one_browser_" after "web_". A renderer's CPU time is the sum of its threads' time on the CPU from
 /proc/PID/task/TID/schedstat, in nanoseconds.
 
 Figures: ticks per second against those requested, paints per second and per display frame,
@@ -99,20 +108,18 @@ def cpu_ns(pid):
 
 
 class Window:
-    """One headed Chromium on the display: a window for the page measured, and a window with the
-    display frame counter."""
+    """A window of a headed Chromium that holds the page measured, and the window of the same
+    browser with the display frame counter, which two such windows may share."""
 
-    def __init__(self, stack, left):
-        self.driver = stack.enter_context(browser.chromium(
-            width=WINDOW_WIDTH, height=WINDOW_HEIGHT, headless=False,
-            extra_args=(f"--window-position={left},0", *UNTHROTTLED)))
-        self.page = self.driver.current_window_handle
-        self.driver.switch_to.new_window("window")
-        self.counter = self.driver.current_window_handle
-        self.driver.set_window_rect(x=left, y=COUNTER_TOP, width=400, height=300)
-        self.driver.execute_script(COUNTER_SCRIPT)
-        self.driver.switch_to.window(self.page)
+    def __init__(self, driver, page, counter):
+        self.driver = driver
+        self.page = page
+        self.counter = counter
         self.renderer = None
+
+    def run(self, script, *args):
+        self.driver.switch_to.window(self.page)
+        return self.driver.execute_script(script, *args)
 
     def display_frames(self):
         self.driver.switch_to.window(self.counter)
@@ -125,7 +132,7 @@ class Window:
         the page's script."""
         for _ in range(IDENTIFY_ATTEMPTS):
             before = {pid: cpu_ns(pid) for pid in renderers(self.driver.profile_dir)}
-            self.driver.execute_script(
+            self.run(
                 "const end = performance.now() + arguments[0]; while (performance.now() < end) {}",
                 IDENTIFY_MS)
             grown = sorted(((cpu_ns(pid) - before.get(pid, 0), pid)
@@ -142,10 +149,49 @@ class Window:
         return cpu_ns(self.renderer)
 
 
-def open_game(driver, address, interval):
-    browser.open_game(driver, address)
-    # Start round the clock and set the speed through the page, as a player does.
-    driver.execute_script("""
+def chromium(stack, left):
+    driver = stack.enter_context(browser.chromium(
+        width=WINDOW_WIDTH, height=WINDOW_HEIGHT, headless=False,
+        extra_args=(f"--window-position={left},0", *UNTHROTTLED)))
+    return driver
+
+
+def counter_window(driver, left):
+    """A new window of the browser with the display frame counter; the driver stays in it."""
+    driver.switch_to.new_window("window")
+    driver.set_window_rect(x=left, y=COUNTER_TOP, width=400, height=300)
+    driver.execute_script(COUNTER_SCRIPT)
+    return driver.current_window_handle
+
+
+def two_browsers(stack):
+    """A Chromium of its own for each page, each with its counter."""
+    windows = []
+    for left in (0, WINDOW_WIDTH + 100):
+        driver = chromium(stack, left)
+        page = driver.current_window_handle
+        windows.append(Window(driver, page, counter_window(driver, left)))
+        driver.switch_to.window(page)
+    return windows
+
+
+def one_browser(stack):
+    """One Chromium with a window for each page side by side, and one counter beside them."""
+    driver = chromium(stack, 0)
+    first = driver.current_window_handle
+    driver.switch_to.new_window("window")
+    driver.set_window_rect(x=WINDOW_WIDTH + 100, y=0, width=WINDOW_WIDTH, height=WINDOW_HEIGHT)
+    second = driver.current_window_handle
+    counter = counter_window(driver, 0)
+    driver.switch_to.window(first)
+    return [Window(driver, first, counter), Window(driver, second, counter)]
+
+
+def open_game(window, address, interval):
+    window.driver.switch_to.window(window.page)
+    browser.open_game(window.driver, address)
+    # Start round the clock and set the speed through the page's calls into the game.
+    window.run("""
         const k = window.krokvall;
         k.bridge.menu('mnuNytt(0)');
         k.bridge.menu('mnuNivå');
@@ -154,10 +200,88 @@ def open_game(driver, address, interval):
     return "return [window.krokvall.state().ticks, window.krokvall.paints, performance.now()]"
 
 
-def open_floor(driver, address, interval):
-    driver.get(f"{address}?interval={interval}")
-    browser.wait_for(driver, "return window.floor && window.floor.paints > 0")
+DRAG_ATTEMPTS = 5  # drags of the speed bar's thumb towards an interval
+
+
+class Mouse:
+    """Chromium's input pipeline, at a page's CSS pixels."""
+
+    def __init__(self, window):
+        self.window = window
+
+    def center(self, selector):
+        return self.window.run(
+            "const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+            "return [r.left + r.width / 2, r.top + r.height / 2];", selector)
+
+    def send(self, kind, x, y, **extra):
+        self.window.driver.switch_to.window(self.window.page)
+        self.window.driver.execute_cdp_cmd("Input.dispatchMouseEvent",
+                                           {"type": kind, "x": x, "y": y, **extra})
+
+    def click(self, selector):
+        x, y = self.center(selector)
+        self.send("mouseMoved", x, y)
+        self.send("mousePressed", x, y, button="left", buttons=1, clickCount=1)
+        self.send("mouseReleased", x, y, button="left", buttons=0, clickCount=1)
+
+    def drag(self, selector, dx, steps=10):
+        x, y = self.center(selector)
+        self.send("mouseMoved", x, y)
+        self.send("mousePressed", x, y, button="left", buttons=1, clickCount=1)
+        for i in range(1, steps + 1):
+            self.send("mouseMoved", x + dx * i / steps, y, button="left", buttons=1)
+        self.send("mouseReleased", x + dx, y, button="left", buttons=0, clickCount=1)
+
+
+def open_game_by_mouse(window, address, interval):
+    """The game started with the mouse from its menu, and its speed set by dragging the speed
+    bar's thumb: to its fast end for the fastest interval, and otherwise to where the interval
+    lies between the two ends, and again by what the drag fell short or long."""
+    window.driver.switch_to.window(window.page)
+    browser.open_game(window.driver, address)
+    mouse = Mouse(window)
+    for menu, item in (("Meny", 'Kör "klockan"'), ("Inställningar", "SpelNivå")):
+        mouse.click(f"#menubar .menu-title[data-menu='{menu}'] .menu-caption")
+        mouse.click(f"#menubar .menu-title.open .menu-item[data-caption='{item}']")
+    bar = "document.getElementById('HScroll1')"
+    browser.wait_for(window.driver, f"return getComputedStyle({bar}).display !== 'none'")
+    value = f"Number({bar}.getAttribute('aria-valuenow'))"
+    travel = window.run(
+        "const t = document.querySelector('#HScroll1 .track').getBoundingClientRect();"
+        "const h = document.querySelector('#HScroll1 .thumb').getBoundingClientRect();"
+        "return t.width - h.width;")
+    thumb = "#HScroll1 .thumb"
+    start = window.run(f"return {value}")
+    mouse.drag(thumb, travel + 20)
+    browser.wait_for(window.driver, f"return {value} !== {start}")
+    fast = window.run(f"return {value}")
+    if interval != fast:
+        mouse.drag(thumb, -travel - 20)
+        browser.wait_for(window.driver, f"return {value} !== {fast}")
+        slow = window.run(f"return {value}")
+        for _ in range(DRAG_ATTEMPTS):
+            now = window.run(f"return {value}")
+            if now == interval:
+                break
+            mouse.drag(thumb, travel * (interval - now) / (fast - slow))
+            time.sleep(0.1)
+    browser.wait_for(window.driver, f"return window.krokvall.state().interval === {interval}")
+    return "return [window.krokvall.state().ticks, window.krokvall.paints, performance.now()]"
+
+
+def open_floor(window, address, interval):
+    window.driver.switch_to.window(window.page)
+    window.driver.get(f"{address}?interval={interval}")
+    browser.wait_for(window.driver, "return window.floor && window.floor.paints > 0")
     return "return [window.floor.ticks, window.floor.paints, performance.now()]"
+
+
+SETUPS = {
+    # The windows, and how the game is started and its speed set.
+    "two-browsers": (two_browsers, open_game),
+    "one-browser": (one_browser, open_game_by_mouse),
+}
 
 
 def sample_together(windows, reads, seconds):
@@ -168,14 +292,14 @@ def sample_together(windows, reads, seconds):
         marks = []
         for window, read in zip(windows, reads):
             frames = window.display_frames()
-            ticks, paints, now = window.driver.execute_script(read)
+            ticks, paints, now = window.run(read)
             marks.append({"frames": frames, "ticks": ticks, "paints": paints, "ms": now})
         return marks
 
     def read_all_end():
         marks = []
         for window, read in zip(windows, reads):
-            ticks, paints, now = window.driver.execute_script(read)
+            ticks, paints, now = window.run(read)
             marks.append({"ticks": ticks, "paints": paints, "ms": now,
                           "frames": window.display_frames()})
         return marks
@@ -256,19 +380,21 @@ def lighthouse_scores(lighthouse, address, preset):
             for name, category in categories.items()}
 
 
-def measure_side_by_side(game_address, floor_address, intervals, seconds, repeats, settle):
+def measure_side_by_side(setup, game_address, floor_address, intervals, seconds, repeats,
+                         settle):
     """Rounds of every interval in turn, the game and the floor at the same moment in the two
-    browsers, which swap pages from one round to the next."""
+    windows, which swap pages from one round to the next."""
+    make_windows, start_game = SETUPS[setup]
     runs = {ms: {"game": [], "floor": [], "cpu_vs_floor": []} for ms in intervals}
     with Xvfb(SCREEN) as server, contextlib.ExitStack() as stack:
         os.environ["DISPLAY"] = server.display
-        windows = [Window(stack, 0), Window(stack, WINDOW_WIDTH + 100)]
+        windows = make_windows(stack)
         for repeat in range(repeats):
-            print(f"  round {repeat + 1} of {repeats}", file=sys.stderr, flush=True)
+            print(f"  {setup}: round {repeat + 1} of {repeats}", file=sys.stderr, flush=True)
             for ms in intervals:
                 pair = windows if repeat % 2 == 0 else windows[::-1]
-                reads = [open_game(pair[0].driver, game_address, ms),
-                         open_floor(pair[1].driver, floor_address, ms)]
+                reads = [start_game(pair[0], game_address, ms),
+                         open_floor(pair[1], floor_address, ms)]
                 for window in pair:
                     window.find_renderer()
                 time.sleep(settle)
@@ -283,6 +409,25 @@ def measure_side_by_side(game_address, floor_address, intervals, seconds, repeat
     return runs
 
 
+def summarise(figures, prefix, setup, ms, runs):
+    """The medians of one setup's runs at one interval, into `figures`."""
+    for name, key in (("", "game"), ("floor_", "floor")):
+        medians = {k: statistics.median(run[k] for run in runs[key]) for k in runs[key][0]}
+        for k, value in medians.items():
+            figures[f"{prefix}{name}{ms}ms_{k}"] = round(value, 3)
+        print(f"{setup}: {key} at {ms} ms: "
+              + ", ".join(f"{k} {v:.3g}" for k, v in medians.items()), flush=True)
+    requested = 1000 / ms
+    figures[f"{prefix}{ms}ms_ticks_requested_per_s"] = requested
+    figures[f"{prefix}{ms}ms_ticks_vs_requested"] = round(
+        figures[f"{prefix}{ms}ms_ticks_per_s"] / requested, 3)
+    ratio = figures[f"{prefix}{ms}ms_cpu_vs_floor"] = round(
+        statistics.median(runs["cpu_vs_floor"]), 3)
+    print(f"{setup}: game ÷ floor at {ms} ms, renderer CPU: "
+          + " ".join(f"{r:.2f}" for r in runs["cpu_vs_floor"]) + f" (median {ratio:.2f})",
+          flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -293,7 +438,12 @@ def main():
     parser.add_argument("--settle", type=float, default=SETTLE_S,
                         help="seconds from opening the pages to a sample")
     parser.add_argument("--lighthouse", help="Lighthouse's command, from npm (npm ci)")
+    parser.add_argument("--setups", default=",".join(SETUPS),
+                        help=f"the setups to measure, of {', '.join(SETUPS)}")
     args = parser.parse_args()
+    setups = args.setups.split(",")
+    if not set(setups) <= set(SETUPS):
+        parser.error(f"--setups: one or more of {', '.join(SETUPS)}")
     browser.require_page(args.page)
     intervals = [int(i) for i in args.intervals.split(",")]
 
@@ -303,24 +453,13 @@ def main():
         with browser.chromium() as driver:
             figures["web_load_to_first_frame_ms"] = round(
                 load_to_first_frame(driver, game_address, max(5, args.repeats)), 1)
-        runs = measure_side_by_side(game_address, floor_address, intervals, args.seconds,
-                                    args.repeats, args.settle)
-    for ms in intervals:
-        for name, key in (("", "game"), ("floor_", "floor")):
-            medians = {k: statistics.median(run[k] for run in runs[ms][key])
-                       for k in runs[ms][key][0]}
-            for k, value in medians.items():
-                figures[f"web_{name}{ms}ms_{k}"] = round(value, 3)
-            print(f"{key} at {ms} ms: " + ", ".join(f"{k} {v:.3g}" for k, v in medians.items()),
-                  flush=True)
-        requested = 1000 / ms
-        figures[f"web_{ms}ms_ticks_requested_per_s"] = requested
-        figures[f"web_{ms}ms_ticks_vs_requested"] = round(
-            figures[f"web_{ms}ms_ticks_per_s"] / requested, 3)
-        figures[f"web_{ms}ms_cpu_vs_floor"] = round(statistics.median(runs[ms]["cpu_vs_floor"]), 3)
-        print(f"game ÷ floor at {ms} ms, renderer CPU: "
-              + " ".join(f"{r:.2f}" for r in runs[ms]["cpu_vs_floor"])
-              + f" (median {figures[f'web_{ms}ms_cpu_vs_floor']:.2f})", flush=True)
+        runs = {setup: measure_side_by_side(setup, game_address, floor_address, intervals,
+                                            args.seconds, args.repeats, args.settle)
+                for setup in setups}
+    for setup in setups:
+        prefix = "web_" if setup == "two-browsers" else "web_one_browser_"
+        for ms in intervals:
+            summarise(figures, prefix, setup, ms, runs[setup][ms])
     plain, sent = first_game_weight(args.page)
     figures["web_first_game_bytes"] = plain
     figures["web_first_game_gzip_bytes"] = sent

@@ -12,20 +12,34 @@ BaselineWindow::BaselineWindow() : canvas_(new qt::Canvas(form_, &widget_)) {
   widget_.setWindowTitle(qt::ToQString(form_.caption));
   canvas_->move(0, top);
   form_.FormLoad();
+  Repaint();
 
   QObject::connect(canvas_, &qt::Canvas::PointerMoved, canvas_, [this](QPointF p) {
     form_.PointerMove(static_cast<float>(p.x()), static_cast<float>(p.y()));
   });
   QObject::connect(canvas_, &qt::Canvas::Clicked, canvas_, [this](QPointF p) {
     form_.PointerClick(static_cast<float>(p.x()), static_cast<float>(p.y()));
-    canvas_->update();
+    Repaint();
   });
   timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, canvas_, [this] {
     form_.Timer1Tick();
     ++ticks_;
-    canvas_->update();
+    Repaint();
   });
+}
+
+// As the game's canvas did before the frame step told it: the cache is stale once the number of
+// shown elements in the board changed.
+void BaselineWindow::Repaint() {
+  const std::vector<Drawn>& order = form_.DrawingOrder();
+  const std::size_t boardEnd = BoardEnd(order);
+  const bool redraw = board_.Stale(order, boardEnd);
+  if (redraw) {
+    board_.Refreshed(order, boardEnd);
+  }
+  canvas_->ShowBoard(redraw, boardEnd);
+  canvas_->update();
 }
 
 void BaselineWindow::OnPainted(std::function<void()> callback) {
@@ -35,6 +49,7 @@ void BaselineWindow::OnPainted(std::function<void()> callback) {
 void BaselineWindow::Start(int intervalMs) {
   form_.MnuNyttClick(kRoundTheClock);
   form_.ScrollBarMoved(intervalMs);
+  Repaint();
   timer_.start(form_.Timer1.interval);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "qt/canvas.h"
+#include "running/running_game.h"
 #include "subject.h"
 
 namespace krokvall::bench {
@@ -26,6 +27,8 @@ class BaselineWindow : public Subject {
   void OnPainted(std::function<void()> callback) override;
   // Straight into the game's handlers, with no menu or speed bar to go through.
   void Start(int intervalMs) override;
+  // Repaints the whole client area, telling the canvas of the board as a frame step would.
+  void Repaint();
   int TimerIntervalMs() const override { return form_.Timer1.interval; }
   const Form1* Form() const override { return &form_; }
 
@@ -33,6 +36,7 @@ class BaselineWindow : public Subject {
   Form1 form_;
   QWidget widget_;
   qt::Canvas* canvas_;  // a child of widget_
+  BoardCache board_;    // what the canvas's cached board shows
   QTimer timer_;
   std::uint64_t ticks_ = 0;
 };

@@ -159,6 +159,19 @@ struct MenuItem {
     }
     return caption.substr(at + 1, end - at - 1);
   }
+  // The caption as shown, without its "&"; the access key is underlined at AccessKeyAt().
+  std::string ShownCaption() const {
+    std::string shown = caption;
+    if (const std::size_t at = shown.find('&'); at != std::string::npos) {
+      shown.erase(at, 1);
+    }
+    return shown;
+  }
+  // Where the access key starts in ShownCaption(), in bytes; npos for a caption without one.
+  std::size_t AccessKeyAt() const {
+    const std::size_t at = caption.find('&');
+    return at == std::string::npos || at + 1 >= caption.size() ? std::string::npos : at;
+  }
   friend bool operator==(const MenuItem&, const MenuItem&) = default;
 };
 

@@ -37,40 +37,26 @@ namespace {
 using krokvall::Form1;
 using nlohmann::json;
 
-// A menu caption as the menu shows it: "&" marks the next letter as the access key, "&&" is one
-// "&".
-std::string Shown(std::string_view caption) {
-  std::string shown;
-  for (std::size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&' && i + 1 < caption.size()) {
-      ++i;
-    }
-    shown += caption[i];
-  }
-  return shown;
-}
-
 json MenuItem(std::string_view id, const krokvall::ctl::MenuItem& item) {
   return {{"id", id},
           {"caption", item.caption},
-          {"shown", Shown(item.caption)},
+          {"shown", item.ShownCaption()},
           {"accessKey", item.AccessKey()},
           {"separator", item.IsSeparator()}};
 }
 
-// The menu bar's entries under their titles, in the order MenuBar() gives them.
+// The menus as the core groups them: each title with its items, from left to right.
 json Menus(const Form1& form) {
   json menus = json::array();
-  std::string_view title;
-  for (const krokvall::MenuEntry& entry : krokvall::MenuBar()) {
-    if (menus.empty() || entry.titleId != title) {
-      title = entry.titleId;
-      json menu = MenuItem(title, entry.title(form));
-      menu.erase("separator");
-      menu["items"] = json::array();
-      menus.push_back(std::move(menu));
+  for (const krokvall::Menu& menu : krokvall::Menus()) {
+    json title = MenuItem("", menu.title(form));
+    title.erase("id");
+    title.erase("separator");
+    title["items"] = json::array();
+    for (const krokvall::MenuEntry& entry : menu.entries) {
+      title["items"].push_back(MenuItem(entry.id, entry.item(form)));
     }
-    menus.back()["items"].push_back(MenuItem(entry.id, entry.item(form)));
+    menus.push_back(std::move(title));
   }
   return menus;
 }
@@ -129,8 +115,8 @@ std::vector<std::string> Texts(const Form1& form) {
   form.lblHjälp.ForEach(add);
   form.lblSiffra.ForEach(add);
   for (const krokvall::MenuEntry& entry : krokvall::MenuBar()) {
-    texts.push_back(Shown(entry.title(form).caption));
-    texts.push_back(Shown(entry.item(form).caption));
+    texts.push_back(entry.title(form).ShownCaption());
+    texts.push_back(entry.item(form).ShownCaption());
   }
   for (const auto* box : {&krokvall::kStartOnADouble, &krokvall::kFinishOnADouble}) {
     texts.push_back(box->title);

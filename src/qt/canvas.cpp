@@ -168,7 +168,7 @@ void Canvas::PaintBoard(const std::vector<Drawn>& order, std::size_t boardEnd,
   }
   invertedBoard_ = board_.copy();
   invertedBoard_.invertPixels(QImage::InvertRgb);
-  boardCache_.Refreshed(order, boardEnd);
+  boardDrawn_ = true;
   boardMapping_ = toDevice;
 }
 
@@ -192,14 +192,14 @@ QRect Canvas::RepaintArea(const ctl::Rect& area, Edge edge) const {
 
 void Canvas::paintEvent(QPaintEvent* event) {
   const std::vector<Drawn>& order = form_.DrawingOrder();
-  const std::size_t boardEnd = BoardEnd(order);
+  const std::size_t boardEnd = boardEnd_;
 
   QPainter painter(this);
   // From the client area's pixels to the device pixels painted on: of the window, or of an image
   // the client area is grabbed into. At a fractional scale the client area may begin part way
   // into a device pixel.
   const QTransform toDevice = painter.deviceTransform();
-  if (boardCache_.Stale(order, boardEnd) || boardMapping_ != toDevice) {
+  if (!boardDrawn_ || boardMapping_ != toDevice) {
     PaintBoard(order, boardEnd, toDevice);
   }
 

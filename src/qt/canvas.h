@@ -42,8 +42,12 @@ class Canvas : public QWidget {
 
   const Form1& Form() const { return form_; }
 
-  // A normally drawn element or the window's colour changed: the cache is painted afresh.
-  void InvalidateBoard() { boardCache_.Invalidate(); }
+  // What the game's frame step said of the board: whether the cache is to be painted afresh, and
+  // where the board ends in the drawing order.
+  void ShowBoard(bool redraw, std::size_t boardEnd) {
+    boardDrawn_ = boardDrawn_ && !redraw;
+    boardEnd_ = boardEnd;
+  }
 
   // The pixels of the client area to repaint when a drawn element covering `area` changes: with
   // the edge that antialiasing may touch, or none for the exact pixels an element inverts.
@@ -78,7 +82,8 @@ class Canvas : public QWidget {
   std::vector<QRgb> boardColumns_;  // the board's pixels column by column, each from the top
   // The board with every colour inverted: what an inverted element over the bare board shows.
   QImage invertedBoard_;
-  BoardCache boardCache_;
+  bool boardDrawn_ = false;  // the cache shows the board as the frame step last told of it
+  std::size_t boardEnd_ = 0;
   QTransform boardMapping_;  // from the client area to the device pixels the cache was drawn for
   bool pressed_ = false;     // the left button went down over the client area
   bool afterDoubleClick_ = false;  // the next release ends a double click, not a click

@@ -90,7 +90,7 @@ MainWindow::MainWindow() {
   // The window's load event, before it is first shown.
   ApplyAll();
   game_.Handle(Now(), [](Form1& form) { form.FormLoad(); });
-  ShowChanges();
+  ShowFrame(Now());
 
   adjustSize();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -138,24 +138,22 @@ void MainWindow::BuildWidgets() {
   frames_.at(kHelpPanel)->raise();
 }
 
-// A menu for each title of the game's menu bar, in its order, with its items and separator.
+// A menu for each of the game's menus, in its order, with its items and separator.
 void MainWindow::BuildMenus() {
-  QMenu* menu = nullptr;
-  const ctl::MenuItem* title = nullptr;
-  for (const MenuEntry& entry : MenuBar()) {
-    if (&entry.title(Form()) != title) {
-      title = &entry.title(Form());
-      menu = menuBar()->addMenu(ToQString(title->caption));
-      menuActions_[title] = menu->menuAction();
+  for (const Menu& gameMenu : Menus()) {
+    const ctl::MenuItem& title = gameMenu.title(Form());
+    QMenu* menu = menuBar()->addMenu(ToQString(title.caption));
+    menuActions_[&title] = menu->menuAction();
+    for (const MenuEntry& entry : gameMenu.entries) {
+      const ctl::MenuItem& item = entry.item(Form());
+      if (entry.choose == nullptr) {
+        menuActions_[&item] = menu->addSeparator();
+        continue;
+      }
+      QAction* action = menu->addAction(ToQString(item.caption));
+      connect(action, &QAction::triggered, this, [this, choose = entry.choose] { Handle(choose); });
+      menuActions_[&item] = action;
     }
-    const ctl::MenuItem& item = entry.item(Form());
-    if (entry.choose == nullptr) {
-      menuActions_[&item] = menu->addSeparator();
-      continue;
-    }
-    QAction* action = menu->addAction(ToQString(item.caption));
-    connect(action, &QAction::triggered, this, [this, choose = entry.choose] { Handle(choose); });
-    menuActions_[&item] = action;
   }
 }
 
@@ -238,16 +236,15 @@ void MainWindow::ApplyAll() {
 template <typename Event>
 void MainWindow::Handle(Event&& event) {
   const auto now = Now();
-  game_.RunDueTicks(now);
-  ShowChanges();
+  ShowFrame(now);
   game_.Handle(now, std::forward<Event>(event));
   // What the player did is painted at once, not at the next frame: a click shows its dart now.
-  ShowChanges(PaintWhen::Now);
-  ShowMessages();
+  ShowFrame(now, PaintWhen::Now);
 }
 
-void MainWindow::ShowChanges(PaintWhen when) {
-  const Changes changes = game_.TakeChanges(Now());
+void MainWindow::ShowFrame(std::chrono::nanoseconds now, PaintWhen when) {
+  const FrameStep step = game_.Step(now);
+  const Changes& changes = step.changes;
   const Form1& form = Form();
   if (changes.captionOrBackColorChanged) {
     setWindowTitle(ToQString(form.caption));
@@ -270,9 +267,7 @@ void MainWindow::ShowChanges(PaintWhen when) {
   if (changes.timerChanged) {
     ArmWake();
   }
-  if (changes.boardCacheStale) {
-    canvas_->InvalidateBoard();
-  }
+  canvas_->ShowBoard(step.redrawBoard, step.boardEnd);
   for (const std::string& outcome : changes.outcomes) {
     announcer_->Announce(ToQString(outcome));
   }
@@ -287,19 +282,21 @@ void MainWindow::ShowChanges(PaintWhen when) {
   if (changes.closed) {
     close();
   }
+  if (step.message) {
+    ShowMessage(*step.message);
+  }
 }
 
-// Each box the event asked for, one after another. The box is modal: it keeps every input away
-// from the window, while the timer goes on moving the crosshair.
-void MainWindow::ShowMessages() {
-  while (const std::optional<ctl::MessageBox> message = game_.TakeMessageToShow()) {
-    QMessageBox box(QMessageBox::NoIcon, ToQString(message->title),
-                    ToQString(message->prompt).replace(QChar('\r'), QChar('\n')), QMessageBox::Ok,
-                    this);
-    MakeRoomForTitle(box);
-    box.exec();
-    game_.MessageAnswered();
-  }
+// The box is modal: it keeps every input away from the window, while the timer goes on moving
+// the crosshair. Once it is answered, the next frame opens the next box an event asked for.
+void MainWindow::ShowMessage(const ctl::MessageBox& message) {
+  QMessageBox box(QMessageBox::NoIcon, ToQString(message.title),
+                  ToQString(message.prompt).replace(QChar('\r'), QChar('\n')), QMessageBox::Ok,
+                  this);
+  MakeRoomForTitle(box);
+  box.exec();
+  game_.MessageAnswered();
+  ShowFrame(Now());
 }
 
 // A box as narrow as its short lines leaves the window manager no room for its title beside the
@@ -322,8 +319,7 @@ void MainWindow::MakeRoomForTitle(QMessageBox& box) {
 }
 
 void MainWindow::Wake() {
-  game_.RunDueTicks(Now());
-  ShowChanges();
+  ShowFrame(Now());
   ArmWake();
 }
 

@@ -57,8 +57,9 @@ class MainWindow : public QMainWindow {
   void Handle(Event&& event);
   enum class PaintWhen { NextFrame, Now };
 
-  void ShowChanges(PaintWhen when = PaintWhen::NextFrame);
-  void ShowMessages();
+  // Runs the game's frame step at `now` and shows what it returns, the box it opens included.
+  void ShowFrame(std::chrono::nanoseconds now, PaintWhen when = PaintWhen::NextFrame);
+  void ShowMessage(const ctl::MessageBox& message);
   static void MakeRoomForTitle(QMessageBox& box);
   void Wake();
   void ArmWake();

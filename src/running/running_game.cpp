@@ -5,6 +5,23 @@ namespace krokvall {
 RunningGame::RunningGame()
     : form_([this](const ctl::MessageBox& message) { messages_.push_back(message); }) {}
 
+FrameStep RunningGame::Step(Duration now) {
+  FrameStep step;
+  step.ticks = RunDueTicks(now);
+  step.changes = TakeChanges(now);
+  step.message = TakeMessageToShow();
+  const std::vector<Drawn>& order = form_.DrawingOrder();
+  step.boardEnd = BoardEnd(order);
+  if (step.changes.boardCacheStale) {
+    board_.Invalidate();
+  }
+  step.redrawBoard = board_.Stale(order, step.boardEnd);
+  if (step.redrawBoard) {
+    board_.Refreshed(order, step.boardEnd);
+  }
+  return step;
+}
+
 int RunningGame::RunDueTicks(Duration now) {
   if (!form_.Timer1.enabled) {
     return 0;

@@ -17,11 +17,46 @@ namespace krokvall {
 // The display's refresh rate that a front end assumes when its screen reports none, in Hz.
 inline constexpr double kDefaultDisplayRate = 60;
 
+// Whether a front end's cached board (the drawn elements below BoardEnd) still shows what the
+// board shows: not after Changes::boardCacheStale, nor once the number of shown elements in it
+// changed, as when a hidden dart marker is shown again below the aiming lines.
+class BoardCache {
+ public:
+  void Invalidate() { valid_ = false; }
+  bool Stale(const std::vector<Drawn>& order, std::size_t boardEnd) const {
+    return !valid_ || ShownCount(order, boardEnd) != shown_;
+  }
+  // The cache was drawn afresh from this drawing order.
+  void Refreshed(const std::vector<Drawn>& order, std::size_t boardEnd) {
+    valid_ = true;
+    shown_ = ShownCount(order, boardEnd);
+  }
+
+ private:
+  bool valid_ = false;
+  std::size_t shown_ = 0;
+};
+
+// The whole of one display frame, as a front end shows it: what the ticks that fell due and the
+// events since the last frame changed, the message box to open, and the board that the front
+// end caches (the drawn elements below boardEnd in the drawing order).
+struct FrameStep {
+  int ticks = 0;                           // the ticks of Timer1 that fell due and ran
+  Changes changes;                         // what they and the events before them changed
+  std::optional<ctl::MessageBox> message;  // a box to open now, once
+  // The cached board no longer shows what the board shows, and is to be drawn afresh; the next
+  // frame takes it as drawn.
+  bool redrawBoard = false;
+  std::size_t boardEnd = 0;  // where the board ends in the drawing order (BoardEnd)
+};
+
 // The game's window running on a clock, as every front end runs it: Timer1 realised by a tick
 // schedule, each window event after the ticks that fell due before it, and the message boxes the
 // game asks for held in a queue.
 //
 // Times are read by the front end from one steady clock and passed in; the game reads no clock.
+// A front end runs the game by Handle, for each window event, and Step, for each display frame,
+// and shows what Step returns.
 //
 // Message boxes: the game's MsgBox only queues its box, and the handler that asked for it runs
 // to its end before anything else happens. The front end then shows the oldest box it has not
@@ -51,6 +86,11 @@ class RunningGame {
     std::forward<Event>(event)(form_);
     return true;
   }
+
+  // A display frame at `now`: the ticks due by then (RunDueTicks), what changed (TakeChanges),
+  // the box to open (TakeMessageToShow), and whether the front end's cached board is stale,
+  // which it then draws afresh.
+  FrameStep Step(Duration now);
 
   // Runs, one after another, the ticks of Timer1 that fell due by `now`; returns how many.
   int RunDueTicks(Duration now);
@@ -83,26 +123,7 @@ class RunningGame {
   bool onlyTicks_ = false;  // no event was handed to Handle since the last TakeChanges
   std::deque<ctl::MessageBox> messages_;
   bool messageGiven_ = false;  // the oldest box has gone to the front end
-};
-
-// Whether a front end's cached board (the drawn elements below BoardEnd) still shows what the
-// board shows: not after Changes::boardCacheStale, nor once the number of shown elements in it
-// changed, as when a hidden dart marker is shown again below the aiming lines.
-class BoardCache {
- public:
-  void Invalidate() { valid_ = false; }
-  bool Stale(const std::vector<Drawn>& order, std::size_t boardEnd) const {
-    return !valid_ || ShownCount(order, boardEnd) != shown_;
-  }
-  // The cache was drawn afresh from this drawing order.
-  void Refreshed(const std::vector<Drawn>& order, std::size_t boardEnd) {
-    valid_ = true;
-    shown_ = ShownCount(order, boardEnd);
-  }
-
- private:
-  bool valid_ = false;
-  std::size_t shown_ = 0;
+  BoardCache board_;           // what the front end's cached board shows, as Step last said
 };
 
 }  // namespace krokvall

@@ -1,14 +1,16 @@
 // The game in a web page. The page's script forwards every window event to one handler of the
-// game through the class `Game` bound below, the one list of what the page may call, and shows
-// what the game reports changed. A report is a plain JavaScript object, but for the elements over
-// the board, which come as numbers; the script keeps nothing of the game but what the last
-// reports said.
+// game through the functions bound below (EMSCRIPTEN_BINDINGS), the one list of what the page may
+// call, and shows what the game reports changed. A report is a plain JavaScript object
+// (value_object), but for the elements over the board, which come as numbers in one view of the
+// module's memory; the script keeps nothing of the game but what the last reports said.
 //
-// Times come from the page's clock (performance.now(), milliseconds), on which the game runs:
-// each display frame runs the ticks that fell due since the last one, and so does every input
-// event before it reaches the game. A message box goes to the page with the next report.
+// The game reads the page's clock itself (emscripten_get_now(), which is performance.now(), in
+// milliseconds): each display frame runs the ticks that fell due since the last one, and so does
+// every input event before it reaches the game. A message box goes to the page with the next
+// report.
 
 #include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
 #include <algorithm>
@@ -40,8 +42,10 @@ using emscripten::val;
 constexpr ctl::Color kPageButtonFace = ctl::Color::Rgb(0xef, 0xef, 0xef);
 constexpr ctl::Color kPageButtonShadow = ctl::Color::Rgb(0x9f, 0x9f, 0x9f);
 
-std::chrono::nanoseconds FromMilliseconds(double ms) {
-  return std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround(ms * 1e6)));
+// Now, on the page's clock.
+std::chrono::nanoseconds Now() {
+  return std::chrono::nanoseconds(
+      static_cast<std::int64_t>(std::llround(emscripten_get_now() * 1e6)));
 }
 
 // A colour as the page shows it: the system's colours in the page's shades.
@@ -89,7 +93,7 @@ struct LineElement {
   bool invert;
 };
 
-struct LabelModel {  // a label inside a frame
+struct GroupBoxLabel {  // a label inside a group box
   int index;
   std::string caption;
   float left, top, width, height;
@@ -101,7 +105,8 @@ struct LabelModel {  // a label inside a frame
   bool wordWrap;
 };
 
-struct FrameModel {
+// A group box, the core's Frame control (the word "frame" on the page means a display frame).
+struct GroupBoxModel {
   int index;
   std::string caption;
   float left, top, width, height;
@@ -111,7 +116,7 @@ struct FrameModel {
   int px;
   bool bold;
   bool helpPanel;             // its labels are the help texts, lblHjälp
-  val labels = val::array();  // LabelModel
+  val labels = val::array();  // GroupBoxLabel
 };
 
 struct ScrollBarModel {
@@ -121,15 +126,66 @@ struct ScrollBarModel {
   std::string name, valueText;  // for assistive technology
 };
 
+// A menu's title or item: its caption as shown, and its access key, which is underlined at
+// accessAt (in UTF-16 units of the caption; -1 for none).
 struct MenuItemModel {
-  std::string id;
+  std::string id;  // an item's, by which the page chooses it; "" for a title
   std::string caption;
   bool checked, enabled, visible, separator;
   std::string accessKey;
-  bool toggles;
+  int accessAt;
+  bool toggles;  // shows or hides something, as a check box
 };
 
-// A plain object of the given fields, for the report's small shapes.
+struct MenuModel {
+  MenuItemModel title;
+  val items = val::array();  // MenuItemModel
+};
+
+struct SizeModel {
+  int width, height;
+};
+
+struct SystemColorsModel {
+  std::string buttonFace, buttonShadow;
+};
+
+// The client area as assistive technology hears it: its name and how it tells of its keys.
+struct GameAreaModel {
+  std::string name, description;
+};
+
+struct TimerModel {
+  bool enabled;
+  int interval;
+};
+
+struct MessageModel {
+  std::string title, prompt;
+};
+
+// What changed, each part only when it changed (or everything, for the load): a part left
+// undefined did not change.
+struct Report {
+  val client = val::undefined();        // SizeModel, of the client area: with the load's report
+  val systemColors = val::undefined();  // SystemColorsModel: with the load's report
+  val gameArea = val::undefined();      // GameAreaModel: with the load's report
+  val caption = val::undefined();       // the window's caption, with its back colour
+  val backColor = val::undefined();
+  val board = val::undefined();    // the drawn elements of the board, when it is drawn afresh
+  val overlay = val::undefined();  // the elements above it, when they changed and are not in
+                                   // the overlay's numbers
+  int overlayLength = -1;          // when they changed and are in the numbers: how many (Overlay)
+  val groupBoxes = val::undefined();  // GroupBoxModel
+  val scrollBar = val::undefined();   // ScrollBarModel
+  val menus = val::undefined();       // MenuModel, from left to right
+  val timer = val::undefined();       // TimerModel
+  val outcomes = val::undefined();    // what each dart thrown came to, in the side panel's words
+  val message = val::undefined();     // MessageModel: a box to open
+  bool closed = false;                // the window closed
+};
+
+// A plain object of the given fields, for the tests' numbers.
 val Object(std::initializer_list<std::pair<const char*, val>> fields) {
   val object = val::object();
   for (const auto& [name, value] : fields) {
@@ -176,27 +232,54 @@ val DrawnElement(const Drawn& element) {
 }
 
 // A display frame's overlay in numbers: while the overlay is made of lines and shapes, as it is
-// while the aiming lines move, the page reads it from one buffer of numbers instead of taking an
-// object for each element. An element takes kOverlayStride numbers:
-//   a line:  0, invert, x1, y1, x2, y2, width, color, 0
-//   a shape: 1, invert, left, top, width, height, solid, fill, border
-// with colours as the numbers 0xrrggbb, and invert and solid as 0 or 1. bridge.js reads it so.
-constexpr std::size_t kOverlayStride = 9;
+// while the aiming lines move, the page reads it from one view of numbers (Overlay) instead of
+// taking an object for each element. An element takes kOverlayStride numbers: its kind, the
+// index of its row in the table below, and then its fields in the row's order, each a number, a
+// flag (0 or 1) or a colour (0xrrggbb). The page reads them by the same table (OverlayLayout),
+// which is their one description.
+enum class FieldIs { Number, Flag, Color };
+struct OverlayField {
+  const char* name;
+  FieldIs is;
+};
+struct OverlayKind {
+  const char* kind;  // as the element's objects name it
+  std::array<OverlayField, 8> fields;
+  std::size_t count;
+};
+constexpr std::size_t kOverlayLine = 0;
+constexpr std::size_t kOverlayShape = 1;
+constexpr std::array<OverlayKind, 2> kOverlayKinds{{
+    {"line",
+     {{{"invert", FieldIs::Flag},
+       {"x1", FieldIs::Number},
+       {"y1", FieldIs::Number},
+       {"x2", FieldIs::Number},
+       {"y2", FieldIs::Number},
+       {"width", FieldIs::Number},
+       {"color", FieldIs::Color}}},
+     7},
+    {"circle",
+     {{{"invert", FieldIs::Flag},
+       {"left", FieldIs::Number},
+       {"top", FieldIs::Number},
+       {"width", FieldIs::Number},
+       {"height", FieldIs::Number},
+       {"solid", FieldIs::Flag},
+       {"fill", FieldIs::Color},
+       {"border", FieldIs::Color}}},
+     8},
+}};
+constexpr std::size_t kOverlayStride = 9;     // the kind and the most fields of a kind
 constexpr std::size_t kOverlayCapacity = 16;  // elements; an overlay of more goes as objects
-constexpr double kOverlayLine = 0;
-constexpr double kOverlayShape = 1;
 using OverlayNumbers = std::array<double, kOverlayStride * kOverlayCapacity>;
-
-// What a display frame returns but for the overlay's length: nothing changed, or a report waits.
-constexpr int kNothingChanged = -1;
-constexpr int kReportWaiting = -2;
 
 double ColorNumber(ctl::Color color) {
   color = PageColor(color);
   return color.Red() << 16 | color.Green() << 8 | color.Blue();
 }
 
-// One element's numbers, as above.
+// One element's numbers, in the order of its kind's row.
 std::array<double, kOverlayStride> ElementNumbers(const Drawn& element) {
   const auto flag = [](bool set) { return set ? 1.0 : 0.0; };
   if (const auto* const* line = std::get_if<const ctl::Line*>(&element)) {
@@ -243,41 +326,25 @@ std::optional<int> WriteOverlay(OverlayNumbers& numbers, const std::vector<Drawn
   return static_cast<int>(count);
 }
 
-// A key as the page's keydown event names it (KeyboardEvent.key).
-Key KeyNamed(std::string_view name) {
-  if (name == "ArrowLeft") {
-    return Key::Left;
-  }
-  if (name == "ArrowRight") {
-    return Key::Right;
-  }
-  if (name == "ArrowUp") {
-    return Key::Up;
-  }
-  if (name == "ArrowDown") {
-    return Key::Down;
-  }
-  if (name == " ") {
-    return Key::Space;
+// A key as the page's keydown event names it (KeyboardEvent.key): the game's keys, and Other
+// for every key the game has no use for, which the page leaves to the browser.
+Key KeyNamed(const std::string& name) {
+  static constexpr std::array<std::pair<std::string_view, Key>, 5> kKeys{{
+      {"ArrowLeft", Key::Left},
+      {"ArrowRight", Key::Right},
+      {"ArrowUp", Key::Up},
+      {"ArrowDown", Key::Down},
+      {" ", Key::Space},
+  }};
+  for (const auto& [named, key] : kKeys) {
+    if (name == named) {
+      return key;
+    }
   }
   return Key::Other;
 }
 
-// Who has the keyboard, as the page names it.
-KeyboardFocus FocusNamed(std::string_view name) {
-  if (name == "speedBar") {
-    return KeyboardFocus::SpeedBar;
-  }
-  if (name == "menu") {
-    return KeyboardFocus::Menu;
-  }
-  if (name == "message") {
-    return KeyboardFocus::MessageBox;
-  }
-  return KeyboardFocus::GameArea;
-}
-
-void RunMenu(Form1& form, std::string_view id) {
+void RunMenu(Form1& form, const std::string& id) {
   if (const MenuEntry* entry = FindMenuEntry(id); entry != nullptr && entry->choose != nullptr) {
     entry->choose(form);
   }
@@ -289,373 +356,382 @@ float TextBaseline(float top, double ascent) {
   return ctl::TextBaseline({0, top, 0, 0}, ascent);
 }
 
-}  // namespace
-
-// The running game as the page holds it: one per page.
-class GamePage {
- public:
-  // The window's load event; its report holds everything, the size of the client area and the
-  // system's colours.
-  val Load(double nowMs) {
-    game_.Handle(FromMilliseconds(nowMs), [](Form1& form) { form.FormLoad(); });
-    val report =
-        Report(game_.TakeChanges(FromMilliseconds(nowMs)), game_.TakeMessageToShow(), true);
-    report.set("client", Object({{"width", val(kClientWidth)}, {"height", val(kClientHeight)}}));
-    report.set("gameArea",
-               Object({{"name", val(kGameAreaName)}, {"description", val(kGameAreaDescription)}}));
-    report.set("systemColors",
-               Object({{"buttonFace", val(CssColor(ctl::Color::ButtonFace()))},
-                       {"buttonShadow", val(CssColor(ctl::Color::ButtonShadow()))}}));
-    return report;
-  }
-
-  // A display frame: the ticks that fell due, then what they and the events since the last frame
-  // changed. Returns kNothingChanged; or, when the overlay alone moved and it is made of lines and
-  // shapes, how many of its elements the overlay's numbers hold (Overlay); or kReportWaiting, and
-  // TakeReport gives the report.
-  int Frame(double nowMs) {
-    const auto now = FromMilliseconds(nowMs);
-    game_.RunDueTicks(now);
-    Changes changes = game_.TakeChanges(now);
-    std::optional<ctl::MessageBox> message = game_.TakeMessageToShow();
-    if (changes.Empty() && !message) {
-      return kNothingChanged;
-    }
-    if (!message && OnlyDrawnElementsMoved(changes)) {
-      const std::vector<Drawn> order = Form().DrawingOrder();
-      const std::size_t boardEnd = BoardEnd(order);
-      if (!board_.Stale(order, boardEnd)) {
-        if (const std::optional<int> count =
-                WriteOverlay(overlay_, order, boardEnd, order.size())) {
-          return *count;
-        }
-      }
-    }
-    report_ = Report(changes, message, false);
-    return kReportWaiting;
-  }
-
-  // The report that Frame said was waiting, once.
-  val TakeReport() { return std::exchange(report_, val::null()); }
-
-  // The overlay's numbers, where Frame and the reports leave them: a view that stays valid, as
-  // the module's memory never grows.
-  val Overlay() const {
-    return val(emscripten::typed_memory_view(overlay_.size(), overlay_.data()));
-  }
-
-  // Window events. The ticks that fell due come first; while a message box is open it keeps
-  // every input away from the window.
-  void PointerMove(double nowMs, float x, float y) {
-    Handle(nowMs, [&](Form1& form) { form.PointerMove(x, y); });
-  }
-  void Click(double nowMs, float x, float y) {
-    Handle(nowMs, [&](Form1& form) { form.PointerClick(x, y); });
-  }
-  void DoubleClick(double nowMs, float x, float y) {
-    Handle(nowMs, [&](Form1& form) { form.PointerDoubleClick(x, y); });
-  }
-  // Returns whether the game took the key, which then does nothing else in the page.
-  bool KeyDown(double nowMs, const std::string& key, bool autoRepeat, const std::string& focus) {
-    const KeyPress press{KeyNamed(key), autoRepeat, FocusNamed(focus)};
-    bool taken = false;
-    Handle(nowMs, [&](Form1& form) { taken = form.KeyDown(press); });
-    return taken;
-  }
-  void ScrollBarMoved(double nowMs, int value) {
-    Handle(nowMs, [&](Form1& form) { form.ScrollBarMoved(value); });
-  }
-  // A menu item, by the id its report gave it.
-  void Menu(double nowMs, const std::string& id) {
-    Handle(nowMs, [&](Form1& form) { RunMenu(form, id); });
-  }
-
-  void MessageAnswered() { game_.MessageAnswered(); }
-
-  // When the next tick of the game's timer falls due, in milliseconds of the page's clock; a
-  // negative number while the timer is off.
-  double NextTickDue() const {
-    if (!game_.Ticking()) {
-      return -1;
-    }
-    return std::chrono::duration<double, std::milli>(game_.NextTickDue()).count();
-  }
-
-  // The game's numbers, for the page's tests, once the ticks due by now have run.
-  val State(double nowMs) {
-    game_.RunDueTicks(FromMilliseconds(nowMs));
-    const Form1& form = Form();
-    val state = val::object();
-    state.set("gameMode", form.State().gameMode);
-    state.set("score", form.State().score);
-    state.set("ringFactor", form.State().ringFactor);
-    state.set("distance", form.State().distance);
-    state.set("angle", form.State().angle);
-    state.set("sectorIndex", form.State().sectorIndex);
-    state.set("stepX", form.State().stepX);
-    state.set("stepY", form.State().stepY);
-    state.set("dartsOnBoard", static_cast<int>(form.State().dartsOnBoard));
-    state.set("aimX", form.Line2.x1);
-    state.set("aimY", form.Line1.y1);
-    state.set("mouseX", form.State().lastMouseX);
-    state.set("mouseY", form.State().lastMouseY);
-    state.set("interval", form.Timer1.interval);
-    state.set("enabled", form.Timer1.enabled);
-    state.set("ticks", static_cast<double>(game_.Ticks()));
-    val darts = val::array();
-    form.shpPil.ForEach([&](int, const ctl::Shape& dart) {
-      const ctl::Rect& p = dart.place;
-      darts.call<void>("push", Object({{"visible", val(dart.visible)},
-                                       {"left", val(p.left)},
-                                       {"top", val(p.top)},
-                                       {"width", val(p.width)},
-                                       {"height", val(p.height)}}));
-    });
-    state.set("darts", darts);
-    return state;
-  }
-
- private:
-  const Form1& Form() const { return game_.Form(); }
-
-  template <typename Event>
-  void Handle(double nowMs, Event&& event) {
-    game_.Handle(FromMilliseconds(nowMs), std::forward<Event>(event));
-  }
-
-  // Nothing changed but where drawn elements are: the dirty areas alone.
-  static bool OnlyDrawnElementsMoved(Changes& changes) {
-    std::vector<ctl::Rect> dirtyAreas = std::move(changes.dirtyAreas);
-    std::vector<ctl::Rect> invertedAreas = std::move(changes.invertedAreas);
-    const bool only = changes.Empty();
-    changes.dirtyAreas = std::move(dirtyAreas);
-    changes.invertedAreas = std::move(invertedAreas);
-    return only;
-  }
-
-  // The report's parts, each only when it changed (or everything).
-  val Report(const Changes& changes, const std::optional<ctl::MessageBox>& message,
-             bool everything) {
-    val report = val::object();
-    if (everything || changes.captionOrBackColorChanged) {
-      report.set("caption", Form().caption);
-      report.set("backColor", CssColor(Form().backColor));
-    }
-    AddDrawing(report, everything || changes.boardCacheStale,
-               everything || !changes.dirtyAreas.empty() || !changes.invertedAreas.empty());
-    if (everything || !changes.frames.empty() || !changes.labels.empty() ||
-        !changes.helpLabels.empty()) {
-      report.set("frames", Frames());
-    }
-    if (everything || changes.scrollBarChanged) {
-      const ctl::ScrollBar& bar = Form().HScroll1;
-      const ctl::Rect& p = bar.place;
-      report.set("scrollBar", ScrollBarModel{p.left, p.top, p.width, p.height, bar.visible, bar.min,
-                                             bar.max, bar.value, bar.smallChange, bar.largeChange,
-                                             Form().SpeedBarName(), Form().SpeedBarValueText()});
-    }
-    if (everything || changes.menusChanged) {
-      report.set("menus", Menus());
-    }
-    if (everything || changes.timerChanged) {
-      report.set("timer", Object({{"enabled", val(Form().Timer1.enabled)},
-                                  {"interval", val(Form().Timer1.interval)}}));
-    }
-    if (!changes.outcomes.empty()) {
-      val outcomes = val::array();
-      for (const std::string& outcome : changes.outcomes) {
-        outcomes.call<void>("push", outcome);
-      }
-      report.set("outcomes", outcomes);
-    }
-    if (message) {
-      report.set("message",
-                 Object({{"title", val(message->title)}, {"prompt", val(message->prompt)}}));
-    }
-    if (changes.closed) {
-      report.set("closed", true);
-    }
-    return report;
-  }
-
-  // The board (the normally drawn elements below every shown inverted one) is sent only when it
-  // changed, and the page keeps it in a cache; the elements above it come with every change.
-  void AddDrawing(val& report, bool boardChanged, bool overlayChanged) {
-    const std::vector<Drawn> order = Form().DrawingOrder();
-    const std::size_t boardEnd = BoardEnd(order);
-    const auto elements = [&](std::size_t begin, std::size_t end) {
-      val list = val::array();
-      for (std::size_t i = begin; i < end; ++i) {
-        if (IsShown(order[i])) {
-          list.call<void>("push", DrawnElement(order[i]));
-        }
-      }
-      return list;
-    };
-    if (boardChanged) {
-      board_.Invalidate();
-    }
-    if (board_.Stale(order, boardEnd)) {
-      board_.Refreshed(order, boardEnd);
-      report.set("board", elements(0, boardEnd));
-      overlayChanged = true;
-    }
-    if (overlayChanged) {
-      // In numbers where it can be, as Frame sends it; the page reads them into "overlay".
-      if (const std::optional<int> count = WriteOverlay(overlay_, order, boardEnd, order.size())) {
-        report.set("overlayLength", *count);
-      } else {
-        report.set("overlay", elements(boardEnd, order.size()));
-      }
-    }
-  }
-
-  static LabelModel Label(int index, const ctl::Label& label) {
-    const ctl::Rect& p = label.place;
-    return {.index = index,
-            .caption = label.caption,
-            .left = p.left,
-            .top = p.top,
-            .width = p.width,
-            .height = p.height,
-            .visible = label.visible,
-            .color = CssColor(label.foreColor),
-            .px = label.font.Pixels(),
-            .bold = label.font.bold,
-            .autoSize = label.autoSize,
-            .wordWrap = label.wordWrap};
-  }
-
-  // Every frame with the labels inside it: a handful of short texts.
-  val Frames() const {
-    val frames = val::array();
-    Form().Frame.ForEach([&](int index, const ctl::Frame& frame) {
-      const ctl::Rect& p = frame.place;
-      FrameModel model{.index = index,
-                       .caption = frame.caption,
-                       .left = p.left,
-                       .top = p.top,
-                       .width = p.width,
-                       .height = p.height,
-                       .visible = frame.visible,
-                       .backColor = CssColor(frame.backColor),
-                       .color = CssColor(frame.foreColor),
-                       .px = frame.font.Pixels(),
-                       .bold = frame.font.bold,
-                       .helpPanel = index == kHelpPanel};
-      if (index == kHelpPanel) {
-        Form().lblHjälp.ForEach([&](int i, const ctl::Label& label) {
-          model.labels.call<void>("push", Label(i, label));
-        });
-      } else if (Form().Label.Contains(index)) {
-        model.labels.call<void>("push", Label(index, Form().Label(index)));
-      }
-      frames.call<void>("push", model);
-    });
-    return frames;
-  }
-
-  // The menu bar as the core's table has it: each title ({caption, items}) with its items, in
-  // order.
-  val Menus() const {
-    val menus = val::array();
-    const ctl::MenuItem* title = nullptr;
-    val items = val::null();
-    for (const MenuEntry& entry : MenuBar()) {
-      if (&entry.title(Form()) != title) {
-        title = &entry.title(Form());
-        items = val::array();
-        menus.call<void>("push", Object({{"caption", val(title->caption)}, {"items", items}}));
-      }
-      const ctl::MenuItem& item = entry.item(Form());
-      items.call<void>("push", MenuItemModel{.id = std::string(entry.id),
-                                             .caption = item.caption,
-                                             .checked = item.checked,
-                                             .enabled = item.enabled,
-                                             .visible = item.visible,
-                                             .separator = item.IsSeparator(),
-                                             .accessKey = item.AccessKey(),
-                                             .toggles = entry.toggles});
-    }
-    return menus;
-  }
-
-  RunningGame game_;
-  BoardCache board_;  // what the page's cached board shows
-  val report_ = val::null();
-  OverlayNumbers overlay_{};
+// The page's one running game, and the overlay's numbers as the last frame left them.
+struct Page {
+  RunningGame game;
+  OverlayNumbers overlay{};
 };
 
-GamePage& Page() {
-  static GamePage page;
+Page& ThePage() {
+  static Page page;
   return page;
 }
 
-// What the page may call, each on the one running game.
-val Load(double nowMs) {
-  return Page().Load(nowMs);
+const Form1& Form() {
+  return ThePage().game.Form();
 }
-int Frame(double nowMs) {
-  return Page().Frame(nowMs);
+
+// One window event, now: the ticks that fell due come first; while a message box is open it
+// keeps every input away from the window.
+template <typename Event>
+void Handle(Event&& event) {
+  ThePage().game.Handle(Now(), std::forward<Event>(event));
 }
-val TakeReport() {
-  return Page().TakeReport();
+
+GroupBoxLabel LabelModelOf(int index, const ctl::Label& label) {
+  const ctl::Rect& p = label.place;
+  return {.index = index,
+          .caption = label.caption,
+          .left = p.left,
+          .top = p.top,
+          .width = p.width,
+          .height = p.height,
+          .visible = label.visible,
+          .color = CssColor(label.foreColor),
+          .px = label.font.Pixels(),
+          .bold = label.font.bold,
+          .autoSize = label.autoSize,
+          .wordWrap = label.wordWrap};
 }
+
+// Every group box with the labels inside it: a handful of short texts.
+val GroupBoxes() {
+  val boxes = val::array();
+  Form().Frame.ForEach([&](int index, const ctl::Frame& frame) {
+    const ctl::Rect& p = frame.place;
+    GroupBoxModel model{.index = index,
+                        .caption = frame.caption,
+                        .left = p.left,
+                        .top = p.top,
+                        .width = p.width,
+                        .height = p.height,
+                        .visible = frame.visible,
+                        .backColor = CssColor(frame.backColor),
+                        .color = CssColor(frame.foreColor),
+                        .px = frame.font.Pixels(),
+                        .bold = frame.font.bold,
+                        .helpPanel = index == kHelpPanel};
+    if (index == kHelpPanel) {
+      Form().lblHjälp.ForEach([&](int i, const ctl::Label& label) {
+        model.labels.call<void>("push", LabelModelOf(i, label));
+      });
+    } else if (Form().Label.Contains(index)) {
+      model.labels.call<void>("push", LabelModelOf(index, Form().Label(index)));
+    }
+    boxes.call<void>("push", model);
+  });
+  return boxes;
+}
+
+// The number of UTF-16 units in the UTF-8 text, as JavaScript counts a string's length.
+int Utf16Length(std::string_view text) {
+  int units = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte & 0xC0u) != 0x80u) {
+      units += byte >= 0xF0u ? 2 : 1;  // a sequence of four bytes is a surrogate pair
+    }
+  }
+  return units;
+}
+
+MenuItemModel MenuItemModelOf(std::string_view id, const ctl::MenuItem& item, bool toggles) {
+  const std::string shown = item.ShownCaption();
+  const std::size_t at = item.AccessKeyAt();
+  return {
+      .id = std::string(id),
+      .caption = shown,
+      .checked = item.checked,
+      .enabled = item.enabled,
+      .visible = item.visible,
+      .separator = item.IsSeparator(),
+      .accessKey = item.AccessKey(),
+      .accessAt = at == std::string::npos ? -1 : Utf16Length(std::string_view(shown).substr(0, at)),
+      .toggles = toggles};
+}
+
+// The menus as the core groups them, each title with its items in order.
+val Menus() {
+  val menus = val::array();
+  for (const Menu& menu : krokvall::Menus()) {
+    MenuModel model{.title = MenuItemModelOf("", menu.title(Form()), false)};
+    for (const MenuEntry& entry : menu.entries) {
+      model.items.call<void>("push", MenuItemModelOf(entry.id, entry.item(Form()), entry.toggles));
+    }
+    menus.call<void>("push", model);
+  }
+  return menus;
+}
+
+// The board (the normally drawn elements below every shown inverted one) is sent only when the
+// frame step says it is to be drawn afresh, and the page keeps it in a cache; the elements
+// above it come with every change, in numbers where they can be.
+void AddDrawing(Report& report, const FrameStep& step, bool overlayChanged) {
+  const std::vector<Drawn>& order = Form().DrawingOrder();
+  const auto elements = [&](std::size_t begin, std::size_t end) {
+    val list = val::array();
+    for (std::size_t i = begin; i < end; ++i) {
+      if (IsShown(order[i])) {
+        list.call<void>("push", DrawnElement(order[i]));
+      }
+    }
+    return list;
+  };
+  if (step.redrawBoard) {
+    report.board = elements(0, step.boardEnd);
+    overlayChanged = true;
+  }
+  if (overlayChanged) {
+    if (const std::optional<int> count =
+            WriteOverlay(ThePage().overlay, order, step.boardEnd, order.size())) {
+      report.overlayLength = *count;
+    } else {
+      report.overlay = elements(step.boardEnd, order.size());
+    }
+  }
+}
+
+// The report of a frame step: each part only when it changed, or everything.
+Report ReportOf(const FrameStep& step, bool everything) {
+  const Changes& changes = step.changes;
+  const Form1& form = Form();
+  Report report;
+  if (everything || changes.captionOrBackColorChanged) {
+    report.caption = val(form.caption);
+    report.backColor = val(CssColor(form.backColor));
+  }
+  AddDrawing(report, step,
+             everything || !changes.dirtyAreas.empty() || !changes.invertedAreas.empty());
+  if (everything || !changes.frames.empty() || !changes.labels.empty() ||
+      !changes.helpLabels.empty()) {
+    report.groupBoxes = GroupBoxes();
+  }
+  if (everything || changes.scrollBarChanged) {
+    const ctl::ScrollBar& bar = form.HScroll1;
+    const ctl::Rect& p = bar.place;
+    report.scrollBar = val(ScrollBarModel{p.left, p.top, p.width, p.height, bar.visible, bar.min,
+                                          bar.max, bar.value, bar.smallChange, bar.largeChange,
+                                          form.SpeedBarName(), form.SpeedBarValueText()});
+  }
+  if (everything || changes.menusChanged) {
+    report.menus = Menus();
+  }
+  if (everything || changes.timerChanged) {
+    report.timer = val(TimerModel{form.Timer1.enabled, form.Timer1.interval});
+  }
+  if (!changes.outcomes.empty()) {
+    report.outcomes = val::array();
+    for (const std::string& outcome : changes.outcomes) {
+      report.outcomes.call<void>("push", outcome);
+    }
+  }
+  if (step.message) {
+    report.message = val(MessageModel{step.message->title, step.message->prompt});
+  }
+  report.closed = changes.closed;
+  return report;
+}
+
+// --- What the page may call, each bound as it is below -------------------------------------
+
+// The window's load event; its report holds everything, the size of the client area and the
+// system's colours.
+Report Load() {
+  Handle([](Form1& form) { form.FormLoad(); });
+  Report report = ReportOf(ThePage().game.Step(Now()), true);
+  report.client = val(SizeModel{kClientWidth, kClientHeight});
+  report.gameArea = val(GameAreaModel{kGameAreaName, kGameAreaDescription});
+  report.systemColors = val(
+      SystemColorsModel{CssColor(ctl::Color::ButtonFace()), CssColor(ctl::Color::ButtonShadow())});
+  return report;
+}
+
+// A display frame: the game's frame step, shown. Null when nothing changed; a report otherwise,
+// which holds nothing but the overlay's length when the overlay alone moved and is in numbers.
+val Frame() {
+  const FrameStep step = ThePage().game.Step(Now());
+  if (step.changes.Empty() && !step.message) {
+    return val::null();
+  }
+  if (!step.message && !step.redrawBoard && step.changes.OnlyDrawnElementsMoved()) {
+    const std::vector<Drawn>& order = Form().DrawingOrder();
+    if (const std::optional<int> count =
+            WriteOverlay(ThePage().overlay, order, step.boardEnd, order.size())) {
+      return val(Report{.overlayLength = *count});
+    }
+  }
+  return val(ReportOf(step, false));
+}
+
+// The overlay's numbers, where the reports leave them: a view that stays valid, as the module's
+// memory never grows.
 val Overlay() {
-  return Page().Overlay();
+  const OverlayNumbers& numbers = ThePage().overlay;
+  return val(emscripten::typed_memory_view(numbers.size(), numbers.data()));
 }
-void PointerMove(double nowMs, float x, float y) {
-  Page().PointerMove(nowMs, x, y);
+
+// How the overlay's numbers are laid out, from kOverlayKinds: { stride, kinds: [{ kind, fields:
+// [{ name, is: "number" | "flag" | "color" }] }] }, a kind's index being its number.
+val OverlayLayout() {
+  val kinds = val::array();
+  for (const OverlayKind& kind : kOverlayKinds) {
+    val fields = val::array();
+    for (std::size_t i = 0; i < kind.count; ++i) {
+      const OverlayField& field = kind.fields[i];
+      const char* is = field.is == FieldIs::Flag    ? "flag"
+                       : field.is == FieldIs::Color ? "color"
+                                                    : "number";
+      fields.call<void>("push", Object({{"name", val(field.name)}, {"is", val(is)}}));
+    }
+    kinds.call<void>("push", Object({{"kind", val(kind.kind)}, {"fields", fields}}));
+  }
+  return Object({{"stride", val(kOverlayStride)}, {"kinds", kinds}});
 }
-void Click(double nowMs, float x, float y) {
-  Page().Click(nowMs, x, y);
+
+void PointerMove(float x, float y) {
+  Handle([&](Form1& form) { form.PointerMove(x, y); });
 }
-void DoubleClick(double nowMs, float x, float y) {
-  Page().DoubleClick(nowMs, x, y);
+void Click(float x, float y) {
+  Handle([&](Form1& form) { form.PointerClick(x, y); });
 }
-bool KeyDown(double nowMs, const std::string& key, bool autoRepeat, const std::string& focus) {
-  return Page().KeyDown(nowMs, key, autoRepeat, focus);
+void DoubleClick(float x, float y) {
+  Handle([&](Form1& form) { form.PointerDoubleClick(x, y); });
 }
-void ScrollBarMoved(double nowMs, int value) {
-  Page().ScrollBarMoved(nowMs, value);
+// A key that went down, as KeyNamed named it; returns whether the game took it, which then does
+// nothing else in the page.
+bool KeyDown(Key key, bool autoRepeat, KeyboardFocus focus) {
+  bool taken = false;
+  Handle([&](Form1& form) { taken = form.KeyDown({key, autoRepeat, focus}); });
+  return taken;
 }
-void Menu(double nowMs, const std::string& id) {
-  Page().Menu(nowMs, id);
+void ScrollBarMoved(int value) {
+  Handle([&](Form1& form) { form.ScrollBarMoved(value); });
+}
+// A menu item, by the id its report gave it.
+void ChooseMenu(const std::string& id) {
+  Handle([&](Form1& form) { RunMenu(form, id); });
 }
 void MessageAnswered() {
-  Page().MessageAnswered();
+  ThePage().game.MessageAnswered();
 }
+
+// When the next tick of the game's timer falls due, in milliseconds of the page's clock; a
+// negative number while the timer is off.
 double NextTickDue() {
-  return Page().NextTickDue();
+  const RunningGame& game = ThePage().game;
+  if (!game.Ticking()) {
+    return -1;
+  }
+  return std::chrono::duration<double, std::milli>(game.NextTickDue()).count();
 }
-val State(double nowMs) {
-  return Page().State(nowMs);
+
+// The game's numbers, for the page's tests, once the ticks due by now have run.
+val State() {
+  RunningGame& game = ThePage().game;
+  game.RunDueTicks(Now());
+  const Form1& form = Form();
+  val state = val::object();
+  state.set("gameMode", form.State().gameMode);
+  state.set("score", form.State().score);
+  state.set("ringFactor", form.State().ringFactor);
+  state.set("distance", form.State().distance);
+  state.set("angle", form.State().angle);
+  state.set("sectorIndex", form.State().sectorIndex);
+  state.set("stepX", form.State().stepX);
+  state.set("stepY", form.State().stepY);
+  state.set("dartsOnBoard", static_cast<int>(form.State().dartsOnBoard));
+  state.set("aimX", form.Line2.x1);
+  state.set("aimY", form.Line1.y1);
+  state.set("mouseX", form.State().lastMouseX);
+  state.set("mouseY", form.State().lastMouseY);
+  state.set("interval", form.Timer1.interval);
+  state.set("enabled", form.Timer1.enabled);
+  state.set("ticks", static_cast<double>(game.Ticks()));
+  val darts = val::array();
+  form.shpPil.ForEach([&](int, const ctl::Shape& dart) {
+    const ctl::Rect& p = dart.place;
+    darts.call<void>("push", Object({{"visible", val(dart.visible)},
+                                     {"left", val(p.left)},
+                                     {"top", val(p.top)},
+                                     {"width", val(p.width)},
+                                     {"height", val(p.height)}}));
+  });
+  state.set("darts", darts);
+  return state;
 }
+
+}  // namespace
 
 }  // namespace krokvall::web
 
-// The one list of what the page may call, and the shapes of what the game reports.
+// The one list of what the page may call, and the shapes of what the game reports. The page's one
+// running game is a function each, rather than a class_, whose glue would cost the page more to
+// download than everything else embind brings.
 EMSCRIPTEN_BINDINGS(krokvall) {
   using namespace emscripten;
+  using namespace krokvall;
   using namespace krokvall::web;
 
-  // The page's one running game: a function each, rather than a class_, whose glue would cost the
-  // page more to download than everything else embind brings.
   function("load", &Load);
   function("frame", &Frame);
-  function("takeReport", &TakeReport);
   function("overlay", &Overlay);
+  function("overlayLayout", &OverlayLayout);
   function("pointerMove", &PointerMove);
   function("click", &Click);
   function("doubleClick", &DoubleClick);
+  function("keyNamed", &KeyNamed);
   function("keyDown", &KeyDown);
   function("scrollBarMoved", &ScrollBarMoved);
-  function("menu", &Menu);
+  function("menu", &ChooseMenu);
   function("messageAnswered", &MessageAnswered);
   function("nextTickDue", &NextTickDue);
   function("state", &State);
   function("textBaseline", &TextBaseline);
 
+  enum_<Key>("Key")
+      .value("Left", Key::Left)
+      .value("Right", Key::Right)
+      .value("Up", Key::Up)
+      .value("Down", Key::Down)
+      .value("Space", Key::Space)
+      .value("Other", Key::Other);
+  enum_<KeyboardFocus>("KeyboardFocus")
+      .value("GameArea", KeyboardFocus::GameArea)
+      .value("SpeedBar", KeyboardFocus::SpeedBar)
+      .value("Menu", KeyboardFocus::Menu)
+      .value("MessageBox", KeyboardFocus::MessageBox);
+
+  value_object<Report>("Report")
+      .field("client", &Report::client)
+      .field("systemColors", &Report::systemColors)
+      .field("gameArea", &Report::gameArea)
+      .field("caption", &Report::caption)
+      .field("backColor", &Report::backColor)
+      .field("board", &Report::board)
+      .field("overlay", &Report::overlay)
+      .field("overlayLength", &Report::overlayLength)
+      .field("groupBoxes", &Report::groupBoxes)
+      .field("scrollBar", &Report::scrollBar)
+      .field("menus", &Report::menus)
+      .field("timer", &Report::timer)
+      .field("outcomes", &Report::outcomes)
+      .field("message", &Report::message)
+      .field("closed", &Report::closed);
+  value_object<SizeModel>("SizeModel")
+      .field("width", &SizeModel::width)
+      .field("height", &SizeModel::height);
+  value_object<SystemColorsModel>("SystemColorsModel")
+      .field("buttonFace", &SystemColorsModel::buttonFace)
+      .field("buttonShadow", &SystemColorsModel::buttonShadow);
+  value_object<GameAreaModel>("GameAreaModel")
+      .field("name", &GameAreaModel::name)
+      .field("description", &GameAreaModel::description);
+  value_object<TimerModel>("TimerModel")
+      .field("enabled", &TimerModel::enabled)
+      .field("interval", &TimerModel::interval);
+  value_object<MessageModel>("MessageModel")
+      .field("title", &MessageModel::title)
+      .field("prompt", &MessageModel::prompt);
   value_object<LabelElement>("LabelElement")
       .field("kind", &LabelElement::kind)
       .field("caption", &LabelElement::caption)
@@ -685,33 +761,33 @@ EMSCRIPTEN_BINDINGS(krokvall) {
       .field("width", &LineElement::width)
       .field("color", &LineElement::color)
       .field("invert", &LineElement::invert);
-  value_object<LabelModel>("LabelModel")
-      .field("index", &LabelModel::index)
-      .field("caption", &LabelModel::caption)
-      .field("left", &LabelModel::left)
-      .field("top", &LabelModel::top)
-      .field("width", &LabelModel::width)
-      .field("height", &LabelModel::height)
-      .field("visible", &LabelModel::visible)
-      .field("color", &LabelModel::color)
-      .field("px", &LabelModel::px)
-      .field("bold", &LabelModel::bold)
-      .field("autoSize", &LabelModel::autoSize)
-      .field("wordWrap", &LabelModel::wordWrap);
-  value_object<FrameModel>("FrameModel")
-      .field("index", &FrameModel::index)
-      .field("caption", &FrameModel::caption)
-      .field("left", &FrameModel::left)
-      .field("top", &FrameModel::top)
-      .field("width", &FrameModel::width)
-      .field("height", &FrameModel::height)
-      .field("visible", &FrameModel::visible)
-      .field("backColor", &FrameModel::backColor)
-      .field("color", &FrameModel::color)
-      .field("px", &FrameModel::px)
-      .field("bold", &FrameModel::bold)
-      .field("helpPanel", &FrameModel::helpPanel)
-      .field("labels", &FrameModel::labels);
+  value_object<GroupBoxLabel>("GroupBoxLabel")
+      .field("index", &GroupBoxLabel::index)
+      .field("caption", &GroupBoxLabel::caption)
+      .field("left", &GroupBoxLabel::left)
+      .field("top", &GroupBoxLabel::top)
+      .field("width", &GroupBoxLabel::width)
+      .field("height", &GroupBoxLabel::height)
+      .field("visible", &GroupBoxLabel::visible)
+      .field("color", &GroupBoxLabel::color)
+      .field("px", &GroupBoxLabel::px)
+      .field("bold", &GroupBoxLabel::bold)
+      .field("autoSize", &GroupBoxLabel::autoSize)
+      .field("wordWrap", &GroupBoxLabel::wordWrap);
+  value_object<GroupBoxModel>("GroupBoxModel")
+      .field("index", &GroupBoxModel::index)
+      .field("caption", &GroupBoxModel::caption)
+      .field("left", &GroupBoxModel::left)
+      .field("top", &GroupBoxModel::top)
+      .field("width", &GroupBoxModel::width)
+      .field("height", &GroupBoxModel::height)
+      .field("visible", &GroupBoxModel::visible)
+      .field("backColor", &GroupBoxModel::backColor)
+      .field("color", &GroupBoxModel::color)
+      .field("px", &GroupBoxModel::px)
+      .field("bold", &GroupBoxModel::bold)
+      .field("helpPanel", &GroupBoxModel::helpPanel)
+      .field("labels", &GroupBoxModel::labels);
   value_object<ScrollBarModel>("ScrollBarModel")
       .field("left", &ScrollBarModel::left)
       .field("top", &ScrollBarModel::top)
@@ -733,5 +809,9 @@ EMSCRIPTEN_BINDINGS(krokvall) {
       .field("visible", &MenuItemModel::visible)
       .field("separator", &MenuItemModel::separator)
       .field("accessKey", &MenuItemModel::accessKey)
+      .field("accessAt", &MenuItemModel::accessAt)
       .field("toggles", &MenuItemModel::toggles);
+  value_object<MenuModel>("MenuModel")
+      .field("title", &MenuModel::title)
+      .field("items", &MenuModel::items);
 }

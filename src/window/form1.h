@@ -171,6 +171,8 @@ struct Changes {
   std::vector<std::string> outcomes;
 
   bool Empty() const;
+  // Nothing changed but where drawn elements are, if anywhere: the dirty areas alone.
+  bool OnlyDrawnElementsMoved() const;
   friend bool operator==(const Changes&, const Changes&) = default;
 };
 

@@ -146,9 +146,13 @@ std::vector<Drawn> Form1::SortDrawingOrder() const {
 }
 
 bool Changes::Empty() const {
-  return dirtyAreas.empty() && invertedAreas.empty() && !boardCacheStale &&
-         !captionOrBackColorChanged && frames.empty() && labels.empty() && helpLabels.empty() &&
-         !scrollBarChanged && !timerChanged && !menusChanged && !closed && outcomes.empty();
+  return dirtyAreas.empty() && invertedAreas.empty() && OnlyDrawnElementsMoved();
+}
+
+bool Changes::OnlyDrawnElementsMoved() const {
+  return !boardCacheStale && !captionOrBackColorChanged && frames.empty() && labels.empty() &&
+         helpLabels.empty() && !scrollBarChanged && !timerChanged && !menusChanged && !closed &&
+         outcomes.empty();
 }
 
 namespace {

@@ -9,23 +9,6 @@
 
 namespace krokvall {
 
-namespace {
-
-// A menu caption as the menu shows it: the "&" that marks the access key is not shown, and "&&"
-// shows one "&".
-std::string ShownCaption(std::string_view caption) {
-  std::string shown;
-  for (std::size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&' && i + 1 < caption.size()) {
-      ++i;
-    }
-    shown += caption[i];
-  }
-  return shown;
-}
-
-}  // namespace
-
 // Showing the speed bar also sets the crosshair going, whether or not a game runs.
 void Form1::MnuNivåClick() {
   mnuNivå.checked = !mnuNivå.checked;
@@ -45,7 +28,7 @@ void Form1::HScroll1Change() {
 }
 
 std::string Form1::SpeedBarName() const {
-  return ShownCaption(mnuNivå.caption);
+  return mnuNivå.ShownCaption();
 }
 
 // One millisecond, and any other number of them.

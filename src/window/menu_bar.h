@@ -13,8 +13,7 @@ namespace krokvall {
 // item's access key is the one its caption marks (ctl::MenuItem::AccessKey), since a caption may
 // change while the game runs.
 struct MenuEntry {
-  std::string_view titleId;  // the title's control name, "mnuMeny"
-  std::string_view id;       // the item's control name, "mnuNytt(1)", by which a front end calls it
+  std::string_view id;  // the item's control name, "mnuNytt(1)", by which a front end calls it
   const ctl::MenuItem& (*title)(const Form1Controls&);
   const ctl::MenuItem& (*item)(const Form1Controls&);
   void (*choose)(Form1&);  // the item's click event; null for a separator
@@ -27,6 +26,16 @@ struct MenuEntry {
 // separator and "&Avsluta", "&Inställningar" with "&SpelNivå", and "&Hjälp" with "&Hur gör
 // man...?".
 std::span<const MenuEntry> MenuBar();
+
+// One menu of the menu bar: its title and its lines from the top.
+struct Menu {
+  const ctl::MenuItem& (*title)(const Form1Controls&);
+  std::span<const MenuEntry> entries;
+};
+
+// The menu bar's menus from left to right: MenuBar() grouped under its titles, as every front end
+// shows it.
+std::span<const Menu> Menus();
 
 // The entry whose item is called `id`, or null.
 const MenuEntry* FindMenuEntry(std::string_view id);

@@ -58,6 +58,48 @@ TEST(MenuBar, theItemsThatShowOrHideSomethingAreTheTogglesAndTheSpeedBarIsNamedA
   }
 }
 
+// The menus as every front end shows them: the bar's lines grouped under their titles, each menu
+// once, in the bar's order.
+TEST(MenuBar, groupsItsLinesUnderTheirTitlesOnce) {
+  const Form1 form;
+  std::vector<std::string> menus;
+  std::size_t lines = 0;
+  for (const Menu& menu : Menus()) {
+    std::string shown = menu.title(form).caption + ":";
+    for (const MenuEntry& entry : menu.entries) {
+      EXPECT_EQ(&entry.title(form), &menu.title(form)) << entry.id;
+      EXPECT_EQ(&entry, &MenuBar()[lines++]) << "out of the bar's order: " << entry.id;
+      shown += " " + std::string(entry.id);
+    }
+    menus.push_back(shown);
+  }
+  EXPECT_EQ(lines, MenuBar().size());
+  EXPECT_EQ(menus, (std::vector<std::string>{
+                       "&Meny: mnuNytt(0) mnuNytt(1) mnuNytt(2) mnuTomt mnuAvsluta",
+                       "&Inställningar: mnuNivå",
+                       "&Hjälp: mnuHur",
+                   }));
+}
+
+// A caption as a menu shows it, and where its access key is underlined in it.
+TEST(MenuItem, showsItsCaptionWithoutTheAmpersandAndKnowsWhereItsAccessKeyIs) {
+  struct Row {
+    const char* caption;
+    const char* shown;
+    const char* key;
+    std::size_t at;
+  };
+  for (const Row& row : {Row{"&Meny", "Meny", "M", 0}, Row{"Kör &301-an", "Kör 301-an", "3", 5},
+                         Row{"Sk&ål", "Skål", "å", 2},
+                         Row{"Kör \"klockan\"", "Kör \"klockan\"", "", std::string::npos},
+                         Row{"Slut&", "Slut", "", std::string::npos}}) {
+    const ctl::MenuItem item{.caption = row.caption};
+    EXPECT_EQ(item.ShownCaption(), row.shown) << row.caption;
+    EXPECT_EQ(item.AccessKey(), row.key) << row.caption;
+    EXPECT_EQ(item.AccessKeyAt(), row.at) << row.caption;
+  }
+}
+
 struct ChoiceRow {
   std::string name;
   const char* id;

@@ -35,13 +35,13 @@ class Running : public ::testing::Test {
  protected:
   Running() {
     game.Handle(start, [](Form1& form) { form.FormLoad(); });
-    game.TakeChanges(start);
+    game.Step(start);
   }
 
   // A game of 301 chosen at `at`, its changes shown then, which sets the timer going.
   void Start301(milliseconds at) {
     game.Handle(at, [](Form1& form) { form.MnuNyttClick(k301); });
-    game.TakeChanges(at);
+    game.Step(at);
   }
 
   const milliseconds start{1000};
@@ -72,6 +72,52 @@ TEST_F(Running, timerTicksOnItsScheduleFromWhenItsChangeWasShownAndIsCountedOnce
   EXPECT_EQ(game.Ticks(), 7u);
 }
 
+// A display frame's one call: the ticks that fell due, with what they and the events before them
+// changed; a frame with nothing due runs no tick and reports nothing.
+TEST_F(Running, aFrameStepRunsTheTicksThatFellDueAndGivesWhatChanged) {
+  const FrameStep idle = game.Step(start + milliseconds(500));
+  EXPECT_EQ(idle.ticks, 0) << "the timer is off";
+  EXPECT_TRUE(idle.changes.Empty());
+  EXPECT_EQ(idle.message, std::nullopt);
+
+  game.Handle(start, [](Form1& form) { form.MnuNyttClick(k301); });
+  const FrameStep started = game.Step(start);
+  EXPECT_EQ(started.ticks, 0);
+  EXPECT_TRUE(started.changes.timerChanged) << "the event's changes come with the next frame";
+  EXPECT_FALSE(started.changes.OnlyDrawnElementsMoved());
+
+  const FrameStep ticked = game.Step(start + milliseconds(3 * kInterval));
+  EXPECT_EQ(ticked.ticks, 3);
+  EXPECT_EQ(game.Ticks(), 3u);
+  EXPECT_FALSE(ticked.changes.dirtyAreas.empty() && ticked.changes.invertedAreas.empty())
+      << "the aiming lines moved";
+  EXPECT_TRUE(ticked.changes.OnlyDrawnElementsMoved());
+  EXPECT_EQ(game.Step(start + milliseconds(3 * kInterval)).ticks, 0) << "each tick runs once";
+}
+
+// The frame step says when a front end's cached board is to be drawn afresh, once, and where the
+// board ends in the drawing order.
+TEST_F(Running, aFrameStepRedrawsTheBoardOnceWhenItsCacheIsStale) {
+  RunningGame fresh;
+  fresh.Handle(start, [](Form1& form) { form.FormLoad(); });
+  FrameStep step = fresh.Step(start);
+  EXPECT_TRUE(step.redrawBoard) << "a board never drawn";
+  EXPECT_EQ(step.boardEnd, BoardEnd(fresh.Form().DrawingOrder()));
+  EXPECT_FALSE(fresh.Step(start).redrawBoard) << "drawn by the frame before";
+
+  // The first tick brings the aiming lines into the client area, above the board's top elements:
+  // the board ends lower in the order, and what it shows changed.
+  const std::size_t before = step.boardEnd;
+  fresh.Handle(start, [](Form1& form) { form.MnuNyttClick(kRoundTheClock); });
+  fresh.Step(start);
+  step = fresh.Step(start + milliseconds(kInterval));
+  EXPECT_EQ(step.ticks, 1);
+  EXPECT_TRUE(step.redrawBoard) << "the aiming lines left the board";
+  EXPECT_LT(step.boardEnd, before);
+  EXPECT_EQ(step.boardEnd, BoardEnd(fresh.Form().DrawingOrder()));
+  EXPECT_FALSE(fresh.Step(start + milliseconds(kInterval + 1)).redrawBoard);
+}
+
 // How a front end goes on after an event that asked for a message box, and answers it.
 struct Host {
   std::string name;
@@ -90,17 +136,13 @@ const Host kWindow{"Window",
                    // Shows the changes and opens the box modal at once; its timer wakes now and
                    // then while the box is open.
                    [](RunningGame& game, milliseconds eventAt) {
-                     game.TakeChanges(eventAt);
-                     const std::optional<ctl::MessageBox> box = game.TakeMessageToShow();
-                     ASSERT_EQ(box, kStartOnADouble);
+                     ASSERT_EQ(game.Step(eventAt).message, kStartOnADouble);
                      for (int wake = 1; wake <= 4; ++wake) {
                        const milliseconds at = eventAt + milliseconds(wake * kInterval);
-                       game.RunDueTicks(at);
-                       game.TakeChanges(at);
+                       EXPECT_EQ(game.Step(at).message, std::nullopt)
+                           << "the open box was given again";
                        TryInput(game, at);
                      }
-                     EXPECT_EQ(game.TakeMessageToShow(), std::nullopt)
-                         << "the open box was given again";
                      game.MessageAnswered();
                    }};
 
@@ -112,9 +154,7 @@ const Host kPage{"Page",
                    std::optional<ctl::MessageBox> box;
                    for (int frame = 1; frame <= 6; ++frame) {
                      const milliseconds at = eventAt + milliseconds(frame * 17);
-                     game.RunDueTicks(at);
-                     game.TakeChanges(at);
-                     if (const std::optional<ctl::MessageBox> given = game.TakeMessageToShow()) {
+                     if (const std::optional<ctl::MessageBox> given = game.Step(at).message) {
                        EXPECT_FALSE(box) << "the box was given twice";
                        box = given;
                      }

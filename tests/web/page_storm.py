@@ -165,8 +165,8 @@ PROBE = r"""
     return showModal.call(this);
   };
   // Resolves after the page has shown `count` more display frames: each one a frame of the
-  // game's (which may come from the worker that paints, after the page's own), once the game
-  // runs and for at most kMostFrames display frames, and then the display frame that shows it.
+  // game's, once the game runs and for at most kMostFrames display frames, and then the display
+  // frame that shows it.
   const kMostFrames = 30;
   const gameFrame = () => new Promise((resolve) => {
     const page = window.krokvall;
@@ -429,7 +429,7 @@ PROBE = r"""
         !["Börja med\nen 'dubbel'", "Gå ut\npå en\n'dubbel'"].includes(now.box.prompt))) {
       broken.push(`a message box titled "${now.box.title}" says "${now.box.prompt}"`);
     }
-    // The page's canvas, and the worker's beneath it once it paints.
+    // The page's one canvas.
     for (const canvas of document.querySelectorAll("#client canvas")) {
       const cssWidth = canvas.getBoundingClientRect().width;
       if (Math.abs(canvas.width - cssWidth * devicePixelRatio) > 1) {

@@ -652,56 +652,41 @@ class OnAHighDensityScreen(PageTest):
                         [(p[1][0], p[1][1] + d) for d in (1, 2, 3)], "horizontal")
 
 
-class TheWorkerPaints(PageTest):
-    """The page paints its own canvas until the worker that paints is ready, and the worker
-    paints from then on, beneath the page's canvas, which keeps the pointer and the keyboard."""
-
-    def painter(self):
-        return self.driver.execute_script("return window.krokvall.painter")
+class ThePagePaints(PageTest):
+    """The page's own thread paints the game on its one canvas, which has the pointer and the
+    keyboard, and the game plays on with what it shows kept true. The canvas's pixels are those
+    of its OffscreenCanvas where the browser can hand them over."""
 
     def stray_pixels(self):
         return self.driver.execute_async_script(
             "const done = arguments[arguments.length - 1];"
             f"({browser.STRAY_PIXELS})().then(done);")
 
-    def test_the_worker_takes_over_and_the_game_plays_on(self):
-        self.wait(lambda: self.painter() == "worker", message="the worker to paint")
-        # Once the worker's canvas shows, the page's above it is see-through.
-        self.wait(lambda: self.driver.execute_script(
-            "return getComputedStyle(document.getElementById('board')).opacity") == "0",
-            message="the page's canvas to clear")
+    def test_the_page_paints_the_game_and_it_plays_on(self):
         self.player.choose(*MENU_301)
         self.wait(lambda: self.state()["ticks"] > 20, message="ticks")
+        self.assertEqual(self.driver.execute_script(
+            "return [document.querySelectorAll('#client canvas').length, window.krokvall.errors]"),
+            [1, []])
         paints = self.driver.execute_script("return window.krokvall.paints")
         self.wait(lambda: self.driver.execute_script("return window.krokvall.paints") > paints + 5,
-                  message="the worker's paints")
+                  message="the page's paints")
         self.assertEqual(self.stray_pixels(), [0, None])
-        # A click on the page's canvas throws, as before the worker took over.
+        # A click on the canvas throws.
         self.player.click(150, 150)
         self.wait(lambda: self.throw_count() == "1", message="a throw")
         self.assertEqual(self.stray_pixels(), [0, None])
 
 
-class WithoutAWorkerThatPaints(PageTest):
-    """A browser that cannot hand a canvas to a worker: the page paints its own throughout."""
+class ThePagePaintsACanvasItCannotHandOver(ThePagePaints):
+    """A browser that cannot hand a canvas's pixels to an OffscreenCanvas: the page paints the
+    canvas's own, and the same holds."""
 
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
         cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
             "source": "delete HTMLCanvasElement.prototype.transferControlToOffscreen;"})
-
-    def test_the_page_paints_the_game(self):
-        self.player.choose(*MENU_301)
-        self.wait(lambda: self.state()["ticks"] > 20, message="ticks")
-        self.assertEqual(self.driver.execute_script(
-            "return [window.krokvall.painter, document.querySelectorAll('#client canvas').length,"
-            " window.krokvall.errors]"), ["page", 1, []])
-        paints = self.driver.execute_script("return window.krokvall.paints")
-        self.wait(lambda: self.driver.execute_script("return window.krokvall.paints") > paints + 5,
-                  message="the page's paints")
-        self.player.click(150, 150)
-        self.wait(lambda: self.throw_count() == "1", message="a throw")
 
 
 class WhileTheTabIsAway(PageTest):
@@ -734,8 +719,8 @@ class WhileTheTabIsAway(PageTest):
         awake += time.monotonic() - thawing
         if hidden:
             self.assertLessEqual(last_frame, frozen_at, "frames ran while the page was away")
-            # Nor do the game's frames from the worker that paints, which a hidden page's own
-            # frames do not stop: once the one on its way has come, no more.
+            # Nor do the game's frames, by a timer or otherwise: once the one on its way has come,
+            # no more.
             frames = lambda: self.driver.execute_script("return window.krokvall.frames")  # noqa: E731
             time.sleep(0.2)
             shown = frames()
@@ -844,7 +829,7 @@ class OneFrameLoop(PageTest):
             "return !!(window.krokvall && window.krokvall.ready)"), message="the game back")
 
     def rate(self):
-        """The game's display frames in a second, from the page's own frames or the worker's."""
+        """The game's display frames in a second."""
         before = self.driver.execute_script("return window.krokvall.frames")
         time.sleep(1.0)
         return self.driver.execute_script("return window.krokvall.frames") - before

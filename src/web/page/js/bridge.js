@@ -1,17 +1,7 @@
-// The page's calls into the game, as game_page.cpp binds them, each on the page's clock
-// (performance.now(), in milliseconds). A report is what changed since the last one: a plain
-// object, or null.
-
-// What the game's frame returns but for the length of the overlay, which alone changed.
-const kNothingChanged = -1;
-const kReportWaiting = -2;
-
-// The overlay in numbers, as game_page.cpp writes them: kStride a line or a shape,
-//   a line:  0, invert, x1, y1, x2, y2, width, color, 0
-//   a shape: 1, invert, left, top, width, height, solid, fill, border
-// colours as 0xrrggbb. Read into the same objects as the game's other reports give.
-const kStride = 9;
-const kShape = 1;
+// The reader of the game's reports (game_page.cpp): a report is what changed since the last one,
+// a plain object or null, whose overlay may come as numbers in a view of the game's memory; the
+// reader turns them into the same objects as the game's other reports give. Every other call goes
+// to the game as it is bound.
 
 const colors = new Map(); // 0xrrggbb to "#rrggbb"
 function cssColor(number) {
@@ -23,113 +13,48 @@ function cssColor(number) {
   return color;
 }
 
-function readElement(n, at) {
-  if (n[at] === kShape) {
-    return {
-      kind: "circle",
-      left: n[at + 2],
-      top: n[at + 3],
-      width: n[at + 4],
-      height: n[at + 5],
-      fill: cssColor(n[at + 7]),
-      border: cssColor(n[at + 8]),
-      solid: n[at + 6] === 1,
-      invert: n[at + 1] === 1,
-    };
-  }
-  return {
-    kind: "line",
-    x1: n[at + 2],
-    y1: n[at + 3],
-    x2: n[at + 4],
-    y2: n[at + 5],
-    width: n[at + 6],
-    color: cssColor(n[at + 7]),
-    invert: n[at + 1] === 1,
-  };
-}
+const kRead = {
+  number: (n) => n,
+  flag: (n) => n === 1,
+  color: cssColor,
+};
 
-export class Bridge {
+export class ReportReader {
   #game;
+  #layout; // how the numbers are laid out, as the game describes them
   #numbers; // the overlay's numbers, a view of the game's memory
   #shown; // a copy of the numbers of the overlay last read
   #overlay = []; // and its elements
 
-  constructor(module) {
-    this.#game = module;
-    this.#numbers = module.overlay();
+  constructor(game) {
+    this.#game = game;
+    const layout = game.overlayLayout();
+    this.#layout = {
+      stride: layout.stride,
+      kinds: layout.kinds.map(({ kind, fields }) => ({
+        kind,
+        fields: fields.map(({ name, is }) => [name, kRead[is]]),
+      })),
+    };
+    this.#numbers = game.overlay();
     this.#shown = new Float64Array(this.#numbers.length);
   }
 
   // The window's load event; its report holds everything.
   load() {
-    return this.#complete(this.#game.load(performance.now()));
+    return this.#complete(this.#game.load());
   }
 
-  // A display frame: the ticks that fell due, then the report.
+  // A display frame: the ticks that fell due, then the report, or null.
   frame() {
-    const result = this.#game.frame(performance.now());
-    if (result === kNothingChanged) {
-      return null;
-    }
-    if (result === kReportWaiting) {
-      return this.#complete(this.#game.takeReport());
-    }
-    return { overlay: this.#readOverlay(result) };
-  }
-
-  pointerMove(x, y) {
-    this.#game.pointerMove(performance.now(), x, y);
-  }
-
-  click(x, y) {
-    this.#game.click(performance.now(), x, y);
-  }
-
-  doubleClick(x, y) {
-    this.#game.doubleClick(performance.now(), x, y);
-  }
-
-  // A key that went down, by its KeyboardEvent.key, whether it repeats a held key, and who has
-  // the keyboard ("game", "speedBar", "menu" or "message"). Returns whether the game took it.
-  keyDown(key, repeat, focus) {
-    return this.#game.keyDown(performance.now(), key, repeat, focus);
-  }
-
-  scrollBarMoved(value) {
-    this.#game.scrollBarMoved(performance.now(), value);
-  }
-
-  // A menu item, by the id its report gave it.
-  menu(id) {
-    this.#game.menu(performance.now(), id);
-  }
-
-  messageAnswered() {
-    this.#game.messageAnswered();
-  }
-
-  // Where a label's text lies: the baseline of its first line, in client-area pixels, for a label
-  // whose place begins at `top` and a font of that `ascent` (in pixels).
-  textBaseline(top, ascent) {
-    return this.#game.textBaseline(top, ascent);
-  }
-
-  // When the timer next ticks, on the page's clock; below 0 while it is off.
-  nextTickDue() {
-    return this.#game.nextTickDue();
-  }
-
-  // The game's numbers once the ticks due by now have run, for the tests and the benchmark.
-  state() {
-    return this.#game.state(performance.now());
+    const report = this.#game.frame();
+    return report && this.#complete(report);
   }
 
   // A report's overlay, when it came in numbers.
   #complete(report) {
-    if (report.overlayLength !== undefined) {
+    if (report.overlayLength >= 0) {
       report.overlay = this.#readOverlay(report.overlayLength);
-      delete report.overlayLength;
     }
     return report;
   }
@@ -140,16 +65,28 @@ export class Bridge {
     const numbers = this.#numbers;
     const shown = this.#shown;
     const before = this.#overlay;
+    const stride = this.#layout.stride;
     const overlay = [];
-    for (let i = 0, at = 0; i < length; i++, at += kStride) {
+    for (let i = 0, at = 0; i < length; i++, at += stride) {
       let same = i < before.length;
-      for (let k = at; same && k < at + kStride; k++) {
+      for (let k = at; same && k < at + stride; k++) {
         same = numbers[k] === shown[k];
       }
-      overlay.push(same ? before[i] : readElement(numbers, at));
+      overlay.push(same ? before[i] : this.#readElement(at));
     }
-    shown.set(numbers.subarray(0, length * kStride));
+    shown.set(numbers.subarray(0, length * stride));
     this.#overlay = overlay;
     return overlay;
+  }
+
+  #readElement(at) {
+    const numbers = this.#numbers;
+    const { kind, fields } = this.#layout.kinds[numbers[at]];
+    const element = { kind };
+    for (let i = 0; i < fields.length; i++) {
+      const [name, read] = fields[i];
+      element[name] = read(numbers[at + 1 + i]);
+    }
+    return element;
   }
 }

@@ -1,29 +1,49 @@
 // The display frames that run the game: each runs the ticks due, shows what changed and paints
-// at most once. A frame is asked for when a tick is due, after an input, or while a frame's work
-// wants the next; one request at most, a frame or a timer for one, is outstanding, so one loop
-// runs whatever the tab does.
+// at most once. A frame is asked for when a tick is due or after an input; one request at most,
+// a frame or a timer for one, is outstanding, so one loop runs whatever the tab does.
 //
 // A tick that falls due before the next display frame is asked for that frame at once; a later
 // one waits on a timer, which asks for the frame after the tick. The display's frame period is
 // the shortest time seen between a frame and the one asked for from it, over the last few; until
-// one is seen, the period of the fastest screens. The display frames come from the page's own
-// window, or from the worker that paints the canvas.
+// one is seen, the period of the fastest screens.
 
 const kMargin = 1; // ms past a tick, so that a frame or timer a hair early still finds it due
 const kPeriods = 8; // frame periods kept
 const kShortestPeriod = 3; // ms
 
-// The page's own display frames.
-const windowFrames = {
-  request: (callback) => requestAnimationFrame(callback),
-  cancel: (id) => cancelAnimationFrame(id),
+// The page's display frames, shared by the parts of the page that want them: however many ask
+// for the next frame, one request of the browser's at most is outstanding, and each callback
+// asked for runs in that frame, with its time.
+const waiting = new Map(); // id -> callback
+let nextId = 1;
+let asked = 0; // the browser's request
+export const displayFrames = {
+  request(callback) {
+    const id = nextId++;
+    waiting.set(id, callback);
+    if (asked === 0) {
+      asked = requestAnimationFrame((time) => {
+        asked = 0;
+        const callbacks = [...waiting.values()];
+        waiting.clear();
+        callbacks.forEach((run) => run(time));
+      });
+    }
+    return id;
+  },
+  cancel(id) {
+    waiting.delete(id);
+    if (waiting.size === 0 && asked !== 0) {
+      cancelAnimationFrame(asked);
+      asked = 0;
+    }
+  },
 };
 
 export class FrameLoop {
   #frames = 0;
   #step;
   #nextTickDue;
-  #display;
   #frame = 0; // the frame asked for
   #timer = 0; // the timer that will ask for one
   #running = false;
@@ -31,13 +51,10 @@ export class FrameLoop {
   #askedAt = null; // the time of the frame that asked for the next one at once, if one did
   #periods = []; // the last times between such a frame and the next, in ms
 
-  // `step` is one frame's work, which returns true if it wants the next display frame whether a
-  // tick is due or not; `nextTickDue()` tells when the timer next ticks (below 0: off);
-  // `display` gives the frames: `request(callback)` asks for one, `cancel(id)` takes that back.
-  constructor(step, nextTickDue, display = windowFrames) {
+  // `step` is one frame's work; `nextTickDue()` tells when the timer next ticks (below 0: off).
+  constructor(step, nextTickDue) {
     this.#step = step;
     this.#nextTickDue = nextTickDue;
-    this.#display = display;
     // Shown again (from hidden, frozen, the back-forward cache): a new request replaces the last.
     const resume = () => {
       if (document.visibilityState === "visible") {
@@ -49,25 +66,14 @@ export class FrameLoop {
     document.addEventListener("resume", resume);
   }
 
-  // Asks for the next display frame, once, while the page is shown: a hidden page's own frames
-  // stop, but a worker's need not, and showing the page again asks anew.
+  // Asks for the next display frame, once, while the page is shown: a hidden page's frames stop,
+  // and showing the page again asks anew.
   request() {
     if (this.#frame !== 0 || this.#stopped || document.visibilityState === "hidden") {
       return;
     }
     this.#clearTimer();
-    this.#frame = this.#display.request((time) => this.#onFrame(time));
-  }
-
-  // The frames come from `display` from now on; a frame asked for is asked of it again.
-  setDisplay(display) {
-    const asked = this.#frame !== 0 || this.#timer !== 0;
-    this.#cancel();
-    this.#display = display;
-    this.#periods = [];
-    if (asked) {
-      this.request();
-    }
+    this.#frame = displayFrames.request((time) => this.#onFrame(time));
   }
 
   // Whether the game's timer runs, which keeps the frames going.
@@ -101,18 +107,15 @@ export class FrameLoop {
       }
       this.#askedAt = null;
     }
-    const again = this.#step();
+    this.#step();
     if (!this.#running) {
-      if (again) {
-        this.request();
-      }
       return;
     }
     const due = this.#nextTickDue();
     const wait = due < 0 ? 0 : due + kMargin - performance.now();
     const nextFrame =
       time + (this.#periods.length > 0 ? Math.min(...this.#periods) : kShortestPeriod);
-    if (again || wait <= 0 || due + kMargin <= nextFrame) {
+    if (wait <= 0 || due + kMargin <= nextFrame) {
       this.request();
       this.#askedAt = this.#frame !== 0 ? time : null;
     } else {
@@ -126,7 +129,7 @@ export class FrameLoop {
   #cancel() {
     this.#askedAt = null;
     if (this.#frame !== 0) {
-      this.#display.cancel(this.#frame);
+      displayFrames.cancel(this.#frame);
       this.#frame = 0;
     }
     this.#clearTimer();

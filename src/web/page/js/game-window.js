@@ -1,10 +1,10 @@
-// The game's window in the page: each part of a report of the game goes to the part of the page
-// that shows it.
+// The dispatcher of the game's reports: each part of a report goes to the part of the page that
+// shows it.
 
-export function createWindow({
+export function reportDispatcher({
   board,
   painter,
-  frames,
+  groupBoxes,
   speedBar,
   menus,
   messageBox,
@@ -37,8 +37,8 @@ export function createWindow({
       if (report.overlay) {
         painter.setOverlay(report.overlay);
       }
-      if (report.frames) {
-        frames.apply(report.frames);
+      if (report.groupBoxes) {
+        groupBoxes.apply(report.groupBoxes);
       }
       if (report.scrollBar) {
         speedBar.apply(report.scrollBar);

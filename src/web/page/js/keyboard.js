@@ -3,10 +3,10 @@
 // the keys it forwards from scrolling it, and moves the focus: the speed bar keeps the arrows
 // while it has the focus, and Escape or Tab gives them back to the board.
 
-// The keys the game may take; a key held with Alt, Ctrl or the system key is the browser's.
-const kGameKeys = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", " "]);
-
-// `game.keyDown(key, repeat, focus)` forwards a key; `menus` and `messageBox` say whether they
+// `game` is the game's: `keyNamed(name)` names a key by its KeyboardEvent.key, Key.Other for a
+// key the game has no use for; `keyDown(key, repeat, focus)` forwards a key, with who has the
+// keyboard (a `Focus`); a key held with Alt, Ctrl or the system key is the browser's. `menus` and
+// `messageBox` say whether they
 // are open; `board` is the game area's canvas, which takes the focus, `speedBar` the bar and
 // `gameWindow` the game's window.
 export function bindKeyboard(board, speedBar, { gameWindow, game, menus, messageBox }) {
@@ -19,19 +19,22 @@ export function bindKeyboard(board, speedBar, { gameWindow, game, menus, message
     }
   });
 
+  const { Key, Focus } = game;
   const who = () => {
     if (messageBox.isOpen) {
-      return "message";
+      return Focus.MessageBox;
     }
     if (menus.isOpen) {
-      return "menu";
+      return Focus.Menu;
     }
     const focused = document.activeElement;
     if (speedBar.contains(focused)) {
-      return "speedBar";
+      return Focus.SpeedBar;
     }
     // The page is the game's window: with nothing else focused, the board has the keys.
-    return focused === board || focused === document.body || focused === null ? "game" : null;
+    return focused === board || focused === document.body || focused === null
+      ? Focus.GameArea
+      : null;
   };
 
   document.addEventListener("keydown", (event) => {
@@ -39,17 +42,18 @@ export function bindKeyboard(board, speedBar, { gameWindow, game, menus, message
       return;
     }
     const focus = who();
-    if (focus === "speedBar" && (event.key === "Escape" || event.key === "Tab")) {
+    if (focus === Focus.SpeedBar && (event.key === "Escape" || event.key === "Tab")) {
       event.preventDefault();
       board.focus({ preventScroll: true });
       return;
     }
-    if (focus === null || !kGameKeys.has(event.key)) {
+    const key = focus === null ? Key.Other : game.keyNamed(event.key);
+    if (key === Key.Other) {
       return;
     }
-    game.keyDown(event.key, event.repeat, focus);
+    game.keyDown(key, event.repeat, focus);
     // Taken or kept by the speed bar, an arrow or Space never scrolls the page.
-    if (focus === "game" || focus === "speedBar") {
+    if (focus === Focus.GameArea || focus === Focus.SpeedBar) {
       event.preventDefault();
     }
   });

@@ -55,8 +55,7 @@ const kFonts = [
   { file: "fonts/KrokvallSans-Regular.woff2", weight: "400" },
   { file: "fonts/KrokvallSans-Bold.woff2", weight: "700" },
 ];
-// The game's fonts, each a file and its face, not yet loaded: for the page, and for the worker
-// that paints the canvas. `root` is the page's address.
+// The game's fonts, each a file and its face, not yet loaded; `root` is the page's address.
 export function gameFonts(root) {
   return kFonts.map(({ file, weight }) => ({
     file,

@@ -9,10 +9,7 @@ export function cssFont(model) {
   return `${model.bold ? "bold " : ""}${model.px}px ${kFontFamily}`;
 }
 
-// Also in the worker that paints the canvas, which has no document.
-const measureContext = (
-  typeof document === "undefined" ? new OffscreenCanvas(1, 1) : document.createElement("canvas")
-).getContext("2d");
+const measureContext = document.createElement("canvas").getContext("2d");
 
 export function measure(font, text = "Hg") {
   measureContext.font = font;

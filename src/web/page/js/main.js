@@ -3,10 +3,10 @@
 // reports changed once per display frame, and shows that. No rule of the game lives here. This
 // file wires the parts, a module each.
 
-import { Bridge } from "./bridge.js";
+import { ReportReader } from "./bridge.js";
 import { FrameLoop } from "./frame-loop.js";
-import { Frames } from "./frames.js";
-import { createWindow } from "./game-window.js";
+import { reportDispatcher } from "./game-window.js";
+import { GroupBoxes } from "./group-boxes.js";
 import { Menus } from "./menus.js";
 import { MessageBox } from "./message-box.js";
 import { Announcer } from "./announcer.js";
@@ -15,7 +15,6 @@ import { errors, gameEnded, loadGame, recordError } from "./loader.js";
 import { cssFont, measure } from "./look.js";
 import { Painter } from "./painting.js";
 import { bindPointer } from "./pointer.js";
-import { PainterHandOver, PaintWorker } from "./remote-painter.js";
 import { WindowPlacement } from "./screen.js";
 import { SpeedBar } from "./speed-bar.js";
 
@@ -24,56 +23,30 @@ const page = { ready: false, closed: false, errors, frames: 0, paints: 0, firstF
 window.krokvall = page;
 window.addEventListener("error", (event) => recordError(event.message));
 
-function openWindow(bridge) {
+// `game` is the game's module, whose calls game_page.cpp binds.
+function openWindow(game) {
+  const reports = new ReportReader(game);
   const byId = (id) => document.getElementById(id);
-  const textBaseline = (label) =>
-    bridge.textBaseline(label.top, measure(cssFont(label)).fontBoundingBoxAscent);
   const board = byId("board");
-  const painter = new PainterHandOver(new Painter(board, { textBaseline }));
+  const textBaseline = (label) =>
+    game.textBaseline(label.top, measure(cssFont(label)).fontBoundingBoxAscent);
+  const painter = new Painter(byId("board"), { textBaseline });
   let view = null;
-  let workerAsked = false;
   const loop = new FrameLoop(
     () => {
-      const report = bridge.frame();
+      const report = reports.frame();
       if (report) {
         view.show(report);
       }
       painter.paintIfDue();
-      // The worker that paints starts once the page has painted its first frame, which need not
-      // wait for it.
-      if (!workerAsked && painter.paints > 0) {
-        workerAsked = true;
-        setTimeout(() => PaintWorker.start().then(handOver));
-      }
-      return placement.frame();
     },
-    () => bridge.nextTickDue(),
+    () => game.nextTickDue(),
   );
-  // The worker paints a canvas beneath the page's, which the page then clears; the page's
-  // canvas keeps the pointer and the keyboard.
-  const handOver = (worker) => {
-    if (!worker || loop.stopped) {
-      return;
-    }
-    const canvas = document.createElement("canvas");
-    canvas.className = "painted";
-    canvas.setAttribute("aria-hidden", "true");
-    board.before(canvas);
-    painter.handOver(worker.paint(canvas, textBaseline));
-    loop.setDisplay(worker);
-    loop.request();
-    worker.painted().then(() => requestAnimationFrame(() => (board.style.opacity = "0")));
-  };
   // The window is placed once it is shown and laid out, and again whenever the screen changes.
-  const placement = new WindowPlacement(
-    byId("window"),
-    byId("client"),
-    (scale) => {
-      painter.setScale(scale);
-      loop.request();
-    },
-    () => loop.request(),
-  );
+  const placement = new WindowPlacement(byId("window"), byId("client"), (scale) => {
+    painter.setScale(scale);
+    loop.request();
+  });
   // After an input the game has run it; its changes are shown by the next frame.
   const input =
     (call) =>
@@ -82,36 +55,41 @@ function openWindow(bridge) {
       loop.request();
     };
   const messageBox = new MessageBox(byId("messagebox"), {
-    answered: input(() => bridge.messageAnswered()),
+    answered: input(() => game.messageAnswered()),
   });
   const blocked = () => messageBox.isOpen || loop.stopped;
   const speedBar = new SpeedBar(byId("controls"), {
-    moved: input((value) => bridge.scrollBarMoved(value)),
+    moved: input((value) => game.scrollBarMoved(value)),
     blocked,
     leave: () => board.focus({ preventScroll: true }),
   });
-  const menus = new Menus(byId("menubar"), { choose: input((id) => bridge.menu(id)), blocked });
+  const menus = new Menus(byId("menubar"), { choose: input((id) => game.menu(id)), blocked });
   bindPointer(byId("board"), byId("client"), {
     game: {
-      move: input((points) => points.forEach(([x, y]) => bridge.pointerMove(x, y))),
-      click: input((x, y) => bridge.click(x, y)),
-      doubleClick: input((x, y) => bridge.doubleClick(x, y)),
+      move: input((points) => points.forEach(([x, y]) => game.pointerMove(x, y))),
+      click: input((x, y) => game.click(x, y)),
+      doubleClick: input((x, y) => game.doubleClick(x, y)),
     },
     menus,
     clientPoint: (event) => placement.clientPoint(event),
   });
   bindKeyboard(byId("board"), byId("HScroll1"), {
     gameWindow: byId("window"),
-    game: { keyDown: input((key, repeat, focus) => bridge.keyDown(key, repeat, focus)) },
+    game: {
+      Key: game.Key,
+      Focus: game.KeyboardFocus,
+      keyNamed: (name) => game.keyNamed(name),
+      keyDown: input((key, repeat, focus) => game.keyDown(key, repeat, focus)),
+    },
     menus,
     messageBox,
   });
-  const frames = new Frames(byId("controls"));
+  const groupBoxes = new GroupBoxes(byId("controls"));
   const announcer = new Announcer(byId("announcer"));
-  view = createWindow({
+  view = reportDispatcher({
     board,
     painter,
-    frames,
+    groupBoxes,
     speedBar,
     menus,
     messageBox,
@@ -126,26 +104,23 @@ function openWindow(bridge) {
     paints: { get: () => painter.paints },
     firstFrameAt: { get: () => painter.firstPaintAt },
   });
-  page.bridge = bridge;
+  page.bridge = game;
   page.state = () => {
-    const numbers = bridge.state();
+    const numbers = game.state();
     loop.request();
     return numbers;
   };
   page.board = () => painter.boardElements;
   page.overlay = () => painter.overlay;
 
-  // What the player sees: the canvas's pixels once the paints asked for have been made, and
-  // the canvas painted afresh, each a promise; and who paints it, the page or a worker.
+  // What the player sees, each a promise as a test awaits it: the canvas's pixels, and the
+  // canvas painted afresh.
   page.pixels = async () => painter.pixels();
   page.repaint = async () => {
-    await painter.repaint();
+    painter.repaint();
   };
-  Object.defineProperty(page, "painter", {
-    get: () => (painter.handedOver ? "worker" : "page"),
-  });
 
-  view.show(bridge.load());
+  view.show(reports.load());
   byId("notice").hidden = true;
   byId("window").hidden = false;
   placement.fit();
@@ -157,5 +132,5 @@ function openWindow(bridge) {
 
 const module = await loadGame();
 if (module) {
-  openWindow(new Bridge(module));
+  openWindow(module);
 }

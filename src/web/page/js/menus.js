@@ -12,29 +12,25 @@ import { div } from "./look.js";
 
 const kLeftButton = 0; // MouseEvent.button
 
-// "&Kör 301-an": the letter after "&" is the access key, shown underlined.
-function accessKey(caption) {
-  const at = caption.indexOf("&");
-  return at >= 0 && at + 1 < caption.length ? caption[at + 1].toLowerCase() : null;
-}
-
-function captionNodes(caption) {
-  const at = caption.indexOf("&");
-  if (at < 0 || at + 1 >= caption.length) {
+// A title's or an item's caption as shown, its access key underlined where the game says it is.
+function captionNodes({ caption, accessKey, accessAt }) {
+  if (accessAt < 0) {
     return [document.createTextNode(caption)];
   }
   const key = document.createElement("span");
   key.className = "access";
-  key.textContent = caption[at + 1];
+  const end = accessAt + accessKey.length;
+  key.textContent = caption.slice(accessAt, end);
   return [
-    document.createTextNode(caption.slice(0, at)),
+    document.createTextNode(caption.slice(0, accessAt)),
     key,
-    document.createTextNode(caption.slice(at + 2)),
+    document.createTextNode(caption.slice(end)),
   ];
 }
 
-function plainCaption(caption) {
-  return caption.replace("&", "");
+// The access key as a key press names it, or null.
+function pressedKey(item) {
+  return item.accessKey === "" ? null : item.accessKey.toLowerCase();
 }
 
 export class Menus {
@@ -107,7 +103,7 @@ export class Menus {
   }
 
   #buildMenu(menu, index) {
-    const name = plainCaption(menu.caption);
+    const name = menu.title.caption;
     const title = div("menu-title");
     title.id = `menu-${index}`;
     title.tabIndex = -1;
@@ -115,14 +111,13 @@ export class Menus {
     title.setAttribute("aria-haspopup", "menu");
     title.setAttribute("aria-expanded", "false");
     title.setAttribute("aria-label", name);
-    const key = accessKey(menu.caption);
-    if (key) {
-      title.setAttribute("aria-keyshortcuts", `Alt+${key.toUpperCase()}`);
+    if (menu.title.accessKey) {
+      title.setAttribute("aria-keyshortcuts", `Alt+${menu.title.accessKey.toUpperCase()}`);
     }
     title.dataset.menu = name;
     const caption = document.createElement("span");
     caption.className = "menu-caption";
-    caption.append(...captionNodes(menu.caption));
+    caption.append(...captionNodes(menu.title));
     const popup = div("menu-popup");
     popup.setAttribute("role", "menu");
     popup.setAttribute("aria-label", name);
@@ -150,14 +145,14 @@ export class Menus {
         row.setAttribute("aria-disabled", "true");
       }
       row.dataset.id = item.id;
-      row.dataset.caption = plainCaption(item.caption);
+      row.dataset.caption = item.caption;
       const check = document.createElement("span");
       check.className = "check";
       check.setAttribute("aria-hidden", "true");
       check.textContent = item.checked ? "✓" : "";
       const text = document.createElement("span");
       text.className = "text";
-      text.append(...captionNodes(item.caption));
+      text.append(...captionNodes(item));
       row.append(check, text);
       // Only a pointer that moves takes the highlight from the keys.
       row.addEventListener("pointermove", () => this.#highlight(index, items.indexOf(row)));
@@ -242,7 +237,7 @@ export class Menus {
     const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
     // Alt and a title's access key opens that menu.
     if (event.altKey && !event.ctrlKey && !event.metaKey) {
-      const index = this.#model.findIndex((menu) => accessKey(menu.caption) === key);
+      const index = this.#model.findIndex((menu) => pressedKey(menu.title) === key);
       if (index >= 0) {
         event.preventDefault();
         this.#openMenu(index, true);
@@ -284,7 +279,7 @@ export class Menus {
       this.#model[open].items
         .filter((item) => item.visible && !item.separator)
         .forEach((item, i) => {
-          if (accessKey(item.caption) === key) {
+          if (pressedKey(item) === key) {
             matching.push(i);
           }
         });

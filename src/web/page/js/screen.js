@@ -8,6 +8,8 @@
 // 1), it is the largest fraction n / h that fits, h being the menu bar's height, so that the
 // client area below the menu bar still begins on a whole device pixel.
 
+import { displayFrames } from "./frame-loop.js";
+
 // The scale for a viewport of `deviceWidth` x `deviceHeight` device pixels and a window of
 // `width` x `height` pixels whose client area begins `clientTop` pixels down.
 export function windowScale(deviceWidth, deviceHeight, width, height, clientTop) {
@@ -26,24 +28,22 @@ export class WindowPlacement {
   #scale = 0;
   #changed;
   #watched = null; // the ratio whose media query is watched, and how to stop watching it
-  #resized;
   #followUntil = 0; // until when each display frame fits the window again
+  #followFrame = 0; // the display frame asked for to fit again in
 
   // `windowElement` is the whole window, `client` its client area; `changed(scale)` is told of
-  // every new scale, the first one included, and `resized()` of every resize, after which the
-  // display frames should call frame().
-  constructor(windowElement, client, changed, resized) {
+  // every new scale, the first one included.
+  constructor(windowElement, client, changed) {
     this.#window = windowElement;
     this.#client = client;
     this.#changed = changed;
-    this.#resized = resized;
     // A new viewport (the screen turned, the browser window resized or zoomed) or a new device
     // pixel ratio (the window moved to another screen, see fit()). Pinching zooms in on the page
     // as it is.
     window.addEventListener("resize", () => {
       this.fit();
       this.#followUntil = performance.now() + kFollowRatio;
-      this.#resized();
+      this.#follow();
     });
   }
 
@@ -79,16 +79,21 @@ export class WindowPlacement {
     }
   }
 
-  // A display frame's part. A browser may take on the ratio that came with a resize only a frame
-  // or two after it, and then tell of no change at all: no resize and no change of the ratio's
-  // media query (Chromium's emulated screens do, now and then). So for a while after a resize
-  // each frame fits the window again, and wants the next frame too; whether it does is returned.
-  frame() {
-    if (performance.now() >= this.#followUntil) {
-      return false;
+  // A browser may take on the ratio that came with a resize only a frame or two after it, and
+  // then tell of no change at all: no resize and no change of the ratio's media query
+  // (Chromium's emulated screens do, now and then). So for a while after a resize each display
+  // frame fits the window again.
+  #follow() {
+    if (this.#followFrame !== 0) {
+      return;
     }
-    this.fit();
-    return true;
+    this.#followFrame = displayFrames.request(() => {
+      this.#followFrame = 0;
+      if (performance.now() < this.#followUntil) {
+        this.fit();
+        this.#follow();
+      }
+    });
   }
 
   // Fits again once the device pixel ratio is no longer `ratio`. The query for a ratio that has

@@ -1,8 +1,9 @@
-// The game's frames and the labels inside them, as <div>s above the canvas.
+// The game's group boxes (its Frame controls) and the labels inside them, as <div>s above the
+// canvas. An element keeps the control's name, "frame-1" for Frame(1).
 
 import { cssFont, div, lineHeight, place, setBox } from "./look.js";
 
-function buildFrame(parent, { index, helpPanel }) {
+function buildGroupBox(parent, { index, helpPanel }) {
   const root = div("frame");
   root.id = `frame-${index}`;
   root.setAttribute("role", "group");
@@ -11,7 +12,7 @@ function buildFrame(parent, { index, helpPanel }) {
   const caption = div("caption");
   caption.setAttribute("aria-hidden", "true");
   root.append(dark, light, caption);
-  // A frame keeps the mouse over its own area: nothing reaches the window beneath it.
+  // A group box keeps the mouse over its own area: nothing reaches the window beneath it.
   for (const type of ["pointerdown", "pointermove", "click", "dblclick"]) {
     root.addEventListener(type, (event) => event.stopPropagation());
   }
@@ -19,13 +20,13 @@ function buildFrame(parent, { index, helpPanel }) {
   return { root, dark, light, caption, helpPanel, labels: new Map() };
 }
 
-function applyLabel(frame, model) {
-  let label = frame.labels.get(model.index);
+function applyLabel(box, model) {
+  let label = box.labels.get(model.index);
   if (!label) {
     label = div("label");
-    label.id = `${frame.helpPanel ? "lblHjalp" : "label"}-${model.index}`;
-    frame.root.appendChild(label);
-    frame.labels.set(model.index, label);
+    label.id = `${box.helpPanel ? "lblHjalp" : "label"}-${model.index}`;
+    box.root.appendChild(label);
+    box.labels.set(model.index, label);
   }
   label.textContent = model.caption;
   label.classList.toggle("wrap", model.wordWrap);
@@ -44,26 +45,26 @@ function applyLabel(frame, model) {
   label.style.display = model.visible ? "" : "none";
 }
 
-export class Frames {
+export class GroupBoxes {
   #parent;
-  #frames = new Map(); // by the game's index
+  #boxes = new Map(); // by the game's index
 
-  // The frames are built in `parent` as the game first reports them.
+  // The group boxes are built in `parent` as the game first reports them.
   constructor(parent) {
     this.#parent = parent;
   }
 
   apply(models) {
-    models.forEach((model) => this.#applyFrame(model));
+    models.forEach((model) => this.#applyGroupBox(model));
   }
 
-  #applyFrame(model) {
-    let frame = this.#frames.get(model.index);
-    if (!frame) {
-      frame = buildFrame(this.#parent, model);
-      this.#frames.set(model.index, frame);
+  #applyGroupBox(model) {
+    let box = this.#boxes.get(model.index);
+    if (!box) {
+      box = buildGroupBox(this.#parent, model);
+      this.#boxes.set(model.index, box);
     }
-    const { root, dark, light, caption } = frame;
+    const { root, dark, light, caption } = box;
     place(root, model);
     root.hidden = !model.visible;
     root.style.display = model.visible ? "" : "none";
@@ -79,7 +80,7 @@ export class Frames {
     caption.style.height = caption.style.lineHeight = `${lineHeight(model)}px`;
     caption.style.background = model.backColor;
     for (const label of model.labels) {
-      applyLabel(frame, label);
+      applyLabel(box, label);
     }
   }
 }
