@@ -85,14 +85,14 @@ def seal_args(page):
             *(a for n in unlisted for a in ("--unlisted", n)), *listed]
 
 
-def rebuild(page, change):
+def rebuild(page, change, into=None):
     """Seals `page` again, as the build does, from its files after `change(folder)` has edited
-    them."""
+    them: over `page` itself, or into the folder `into`."""
     stage = tempfile.mkdtemp(prefix="krokvall-unsealed-")
     try:
         shutil.copytree(ARGS.unsealed, stage, dirs_exist_ok=True)
         change(stage)
-        subprocess.run([sys.executable, ARGS.tool, "seal", "--from", stage, "--page", page,
+        subprocess.run([sys.executable, ARGS.tool, "seal", "--from", stage, "--page", into or page,
                         "--worker", ARGS.worker, *seal_args(page)], check=True)
     finally:
         shutil.rmtree(stage, True)
@@ -109,14 +109,7 @@ def build_elsewhere(page, change):
     """A new build of `page` in a folder of its own, sealed as the build seals it from its files
     after `change(folder)` has edited them; the caller removes the folder."""
     folder = tempfile.mkdtemp(prefix="krokvall-build-")
-    stage = tempfile.mkdtemp(prefix="krokvall-unsealed-")
-    try:
-        shutil.copytree(ARGS.unsealed, stage, dirs_exist_ok=True)
-        change(stage)
-        subprocess.run([sys.executable, ARGS.tool, "seal", "--from", stage, "--page", folder,
-                        "--worker", ARGS.worker, *seal_args(page)], check=True)
-    finally:
-        shutil.rmtree(stage, True)
+    rebuild(page, change, into=folder)
     return folder
 
 
