@@ -92,7 +92,8 @@ SPEED = "SpelNivå"
 HELP = "Hur gör man...?"
 
 # How a "Nä!" box is answered, taken in turn; and what must leave it open.
-# The phases of a round, in their order, and the answers to "Nä!" that end it.
+# The phases of a round, in their order, and the answers to "Nä!" that end it; ctest runs each
+# as a test of its own (tests/web/CMakeLists.txt names them).
 PHASES = ("pointer", "menus", "speed", "screens", "away", "mixed")
 BOXES = "boxes"
 ANSWERS = ("Enter", "Space", "Escape", "click OK", "Tab Enter")
