@@ -376,9 +376,13 @@ def main():
         play.a_game()
         print(f"{engine.name}: loaded, lines moving, 301 from the menu, a click and Space "
               'thrown, "Nä!" answered with Enter', flush=True)
-        # The page keeps itself for offline play once its service worker answers for it.
-        play.wait("the service worker to answer for the page",
-                  lambda: engine.value("!!navigator.serviceWorker?.controller"), timeout=30)
+        # The page keeps itself for offline play once its service worker is active and answers
+        # for it: a visit that the worker answered is the sign.
+        play.wait("the service worker to answer for the page", lambda: engine.value(
+            "navigator.serviceWorker?.controller?.state === 'activated'"), timeout=30)
+        play.load(address)
+        play.wait("the service worker to answer for the page loaded again",
+                  lambda: engine.value("!!navigator.serviceWorker?.controller"))
         server.close()
         play.load(address)
         play.a_game()
