@@ -4,7 +4,8 @@
 MiniBrowser, driven by WebKitWebDriver from webkit2gtk-driver through Selenium). Chromium plays
 the page in the other web tests.
 
-    engines_test.py --engine firefox|webkit --page build-web/page [--minibrowser PATH]
+    engines_test.py --engine firefox|webkit --page build-web/page [--case play|offline]
+                    [--minibrowser PATH]
 
 In either engine the test plays as a player: the page loads with no error and its lines move
 once 301 is chosen from the menu with the mouse; a click and Space each throw a dart, which the
@@ -359,6 +360,9 @@ def main():
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--engine", choices=sorted(ENGINES), required=True)
     parser.add_argument("--page", required=True, help="the built page (build-web/page)")
+    parser.add_argument("--case", choices=("play", "offline"), default="offline",
+                        help="play: the first visit alone; offline (the default): the first "
+                        "visit, and then the visits with the server there and gone")
     parser.add_argument("--minibrowser", default=MINIBROWSER,
                         help=f"WebKit's browser (default {MINIBROWSER})")
     args = parser.parse_args()
@@ -376,6 +380,8 @@ def main():
         play.a_game()
         print(f"{engine.name}: loaded, lines moving, 301 from the menu, a click and Space "
               'thrown, "Nä!" answered with Enter', flush=True)
+        if args.case == "play":
+            return 0
         # The page keeps itself for offline play once its service worker is active and answers
         # for it: a visit that the worker answered is the sign.
         play.wait("the service worker to answer for the page", lambda: engine.value(
@@ -387,7 +393,7 @@ def main():
         play.load(address)
         play.a_game()
         print(f"{engine.name}: played again with the server gone", flush=True)
-    print(f"{args.engine}: passed in {time.monotonic() - started:.0f} s", flush=True)
+        print(f"{args.engine}: passed in {time.monotonic() - started:.0f} s", flush=True)
     return 0
 
 
