@@ -381,6 +381,7 @@ def main():
         print(f"{engine.name}: loaded, lines moving, 301 from the menu, a click and Space "
               'thrown, "Nä!" answered with Enter', flush=True)
         if args.case == "play":
+            print(f"{args.engine}: passed in {time.monotonic() - started:.0f} s", flush=True)
             return 0
         # The page keeps itself for offline play once its service worker is active and answers
         # for it: a visit that the worker answered is the sign.
