@@ -43,8 +43,9 @@ test=(
   # The game under a Wayland compositor.
   weston qt6-wayland
   # The web page (the web group), tested in headless Chromium through Selenium, and served by nginx
-  # with the example site.
-  chromium chromium-driver python3-selenium nginx
+  # with the example site; and played in Firefox ESR, which the test drives over WebDriver BiDi,
+  # and in WebKit's MiniBrowser with its WebDriver.
+  chromium chromium-driver python3-selenium nginx firefox-esr webkit2gtk-driver
   # The formatter that the code is kept in (clang-format -i FILE), and the shell scripts' linter;
   # lint.sh runs both.
   clang-format shellcheck

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the tests need (deps.sh test), checks the sources (lint.sh), builds everything
 # in build/ with warnings as errors (the default preset), the core's tests once more under the
-# sanitizers (sanitize.sh) and the web page, and runs every test. Without a display the tests
-# get a virtual X server and a private D-Bus session bus, which the accessibility (AT-SPI) tests
-# talk over.
+# sanitizers (sanitize.sh) and, beside them, the web page, and runs every test, side by side as
+# the test preset says. Without a display the tests get a virtual X server and a private D-Bus
+# session bus, which the accessibility (AT-SPI) tests talk over.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -25,11 +25,26 @@ if ! "${as_user[@]}" npm ci --no-audit --no-fund --loglevel=error; then
 fi
 # The shell scripts, the C++ format and the page's JavaScript checked, before the long build.
 "${as_user[@]}" "${lint[@]}"
+# The browser front end, whose tests run in the ctest below, builds beside the native builds:
+# most of its time goes to emscripten's system libraries, its links and the icons, which keep
+# few cores busy. Its output follows theirs.
+web_log=$(mktemp)
+"${as_user[@]}" ./scripts/build-web.sh >"$web_log" 2>&1 &
+web_build=$!
+trap 'kill "$web_build" 2>/dev/null; rm -f "$web_log"' EXIT
+echo "test.sh: building the web page beside the native builds"
 build_preset default
 # The game's core and its tests once more, under AddressSanitizer and UndefinedBehaviorSanitizer.
 "${as_user[@]}" ./scripts/sanitize.sh
-# The browser front end, whose tests run in the ctest below.
-"${as_user[@]}" ./scripts/build-web.sh
+web_status=0
+wait "$web_build" || web_status=$?
+cat "$web_log"
+rm -f "$web_log"
+trap - EXIT
+if ((web_status != 0)); then
+  echo "test.sh: the web page's build failed" >&2
+  exit "$web_status"
+fi
 
 ctest=(ctest --preset default)
 if [[ -z "${DISPLAY:-}" ]]; then

@@ -154,9 +154,14 @@ echo "== apt-get install ./$deb"
 start=$SECONDS
 # What apt downloaded before need not come again; apt checks each against the mirror's lists.
 find "$cache/archives" -name '*.deb' -exec cp -t "$root/var/cache/apt/archives" {} +
-in_root sh -c "apt-get update -q && cd /tmp &&
-  apt-get install -y -q --no-install-recommends -o Dpkg::Options::=--force-unsafe-io ./$deb" \
-  >"$work/apt.log" 2>&1 || { tail -n 40 "$work/apt.log" >&2; fail "apt-get could not install $deb"; }
+# The mirrors' lists as this machine's apt last fetched them, which the package was built against:
+# fetched again for each run, they held the test in apt-get update for minutes when the mirror was
+# slow. Only where they do not serve does apt fetch them anew.
+find /var/lib/apt/lists -maxdepth 1 -type f ! -name lock -exec cp -t "$root/var/lib/apt/lists" {} +
+install="cd /tmp && apt-get install -y -q --no-install-recommends \
+  -o Dpkg::Options::=--force-unsafe-io ./$deb"
+in_root sh -c "$install || { apt-get update -q && $install; }" >"$work/apt.log" 2>&1 ||
+  { tail -n 40 "$work/apt.log" >&2; fail "apt-get could not install $deb"; }
 # shellcheck disable=SC2016 # dpkg-query's own field
 in_root dpkg-query --show --showformat='${db:Status-Status}' krokvall | grep -qx installed ||
   fail "dpkg does not count krokvall as installed"

@@ -19,7 +19,7 @@ import desktop
 from desktop import AIM_LIMIT, BOARD_CENTRE, Crosshair, ring_at, settle, wait_for
 
 # The speed the test plays at: the timer's interval in milliseconds, set with the speed bar.
-INTERVAL_MS = 10
+INTERVAL_MS = 5
 
 # Where the board's rings lie, in pixels from the centre: the singles between the triple and the
 # double ring, and the double ring.

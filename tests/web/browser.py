@@ -92,10 +92,13 @@ def serve(directory, store=False):
 
 
 @contextlib.contextmanager
-def chromium(width=800, height=600, scale=1.0, touch=False, extra_args=(), headless=True):
+def chromium(width=800, height=600, scale=1.0, touch=False, extra_args=(), headless=True,
+             page_load="normal"):
     """A headless Chromium with its console and network logs kept; with headless False, a window
-    on the X display that DISPLAY names."""
+    on the X display that DISPLAY names. With page_load "none" a navigation returns at once
+    instead of once the page has loaded, for a page whose load is held up on purpose."""
     options = webdriver.ChromeOptions()
+    options.page_load_strategy = page_load
     options.binary_location = CHROMIUM
     profile = tempfile.mkdtemp(prefix="krokvall-chromium-")
     for arg in (*(["--headless=new"] if headless else []), f"--window-size={width},{height}",

@@ -26,7 +26,7 @@ ARROWS = {(1, 0): Keys.ARROW_RIGHT, (-1, 0): Keys.ARROW_LEFT, (0, 1): Keys.ARROW
           (0, -1): Keys.ARROW_UP}
 
 # The interval the games are played at, in ms: the speed bar is stepped there with its keys.
-INTERVAL = 20
+INTERVAL = 10
 # The ring code of a single, as the game state holds it.
 SINGLE_RING = 1
 # The most throws a part of a game may take: a dart whose Space comes too late for its stretch

@@ -3,7 +3,8 @@
 invariants checked in what the page shows after each phase.
 
     KROKVALL_GAME_FACTS=build/tests/game_facts.json \
-        page_storm.py --page build-web/page [--seed N] [--rounds N] [--screenshots DIR]
+        page_storm.py --page build-web/page [--seed N] [--rounds N] [--phase NAME]...
+                      [--screenshots DIR]
 
 Every run takes a fresh seed and prints it; --seed (or KROKVALL_WEB_STORM_SEED) replays the same
 events. The game runs by the clock, so a replay sends the same events but the crosshair may stand
@@ -20,7 +21,10 @@ Each round runs these phases, each a few hundred events drawn from the seed:
   away     the tab hidden and shown, switched away from, frozen and resumed, with input between
   mixed    all of the above
 A "Nä!" box that opens is answered in turn by Enter, Space, Escape, a click on OK and Tab then
-Enter, with clicks and keys beside it that must not answer it.
+Enter, with clicks and keys beside it that must not answer it; the round ends with the boxes,
+every one of these answers at least once. --phase NAME runs that phase (or the boxes) alone on
+a freshly loaded page, and may be given again for more, so that ctest runs the phases side by
+side.
 
 After each phase, once the page has shown a frame: the read-outs hold whole numbers in their
 ranges, the markers shown match the darts on the board, the check marks match the help panel
@@ -90,6 +94,10 @@ SPEED = "SpelNivå"
 HELP = "Hur gör man...?"
 
 # How a "Nä!" box is answered, taken in turn; and what must leave it open.
+# The phases of a round, in their order, and the answers to "Nä!" that end it; ctest runs each
+# as a test of its own (tests/web/CMakeLists.txt names them).
+PHASES = ("pointer", "menus", "speed", "screens", "away", "mixed")
+BOXES = "boxes"
 ANSWERS = ("Enter", "Space", "Escape", "click OK", "Tab Enter")
 NOT_ANSWERS = ("click beside", "click the prompt", "letter", "Alt+M")
 
@@ -1246,7 +1254,7 @@ class Storm:
         self.settle()
         self.choose_by_mouse("Meny", self.rng.choice((CLOCK, "Kör 301-an", "Kör 501-an")))
 
-    def round(self):
+    def round(self, phases=PHASES):
         pointer = {self.ev_move: 30, self.ev_click: 40, self.ev_double_click: 12,
                    self.ev_drag: 3, self.ev_wheel: 8, self.ev_box: 8, self.ev_loose_key: 2,
                    self.ev_new_game: 1, self.ev_back_forward: 0.3}
@@ -1263,12 +1271,15 @@ class Storm:
         mixed = {**pointer, **menus, **speed, **screens, **away}
         mixed[self.ev_screen] = 1
         mixed[self.ev_away] = 1
-        self.run_phase("pointer", 1400, pointer, self.start_a_game)
-        self.run_phase("menus", 160, menus)
-        self.run_phase("speed", 200, speed, self.bar_shown)
-        self.run_phase("screens", 900, screens)
-        self.run_phase("away", 80, away, self.start_a_game)
-        self.run_phase("mixed", 1000, mixed, self.start_a_game)
+        for name, count, weights, *setup in (
+                ("pointer", 1400, pointer, self.start_a_game),
+                ("menus", 160, menus),
+                ("speed", 200, speed, self.bar_shown),
+                ("screens", 900, screens),
+                ("away", 80, away, self.start_a_game),
+                ("mixed", 1000, mixed, self.start_a_game)):
+            if name in phases:
+                self.run_phase(name, count, weights, *setup)
 
 
 def _xy(point):
@@ -1288,12 +1299,16 @@ def main():
     parser.add_argument("--rounds", type=int,
                         default=int(os.environ.get("KROKVALL_WEB_STORM_ROUNDS", "1")),
                         help="how many times the phases run (default 1, about a minute)")
+    parser.add_argument("--phase", action="append", choices=(*PHASES, BOXES), dest="phases",
+                        help="runs this phase alone, or with the others named so (default: "
+                        "every phase, and then the boxes)")
     parser.add_argument("--screenshots", default=tempfile.gettempdir(),
                         help="where the screenshot of a failure goes")
     args = parser.parse_args()
     browser.require_page(args.page)
     seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 63)
-    print(f"web storm: seed {seed}, {args.rounds} round(s)", flush=True)
+    phases = args.phases or (*PHASES, BOXES)
+    print(f"web storm: seed {seed}, {args.rounds} round(s) of {', '.join(phases)}", flush=True)
     started = time.monotonic()
     with browser.serve(args.page, store=True) as (address, _):
         with browser.chromium(width=WINDOW[0], height=WINDOW[1]) as driver:
@@ -1306,8 +1321,9 @@ def main():
             try:
                 for number in range(args.rounds):
                     print(f" round {number + 1}", flush=True)
-                    storm.round()
-                    storm.boxes()
+                    storm.round(phases)
+                    if BOXES in phases:
+                        storm.boxes()
             except StormFailed as failure:
                 print(failure, flush=True)
                 return 1

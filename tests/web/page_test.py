@@ -1068,7 +1068,10 @@ class BadConditions(unittest.TestCase):
             served = browser.served_name(ARGS.page, name)
             try:
                 with stalling_server(ARGS.page, served) as (address, release):
-                    with browser.chromium() as driver:
+                    # The load event waits for the stalled file, and without page_load "none"
+                    # every command to the browser would wait for it too, until the server
+                    # gives up.
+                    with browser.chromium(page_load="none") as driver:
                         driver.get(address)
                         text = browser.wait_for(
                             driver, "const t = document.body.innerText;"
