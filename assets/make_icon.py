@@ -192,8 +192,8 @@ def main(argv):
     data = encode(draw(args.size), args.output)
     if args.check:
         if not args.output.exists() or args.output.read_bytes() != data:
-            print(f"make_icon.py: {args.output} is not what the drawing gives; rerun without --check",
-                  file=sys.stderr)
+            print(f"make_icon.py: {args.output} is not what the drawing gives; "
+                  "rerun without --check", file=sys.stderr)
             return 1
         return 0
     args.output.write_bytes(data)

@@ -46,9 +46,9 @@ test=(
   # with the example site; and played in Firefox ESR, which the test drives over WebDriver BiDi,
   # and in WebKit's MiniBrowser with its WebDriver.
   chromium chromium-driver python3-selenium nginx firefox-esr webkit2gtk-driver
-  # The formatter that the code is kept in (clang-format -i FILE), and the shell scripts' linter;
-  # lint.sh runs both.
-  clang-format shellcheck
+  # The formatter that the code is kept in (clang-format -i FILE), the shell scripts' linter and
+  # the Python's; lint.sh runs them.
+  clang-format shellcheck flake8
   # npm, which installs eslint and prettier from package-lock.json for lint.sh.
   npm
 )

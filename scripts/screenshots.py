@@ -92,6 +92,7 @@ def throw_into(game, bare, rings, lead_s=0.25, margin=1):
         step = tuple((b > a) - (b < a) for a, b in zip(first.aim, second.aim))
         if 0 in step:
             continue
+
         def at(ticks):
             return tuple(a + s * ticks for a, s in zip(second.aim, step))
 

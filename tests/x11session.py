@@ -2,9 +2,10 @@
 session.
 
 Both the end-to-end tests (tests/e2e) and the reliability tests (tests/reliability) use it: Xvfb
-on a display number that Xvfb picks itself (xvfb.py), the X tools run on that display (xdotool, xwininfo,
-and ImageMagick's `import` for screenshots), the screenshots as RGB images, the game's process and
-window with a user's mouse and keys on it, waiting for a condition and ending a child process.
+on a display number that Xvfb picks itself (xvfb.py), the X tools run on that display (xdotool,
+xwininfo, and ImageMagick's `import` for screenshots), the screenshots as RGB images, the game's
+process and window with a user's mouse and keys on it, waiting for a condition and ending a child
+process.
 Only the Python standard library is used.
 
 Positions are pixels. "Client" positions are pixels of the game's client area, the
@@ -94,8 +95,8 @@ class Image:
 
 
 class XServer:
-    """Xvfb on a free display number (xvfb.py), and the X tools run on it. `env` is the environment for
-    programs on this display."""
+    """Xvfb on a free display number (xvfb.py), and the X tools run on it. `env` is the environment
+    for programs on this display."""
 
     def __init__(self, screen="1024x768x24"):
         self.screen = screen

@@ -19,8 +19,8 @@ does weighs on both alike, in two setups (--setups):
                 mouse from its menu and the speed set by dragging the speed bar's thumb (to its
                 fast end for the fastest interval), as Chromium's input pipeline delivers them.
 
-The figures of the one-browser setup have "one_browser_" after "web_". A renderer's CPU time is the sum of its threads' time on the CPU from
-/proc/PID/task/TID/schedstat, in nanoseconds.
+The figures of the one-browser setup have "one_browser_" after "web_". A renderer's CPU time is
+the sum of its threads' time on the CPU from /proc/PID/task/TID/schedstat, in nanoseconds.
 
 Figures: ticks per second against those requested, paints per second and per display frame,
 display frames per second, the renderer's CPU share (of one core) for the game and for the floor
@@ -399,8 +399,9 @@ def measure_side_by_side(setup, game_address, floor_address, intervals, seconds,
                     window.find_renderer()
                 time.sleep(settle)
                 game, floor = sample_together(pair, reads, seconds)
-                print(f"    {ms} ms: game {game['cpu_percent']:.2f} % (renderer {pair[0].renderer}), "
-                      f"floor {floor['cpu_percent']:.2f} % (renderer {pair[1].renderer})",
+                print(f"    {ms} ms: game {game['cpu_percent']:.2f} % "
+                      f"(renderer {pair[0].renderer}), floor {floor['cpu_percent']:.2f} % "
+                      f"(renderer {pair[1].renderer})",
                       file=sys.stderr, flush=True)
                 runs[ms]["game"].append(game)
                 runs[ms]["floor"].append(floor)

@@ -23,7 +23,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 from x11session import (  # noqa: E402  (the shared part of tests/, one folder up)
-    BOX_TITLE, CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Game, XServer, die_with_parent, end,
+    BOX_TITLE, CLIENT_HEIGHT, TITLE, Game, XServer, die_with_parent, end,
     wait_for)
 from game_facts import (  # noqa: E402,F401  (the game's facts, as the build writes them)
     aim_limit, board_centre, message_box, ring_bands)
@@ -407,7 +407,7 @@ class ScreenReader:
                 return heard
         raise AssertionError(f"waited {timeout} s to hear {what}; heard {heard}")
 
-    def message_box(self):
+    def message_box(self):  # noqa: F811 - the reader's, beside the facts' message_box above
         """The open message box: (title, lines of its text, captions of its buttons), or None."""
         for child in self._children(self.app):
             if child.name == BOX_TITLE and self._showing(child):

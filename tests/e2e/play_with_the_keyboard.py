@@ -26,6 +26,7 @@ INTERVAL_MS = 5
 SINGLES_RADIUS = 95
 DOUBLE_RADIUS = 120
 
+
 class Player:
     """A player at the keyboard: steers the crosshair with the arrows and throws with Space.
 
@@ -79,8 +80,12 @@ class Player:
         straight back instead, a slow look finds it too near again, and it swings round the target
         without ever being thrown."""
         dx, dy = along
-        side = lambda p: dy * p[0] - dx * p[1]  # the same all along the diagonal
-        ahead = lambda p: dx * p[0] + dy * p[1]  # grows by 2 a tick along it
+
+        def side(p):  # the same all along the diagonal
+            return dy * p[0] - dx * p[1]
+
+        def ahead(p):  # grows by 2 a tick along it
+            return dx * p[0] + dy * p[1]
         # The side of the target the crosshair comes from, +1 where it runs along `along` to get
         # there, and how far out on that side it may turn before a line turns round by itself.
         rooms = {1: self.room_behind(target, (dx, dy)), -1: self.room_behind(target, (-dx, -dy))}
@@ -173,8 +178,12 @@ class PlayingWithTheKeyboard(desktop.GameTest):
         bar = wait_for(lambda: next((n for n in self.reader._descendants(self.reader.window)
                                      if n.getRoleName() == "scroll bar"
                                      and self.reader._showing(n)), None), "the speed bar")
-        value = lambda: round(bar.queryValue().currentValue)
-        focused = lambda: bar.getState().contains(self.reader._pyatspi.STATE_FOCUSED)
+
+        def value():
+            return round(bar.queryValue().currentValue)
+
+        def focused():
+            return bar.getState().contains(self.reader._pyatspi.STATE_FOCUSED)
         self.game.keys("Tab")
         wait_for(focused, "the speed bar to have the keyboard")
         while value() > INTERVAL_MS:

@@ -66,7 +66,8 @@ class ToAScreenReader(desktop.GameTest):
                                     if n.getState().contains(self.reader._pyatspi.STATE_FOCUSED)],
                            "a focused object in the window")
         self.assertEqual([(n.name, n.description) for n in focused],
-                         [("Darttavlan", "Piltangenterna styr siktlinjerna, mellanslag kastar en pil.")])
+                         [("Darttavlan",
+                           "Piltangenterna styr siktlinjerna, mellanslag kastar en pil.")])
 
     def test_reads_an_empty_read_out_as_empty(self):
         self.reader.menu_item("Meny", 'Kör "klockan"')
@@ -80,7 +81,6 @@ class ToAScreenReader(desktop.GameTest):
                 self.assertEqual(names, [""], "the read-out of Utfall reads as empty")
                 return
         self.fail('no frame "Utfall" on the accessibility bus')
-
 
     def wait_for_panel(self, caption, text):
         wait_for(lambda: self.reader.panel()[caption] == text, f'"{caption}" showing {text!r}')
@@ -100,7 +100,8 @@ class ToAScreenReader(desktop.GameTest):
                 self.wait_for_panel("Antal kast", str(throw))
                 heard += self.reader.heard(0.5)
                 told = [e.name for e in heard if e.appeared("notification")]
-                self.assertEqual(told, [self.reader.throw_as_told()], "heard once, as the panel says")
+                self.assertEqual(told, [self.reader.throw_as_told()],
+                                 "heard once, as the panel says")
                 self.assertEqual([e for e in heard if "focus" in e.kind], [],
                                  "the focus stays where it was")
         self.assertTrue(told[0].endswith(", Hämta pilarna"), told)
@@ -136,7 +137,6 @@ class ToAScreenReader(desktop.GameTest):
         self.game.keys("space")
         self.wait_for_panel("Antal kast", "2")
 
-
     def test_a_reader_that_comes_late_still_hears_each_of_three_quick_throws_in_its_own_words(self):
         self.game.focus()
         self.game.choose_game(0)  # round the clock; the lines stand still until SpelNivå
@@ -159,7 +159,8 @@ class ToAScreenReader(desktop.GameTest):
         self.game.focus()
         self.game.menu("alt+i", "s")
         bar = wait_for(lambda: next((n for n in self.reader._descendants(self.reader.window)
-                                     if n.getRoleName() == "scroll bar" and self.reader._showing(n)),
+                                     if n.getRoleName() == "scroll bar"
+                                     and self.reader._showing(n)),
                                     None), "the shown speed bar on the accessibility bus")
 
         def read():

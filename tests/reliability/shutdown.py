@@ -91,7 +91,8 @@ def close_during_box(display, game):
 
     game.activate(box)
     display.xdotool("key", "Return")
-    xs.wait_for(lambda: not game.message_boxes(), "the box to go when answered with Enter", timeout=5)
+    xs.wait_for(lambda: not game.message_boxes(), "the box to go when answered with Enter",
+                timeout=5)
     time.sleep(1)
     if not game.running() or not display.windows(xs.TITLE):
         raise xs.Failure("the refused close request was carried out after the box was answered")

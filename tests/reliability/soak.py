@@ -45,7 +45,8 @@ class Storm:
     def __init__(self, game, rng):
         self.game = game
         self.rng = rng
-        self.counts = dict.fromkeys(("moves", "clicks", "double clicks", "menu choices", "boxes"), 0)
+        self.counts = dict.fromkeys(
+            ("moves", "clicks", "double clicks", "menu choices", "boxes"), 0)
         self.choices = set()  # which menu choices have been made
 
     def step(self):

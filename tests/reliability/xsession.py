@@ -13,7 +13,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from x11session import (  # noqa: E402  (the shared part of tests/, one folder up)
+from x11session import (  # noqa: E402,F401 - one folder up; soak.py and shutdown.py use them
     BOX_TITLE, CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Failure, Game, XServer, end, wait_for)
 
 
@@ -105,8 +105,8 @@ def set_fastest_speed(game):
 
     def drag_from(grab_x):
         game.server.xdotool("mousemove", *game.screen_point(grab_x, y + height // 2),
-                             "mousedown", 1, "sleep", 0.1, "mousemove", *end, "sleep", 0.1,
-                             "mouseup", 1)
+                            "mousedown", 1, "sleep", 0.1, "mousemove", *end, "sleep", 0.1,
+                            "mouseup", 1)
 
     drag_from(x + width // 2)
     wait_for(lambda: game.region(*SPEED_BAR) != before, "the speed bar's thumb to move",

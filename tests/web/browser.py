@@ -52,7 +52,7 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     requests = None
     store = False
 
-    def log_message(self, format, *args):  # noqa: A002 - the base class's name
+    def log_message(self, format, *args):  # the base class's names
         pass
 
     def end_headers(self):

@@ -353,6 +353,7 @@ class Visits(unittest.TestCase):
             "return [window.krokvall.ready === true, document.getElementById('notice-text')"
             ".textContent]")
 
+
 class OfflineAndUpdates(Visits):
     def test_after_one_visit_the_game_loads_and_plays_without_the_server(self):
         self.visit()
@@ -432,7 +433,8 @@ class BrokenFiles(Visits):
               const url = new URL(name, location.href).href;
               const whole = await (await cache.match(url)).arrayBuffer();
               const headers = { "Content-Type": "application/wasm" };
-              await cache.put(url, new Response(whole.slice(0, whole.byteLength >> 1), { headers }));
+              const half = whole.slice(0, whole.byteLength >> 1);
+              await cache.put(url, new Response(half, { headers }));
             })().then(() => done(null), (error) => done(String(error)));""", wasm)
         self.assertIsNone(error)
         started, notice = self.started()
@@ -561,6 +563,7 @@ class AnOldTab(Visits):
 
 class FindingUpdates(Visits):
     SLOWER = 10  # times
+
     def test_a_visit_asks_for_a_new_build_as_it_starts_and_shows_it_on_the_next(self):
         self.visit()
         self.wait_for_worker()
@@ -615,7 +618,8 @@ class Installing(Visits):
         colour = self.driver.execute_async_script(
             "const [x, y, done] = arguments;"
             "window.krokvall.pixels().then((image) => {"
-            "  const d = image.data.slice(4 * (y * image.width + x), 4 * (y * image.width + x) + 3);"
+            "  const at = 4 * (y * image.width + x);"
+            "  const d = image.data.slice(at, at + 3);"
             "  done('#' + [...d].map(v => v.toString(16).padStart(2, '0')).join(''));"
             "});",
             *WINDOW_COLOUR_AT)
@@ -785,7 +789,10 @@ class OnTheExampleHost(unittest.TestCase):
         with open(os.path.join(ARGS.page, "index.html"), encoding="utf-8") as f:
             meta = re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"',
                              f.read()).group(1)
-        directives = lambda policy: {d.strip() for d in policy.split(";")}  # noqa: E731
+
+        def directives(policy):
+            return {d.strip() for d in policy.split(";")}
+
         self.assertLessEqual(directives(meta), directives(headers["Content-Security-Policy"]))
         self.assertEqual(self.get("no-such-file")[0], 404)
         with browser.chromium() as driver:

@@ -283,7 +283,9 @@ class WithTheKeyboard(PageTest):
         # default is prevented scrolls nothing.
         self.driver.execute_script(
             "window.scrolling = [];"
-            "addEventListener('keydown', (e) => { if (!e.defaultPrevented) scrolling.push(e.key) })")
+            "addEventListener('keydown', (e) => {"
+            "  if (!e.defaultPrevented) scrolling.push(e.key);"
+            "})")
         self.player.choose(*MENU_CLOCK)
         self.wait(lambda: text_of(self.driver, "#label-2") == "1", message="round the clock")
         self.assertEqual(self.focused(), "board")

@@ -158,8 +158,9 @@ PROBE = r"""
                       "lostpointercapture", "click"]) {
     document.addEventListener(type, (event) => {
       if (event.target.closest && event.target.closest("#HScroll1")) {
+        const value = document.getElementById("HScroll1").getAttribute("aria-valuenow");
         storm.barEvents.push(`${type} on ${event.target.className} at ${event.clientX.toFixed(1)}` +
-                             ` (${document.getElementById("HScroll1").getAttribute("aria-valuenow")})`);
+                             ` (${value})`);
         storm.barEvents.splice(0, storm.barEvents.length - 12);
       }
     }, true);
@@ -260,7 +261,8 @@ PROBE = r"""
         title: text("#messagebox-title"), prompt: text("#messagebox-prompt"),
         opened: storm.boxesOpened,
       } : null,
-      focus: document.activeElement ? `${document.activeElement.tagName}#${document.activeElement.id}` : null,
+      focus: document.activeElement
+        ? `${document.activeElement.tagName}#${document.activeElement.id}` : null,
       menuOpen: !!document.querySelector("#menubar .menu-title.open"),
       highlighted: [...document.querySelectorAll("#menubar .menu-item.active")]
         .map((row) => row.dataset.caption),
@@ -287,7 +289,8 @@ PROBE = r"""
       }
     }
     const at = (x, y) => 4 * (y * width + x);
-    const same = (i, j) => data[i] === data[j] && data[i + 1] === data[j + 1] && data[i + 2] === data[j + 2];
+    const same = (i, j) => data[i] === data[j] && data[i + 1] === data[j + 1] &&
+      data[i + 2] === data[j + 2];
     const inverse = (i, j) => data[i] + data[j] === 255 && data[i + 1] + data[j + 1] === 255 &&
       data[i + 2] + data[j + 2] === 255;
     const edge = Math.min(width, Math.round((BOARD + 1) * ratio));
@@ -344,7 +347,8 @@ PROBE = r"""
     const state = page.state();
     const overlay = page.overlay();
     if (now.markers > 3 || now.markers !== state.dartsOnBoard) {
-      broken.push(`${now.markers} dart markers shown with ${state.dartsOnBoard} darts on the board`);
+      broken.push(
+        `${now.markers} dart markers shown with ${state.dartsOnBoard} darts on the board`);
     }
     const [, pointsLeft, toHit, , throws, last] = now.labels;
     for (const [name, caption] of [["Label(1)", pointsLeft], ["Label(2)", toHit],
@@ -622,7 +626,7 @@ class Storm:
             try:
                 self.driver.save_screenshot(path)
                 shot = f"\n  screenshot: {path}"
-            except Exception:  # noqa: BLE001 - a broken page may refuse even that
+            except Exception:  # a broken page may refuse even that
                 pass
         raise StormFailed(
             f"web storm FAILED with seed {self.seed} in phase {self.phase} after event "

@@ -624,12 +624,16 @@ class OnAHighDensityScreen(PageTest):
               window.krokvall.pixels().then((image) => done([Array.from(image.data), overlay]));
             });""")
         width = 2 * CLIENT_WIDTH
-        at = lambda x, y: tuple(pixels[4 * (y * width + x):4 * (y * width + x) + 3])  # noqa: E731
+
+        def at(x, y):
+            return tuple(pixels[4 * (y * width + x):4 * (y * width + x) + 3])
+
         vertical = next(e for e in overlay if e["kind"] == "line" and e["x1"] == e["x2"])
         horizontal = next(e for e in overlay if e["kind"] == "line" and e["y1"] == e["y2"])
         x, y = int(vertical["x1"]), int(horizontal["y1"])
         # Where the board around a line is of one colour, the line covers exactly two device
         # pixels, each the inverse of that colour, and the pixels beside it are untouched.
+
         def check(line_pixels, beside, name):
             checked = 0
             for points in line_pixels:
@@ -721,7 +725,10 @@ class WhileTheTabIsAway(PageTest):
             self.assertLessEqual(last_frame, frozen_at, "frames ran while the page was away")
             # Nor do the game's frames, by a timer or otherwise: once the one on its way has come,
             # no more.
-            frames = lambda: self.driver.execute_script("return window.krokvall.frames")  # noqa: E731
+
+            def frames():
+                return self.driver.execute_script("return window.krokvall.frames")
+
             time.sleep(0.2)
             shown = frames()
             time.sleep(0.5)
@@ -983,7 +990,7 @@ def stalling_server(directory, stalled):
         def __init__(self, *args, **kwargs):
             super().__init__(*args, directory=directory, **kwargs)
 
-        def log_message(self, format, *args):  # noqa: A002 - the base class's name
+        def log_message(self, format, *args):  # the base class's names
             pass
 
         def end_headers(self):
@@ -1091,7 +1098,7 @@ class BadConditions(unittest.TestCase):
                         browser.wait_for(driver, "return window.krokvall && "
                                          "window.krokvall.ready", 10)
                         results[name] = (text, retry, None)
-            except Exception as error:  # noqa: BLE001 - reported by the subtest below
+            except Exception as error:  # reported by the subtest below
                 results[name] = (None, None, error)
 
         threads = [threading.Thread(target=run, args=(name,)) for name in files]

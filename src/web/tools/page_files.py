@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the web page's generated files at build time.
 
-    page_files.py fonts --texts texts.json --sources PAGE.html... --font IN.ttf OUT.woff2 [IN OUT]...
+    page_files.py fonts --texts texts.json --sources PAGE.html... --font IN.ttf OUT.woff2
+                        [IN OUT]...
     page_files.py manifest --texts texts.json --icon SIZE FILE [--icon SIZE FILE]... -o OUT
     page_files.py seal --from STAGE --page DIR --worker TEMPLATE [--hash FILE]...
                        [--unlisted FILE]... FILE...
@@ -84,7 +85,8 @@ def without_comment_lines(content):
 def bundled(stage, name):
     esbuild = shutil.which("esbuild")
     if esbuild is None:
-        sys.exit("page_files.py: esbuild is missing: install Debian's esbuild (scripts/deps.sh web)")
+        sys.exit("page_files.py: esbuild is missing: "
+                 "install Debian's esbuild (scripts/deps.sh web)")
     done = subprocess.run([esbuild, *BUNDLE, name], cwd=stage, capture_output=True, check=False)
     if done.returncode != 0:
         sys.exit(f"page_files.py: esbuild could not bundle {name}:\n"
