@@ -46,7 +46,11 @@ if ((web_status != 0)); then
   exit "$web_status"
 fi
 
-ctest=(ctest --preset default)
+# Twice as many tests at a time as this process may use cores (nproc counts those that taskset
+# leaves it), most of them waiting on a browser or the game, and at most the test preset's 16.
+# Sixteen at a time held to two cores, several keyboard and frame-rate tests ran out of time.
+parallel=$(($(nproc) * 2))
+ctest=(ctest --preset default --parallel "$((parallel < 16 ? parallel : 16))")
 if [[ -z "${DISPLAY:-}" ]]; then
   exec "${as_user[@]}" python3 tests/xvfb.py -- dbus-run-session -- "${ctest[@]}"
 fi
