@@ -22,8 +22,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from x11session import (  # noqa: E402  (the shared part of tests/, one folder up)
-    BOX_TITLE, CLIENT_HEIGHT, TITLE, Game, XServer, die_with_parent, end,
+from x11session import (  # noqa: E402,F401 - one folder up; the e2e tests use them from here
+    BOX_TITLE, CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Game, XServer, die_with_parent, end,
     wait_for)
 from game_facts import (  # noqa: E402,F401  (the game's facts, as the build writes them)
     aim_limit, board_centre, message_box, ring_bands)
