@@ -121,6 +121,10 @@ class WithTheKeyboard(PageTest):
         self.wait(lambda: shown(self.driver, "#HScroll1"), message="the speed bar")
         self.press(Keys.TAB)
         self.wait(lambda: self.focused() == "HScroll1", message="the bar to have the keys")
+        # The lines' ways once both run: held to two cores, a game just chosen still stood at 0
+        # on one axis here, and took its way on the next tick, as if an arrow had reached it.
+        self.wait(lambda: 0 not in (self.state()["stepX"], self.state()["stepY"]),
+                  message="the lines to run")
         steps = (self.state()["stepX"], self.state()["stepY"])
         while speed_shown(self.driver) != interval:
             faster = speed_shown(self.driver) > interval
