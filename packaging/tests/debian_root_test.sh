@@ -123,9 +123,19 @@ flock 9
 if [[ ! -f "$tarball" ]]; then
   echo "making it with debootstrap from $main_mirror (once, kept in $cache)"
   base="$work/base"
-  debootstrap --variant=minbase --arch="$architecture" "$suite" "$base" "$main_mirror" \
-    >"$work/debootstrap.log" 2>&1 ||
-    { tail -n 30 "$work/debootstrap.log" >&2; fail "debootstrap failed"; }
+  # A mirror that drops a download now and then fails debootstrap with "Couldn't download
+  # packages"; a second or third run takes up where the first stopped, with the packages it got.
+  for attempt in 1 2 3; do
+    if debootstrap --variant=minbase --arch="$architecture" "$suite" "$base" "$main_mirror" \
+      >"$work/debootstrap.log" 2>&1; then
+      break
+    fi
+    if ((attempt == 3)) || ! grep -q "Couldn't download" "$work/debootstrap.log"; then
+      tail -n 30 "$work/debootstrap.log" >&2
+      fail "debootstrap failed"
+    fi
+    echo "debootstrap could not download every package (try $attempt of 3); trying again"
+  done
   # The suite with its updates and security fixes, from the mirrors this machine uses.
   awk '{ print "deb " $1 " " $2 " main" }' <<<"$mirrors" >"$base/etc/apt/sources.list"
   chroot "$base" useradd --create-home --shell /bin/sh player
