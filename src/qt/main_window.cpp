@@ -22,6 +22,7 @@
 namespace krokvall::qt {
 
 using namespace std::chrono_literals;
+using Duration = RunningGame::Duration;
 
 namespace {
 
@@ -62,23 +63,23 @@ MainWindow::MainWindow() {
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(canvas_, &Canvas::PointerMoved, this, [this](QPointF p) {
-    Handle([&](Form1& form) {
-      form.PointerMove(static_cast<float>(p.x()), static_cast<float>(p.y()));
+    Handle([&](RunningGame& game, Duration now) {
+      game.PointerMove(now, static_cast<float>(p.x()), static_cast<float>(p.y()));
     });
   });
   connect(canvas_, &Canvas::Clicked, this, [this](QPointF p) {
-    Handle([&](Form1& form) {
-      form.PointerClick(static_cast<float>(p.x()), static_cast<float>(p.y()));
+    Handle([&](RunningGame& game, Duration now) {
+      game.PointerClick(now, static_cast<float>(p.x()), static_cast<float>(p.y()));
     });
   });
   connect(canvas_, &Canvas::DoubleClicked, this, [this](QPointF p) {
-    Handle([&](Form1& form) {
-      form.PointerDoubleClick(static_cast<float>(p.x()), static_cast<float>(p.y()));
+    Handle([&](RunningGame& game, Duration now) {
+      game.PointerDoubleClick(now, static_cast<float>(p.x()), static_cast<float>(p.y()));
     });
   });
   canvas_->SetKeyHandler([this](const KeyPress& press) {
     bool taken = false;
-    Handle([&](Form1& form) { taken = form.KeyDown(press); });
+    Handle([&](RunningGame& game, Duration now) { taken = game.KeyDown(now, press); });
     return taken;
   });
   canvas_->setFocus(Qt::OtherFocusReason);
@@ -89,7 +90,7 @@ MainWindow::MainWindow() {
 
   // The window's load event, before it is first shown.
   ApplyAll();
-  game_.Handle(Now(), [](Form1& form) { form.FormLoad(); });
+  game_.Load(Now());
   ShowFrame(Now());
 
   adjustSize();
@@ -129,8 +130,9 @@ void MainWindow::BuildWidgets() {
   // The arrow keys are the bar's own keys: a click or Tab gives it the keyboard.
   scrollBar_->setFocusPolicy(Qt::StrongFocus);
   KeepMouse(scrollBar_);
-  connect(scrollBar_, &QScrollBar::valueChanged, this,
-          [this](int value) { Handle([&](Form1& form) { form.ScrollBarMoved(value); }); });
+  connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int value) {
+    Handle([&](RunningGame& game, Duration now) { game.ScrollBarMoved(now, value); });
+  });
 
   announcer_ = std::make_unique<Announcer>(canvas_);
 
@@ -151,7 +153,9 @@ void MainWindow::BuildMenus() {
         continue;
       }
       QAction* action = menu->addAction(ToQString(item.caption));
-      connect(action, &QAction::triggered, this, [this, choose = entry.choose] { Handle(choose); });
+      connect(action, &QAction::triggered, this, [this, id = entry.id] {
+        Handle([&](RunningGame& game, Duration now) { game.ChooseMenu(now, id); });
+      });
       menuActions_[&item] = action;
     }
   }
@@ -237,7 +241,7 @@ template <typename Event>
 void MainWindow::Handle(Event&& event) {
   const auto now = Now();
   ShowFrame(now);
-  game_.Handle(now, std::forward<Event>(event));
+  std::forward<Event>(event)(game_, now);
   // What the player did is painted at once, not at the next frame: a click shows its dart now.
   ShowFrame(now, PaintWhen::Now);
 }
@@ -367,7 +371,7 @@ std::chrono::nanoseconds MainWindow::Now() const {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  game_.Handle(Now(), [](Form1& form) { form.FormUnload(); });
+  game_.Unload(Now());
   wakeTimer_.stop();
   event->accept();
 }

@@ -52,7 +52,8 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // Runs one window event of the game: first the ticks that are due, then the event.
+  // Runs one window event of the game, `event(game, now)`, between two frame steps: the ticks
+  // that are due and what they changed shown first, and what the event changed painted at once.
   template <typename Event>
   void Handle(Event&& event);
   enum class PaintWhen { NextFrame, Now };

@@ -1,9 +1,49 @@
 #include "running/running_game.h"
 
+#include "window/menu_bar.h"
+
 namespace krokvall {
 
 RunningGame::RunningGame()
     : form_([this](const ctl::MessageBox& message) { messages_.push_back(message); }) {}
+
+bool RunningGame::Load(Duration now) {
+  return Handle(now, [](Form1& form) { form.FormLoad(); });
+}
+
+bool RunningGame::Unload(Duration now) {
+  return Handle(now, [](Form1& form) { form.FormUnload(); });
+}
+
+bool RunningGame::PointerMove(Duration now, float x, float y) {
+  return Handle(now, [&](Form1& form) { form.PointerMove(x, y); });
+}
+
+bool RunningGame::PointerClick(Duration now, float x, float y) {
+  return Handle(now, [&](Form1& form) { form.PointerClick(x, y); });
+}
+
+bool RunningGame::PointerDoubleClick(Duration now, float x, float y) {
+  return Handle(now, [&](Form1& form) { form.PointerDoubleClick(x, y); });
+}
+
+bool RunningGame::ScrollBarMoved(Duration now, int value) {
+  return Handle(now, [&](Form1& form) { form.ScrollBarMoved(value); });
+}
+
+bool RunningGame::ChooseMenu(Duration now, std::string_view id) {
+  return Handle(now, [&](Form1& form) {
+    if (const MenuEntry* entry = FindMenuEntry(id); entry != nullptr && entry->choose != nullptr) {
+      entry->choose(form);
+    }
+  });
+}
+
+bool RunningGame::KeyDown(Duration now, const KeyPress& press) {
+  bool taken = false;
+  Handle(now, [&](Form1& form) { taken = form.KeyDown(press); });
+  return taken;
+}
 
 FrameStep RunningGame::Step(Duration now) {
   FrameStep step;

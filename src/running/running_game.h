@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "window/form1.h"
 
 namespace krokvall {
+
+class Form1TestAccess;
 
 // The display's refresh rate that a front end assumes when its screen reports none, in Hz.
 inline constexpr double kDefaultDisplayRate = 60;
@@ -55,8 +58,8 @@ struct FrameStep {
 // game asks for held in a queue.
 //
 // Times are read by the front end from one steady clock and passed in; the game reads no clock.
-// A front end runs the game by Handle, for each window event, and Step, for each display frame,
-// and shows what Step returns.
+// A front end runs the game by its window events (Load, PointerClick, KeyDown, ...), and Step, for
+// each display frame, and shows what Step returns; it sees the window only as a const Form1.
 //
 // Message boxes: the game's MsgBox only queues its box, and the handler that asked for it runs
 // to its end before anything else happens. The front end then shows the oldest box it has not
@@ -73,19 +76,20 @@ class RunningGame {
 
   const Form1& Form() const { return form_; }
 
-  // One window event at `now`: first the ticks due by then, then the event, called with the
-  // window. Returns whether the event reached the window: it does not while a message box is
-  // open or once the window has closed.
-  template <typename Event>
-  bool Handle(Duration now, Event&& event) {
-    RunDueTicks(now);
-    onlyTicks_ = false;
-    if (MessageOpen() || form_.IsClosed()) {
-      return false;
-    }
-    std::forward<Event>(event)(form_);
-    return true;
-  }
+  // The window's events, each at `now`: first the ticks due by then, then the event. Each
+  // returns whether the event reached the window: it does not while a message box is open or
+  // once the window has closed. Points are in client-area pixels.
+  bool Load(Duration now);
+  bool Unload(Duration now);  // the close button
+  bool PointerMove(Duration now, float x, float y);
+  bool PointerClick(Duration now, float x, float y);
+  bool PointerDoubleClick(Duration now, float x, float y);
+  bool ScrollBarMoved(Duration now, int value);
+  // The menu item of MenuBar() called `id` chosen; an id of no item, or of a separator, reaches
+  // the window as an event that does nothing.
+  bool ChooseMenu(Duration now, std::string_view id);
+  // Returns whether the game took the key, which then does nothing else in the front end.
+  bool KeyDown(Duration now, const KeyPress& press);
 
   // A display frame at `now`: the ticks due by then (RunDueTicks), what changed (TakeChanges),
   // the box to open (TakeMessageToShow), and whether the front end's cached board is stale,
@@ -117,6 +121,21 @@ class RunningGame {
   void MessageAnswered();
 
  private:
+  friend class Form1TestAccess;
+
+  // One window event at `now`: first the ticks due by then, then the event, called with the
+  // window, unless a message box is open or the window has closed; returns whether it was.
+  template <typename Event>
+  bool Handle(Duration now, Event&& event) {
+    RunDueTicks(now);
+    onlyTicks_ = false;
+    if (MessageOpen() || form_.IsClosed()) {
+      return false;
+    }
+    std::forward<Event>(event)(form_);
+    return true;
+  }
+
   Form1 form_;
   ctl::TickSchedule schedule_;
   std::uint64_t ticks_ = 0;

@@ -344,12 +344,6 @@ Key KeyNamed(const std::string& name) {
   return Key::Other;
 }
 
-void RunMenu(Form1& form, const std::string& id) {
-  if (const MenuEntry* entry = FindMenuEntry(id); entry != nullptr && entry->choose != nullptr) {
-    entry->choose(form);
-  }
-}
-
 // Where a label's text lies: the baseline of its first line, for a label whose place begins at
 // `top` and a font of that `ascent`, in client-area pixels.
 float TextBaseline(float top, double ascent) {
@@ -371,11 +365,10 @@ const Form1& Form() {
   return ThePage().game.Form();
 }
 
-// One window event, now: the ticks that fell due come first; while a message box is open it
-// keeps every input away from the window.
-template <typename Event>
-void Handle(Event&& event) {
-  ThePage().game.Handle(Now(), std::forward<Event>(event));
+// The page's running game, whose window events each run the ticks that fell due first; while a
+// message box is open it keeps every input away from the window.
+RunningGame& Game() {
+  return ThePage().game;
 }
 
 GroupBoxLabel LabelModelOf(int index, const ctl::Label& label) {
@@ -537,7 +530,7 @@ Report ReportOf(const FrameStep& step, bool everything) {
 // The window's load event; its report holds everything, the size of the client area and the
 // system's colours.
 Report Load() {
-  Handle([](Form1& form) { form.FormLoad(); });
+  Game().Load(Now());
   Report report = ReportOf(ThePage().game.Step(Now()), true);
   report.client = val(SizeModel{kClientWidth, kClientHeight});
   report.gameArea = val(GameAreaModel{kGameAreaName, kGameAreaDescription});
@@ -589,27 +582,25 @@ val OverlayLayout() {
 }
 
 void PointerMove(float x, float y) {
-  Handle([&](Form1& form) { form.PointerMove(x, y); });
+  Game().PointerMove(Now(), x, y);
 }
 void Click(float x, float y) {
-  Handle([&](Form1& form) { form.PointerClick(x, y); });
+  Game().PointerClick(Now(), x, y);
 }
 void DoubleClick(float x, float y) {
-  Handle([&](Form1& form) { form.PointerDoubleClick(x, y); });
+  Game().PointerDoubleClick(Now(), x, y);
 }
 // A key that went down, as KeyNamed named it; returns whether the game took it, which then does
 // nothing else in the page.
 bool KeyDown(Key key, bool autoRepeat, KeyboardFocus focus) {
-  bool taken = false;
-  Handle([&](Form1& form) { taken = form.KeyDown({key, autoRepeat, focus}); });
-  return taken;
+  return Game().KeyDown(Now(), {key, autoRepeat, focus});
 }
 void ScrollBarMoved(int value) {
-  Handle([&](Form1& form) { form.ScrollBarMoved(value); });
+  Game().ScrollBarMoved(Now(), value);
 }
 // A menu item, by the id its report gave it.
 void ChooseMenu(const std::string& id) {
-  Handle([&](Form1& form) { RunMenu(form, id); });
+  Game().ChooseMenu(Now(), id);
 }
 void MessageAnswered() {
   ThePage().game.MessageAnswered();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "form1_test_access.h"
 #include "form_fixture.h"
 #include "running/running_game.h"
 #include "window/form1.h"
@@ -114,8 +115,8 @@ class RandomPlay {
 class PlayedGame {
  public:
   explicit PlayedGame(milliseconds start) : now_(start) {
-    game_.Handle(now_, [](Form1& form) { form.FormLoad(); });
-    game_.Handle(now_, [](Form1& form) { form.MnuNyttClick(k301); });
+    Form1TestAccess::Handle(game_, now_, [](Form1& form) { form.FormLoad(); });
+    Form1TestAccess::Handle(game_, now_, [](Form1& form) { form.MnuNyttClick(k301); });
   }
 
   // Runs the step; returns the changes if it took them.
@@ -123,7 +124,7 @@ class PlayedGame {
     now_ += step.advance;
     game_.RunDueTicks(now_);
     if (step.event) {
-      game_.Handle(now_, step.event);
+      Form1TestAccess::Handle(game_, now_, step.event);
       handled_ = true;
     }
     if (step.answer && given_) {
@@ -135,7 +136,7 @@ class PlayedGame {
     }
     if (compareAll) {
       // Any event handed to the game, even one that does nothing, has every control compared.
-      game_.Handle(now_, [](Form1&) {});
+      Form1TestAccess::Handle(game_, now_, [](Form1&) {});
     }
     onlyTicks_ = !handled_;
     handled_ = false;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "form1_test_access.h"
 #include "form_fixture.h"
 #include "running/running_game.h"
 #include "window/form1.h"
@@ -34,13 +35,13 @@ void AimAt(Form1& form, float x, float y) {
 class Running : public ::testing::Test {
  protected:
   Running() {
-    game.Handle(start, [](Form1& form) { form.FormLoad(); });
+    Form1TestAccess::Handle(game, start, [](Form1& form) { form.FormLoad(); });
     game.Step(start);
   }
 
   // A game of 301 chosen at `at`, its changes shown then, which sets the timer going.
   void Start301(milliseconds at) {
-    game.Handle(at, [](Form1& form) { form.MnuNyttClick(k301); });
+    Form1TestAccess::Handle(game, at, [](Form1& form) { form.MnuNyttClick(k301); });
     game.Step(at);
   }
 
@@ -58,13 +59,13 @@ TEST_F(Running, timerTicksOnItsScheduleFromWhenItsChangeWasShownAndIsCountedOnce
   EXPECT_EQ(game.RunDueTicks(start + milliseconds(kInterval - 1)), 0);
   EXPECT_EQ(game.RunDueTicks(start + milliseconds(3 * kInterval)), 3);
   // The event's own ticks have run already: the event at the same moment adds none.
-  game.Handle(start + milliseconds(3 * kInterval), [](Form1&) {});
+  Form1TestAccess::Handle(game, start + milliseconds(3 * kInterval), [](Form1&) {});
   EXPECT_EQ(game.Ticks(), 3u);
   EXPECT_EQ(game.Form().Line1.y1, 2) << "three ticks from just above the client area";
 
   // A new interval restarts the schedule from the moment its change is shown.
   const milliseconds moved = start + milliseconds(100);
-  game.Handle(moved, [](Form1& form) { form.ScrollBarMoved(10); });
+  Form1TestAccess::Handle(game, moved, [](Form1& form) { form.ScrollBarMoved(10); });
   EXPECT_EQ(game.Ticks(), 4u);
   game.TakeChanges(moved);
   EXPECT_EQ(game.NextTickDue(), moved + milliseconds(10));
@@ -80,7 +81,7 @@ TEST_F(Running, aFrameStepRunsTheTicksThatFellDueAndGivesWhatChanged) {
   EXPECT_TRUE(idle.changes.Empty());
   EXPECT_EQ(idle.message, std::nullopt);
 
-  game.Handle(start, [](Form1& form) { form.MnuNyttClick(k301); });
+  Form1TestAccess::Handle(game, start, [](Form1& form) { form.MnuNyttClick(k301); });
   const FrameStep started = game.Step(start);
   EXPECT_EQ(started.ticks, 0);
   EXPECT_TRUE(started.changes.timerChanged) << "the event's changes come with the next frame";
@@ -99,7 +100,7 @@ TEST_F(Running, aFrameStepRunsTheTicksThatFellDueAndGivesWhatChanged) {
 // board ends in the drawing order.
 TEST_F(Running, aFrameStepRedrawsTheBoardOnceWhenItsCacheIsStale) {
   RunningGame fresh;
-  fresh.Handle(start, [](Form1& form) { form.FormLoad(); });
+  Form1TestAccess::Handle(fresh, start, [](Form1& form) { form.FormLoad(); });
   FrameStep step = fresh.Step(start);
   EXPECT_TRUE(step.redrawBoard) << "a board never drawn";
   EXPECT_EQ(step.boardEnd, BoardEnd(fresh.Form().DrawingOrder()));
@@ -108,7 +109,7 @@ TEST_F(Running, aFrameStepRedrawsTheBoardOnceWhenItsCacheIsStale) {
   // The first tick brings the aiming lines into the client area, above the board's top elements:
   // the board ends lower in the order, and what it shows changed.
   const std::size_t before = step.boardEnd;
-  fresh.Handle(start, [](Form1& form) { form.MnuNyttClick(kRoundTheClock); });
+  Form1TestAccess::Handle(fresh, start, [](Form1& form) { form.MnuNyttClick(kRoundTheClock); });
   fresh.Step(start);
   step = fresh.Step(start + milliseconds(kInterval));
   EXPECT_EQ(step.ticks, 1);
@@ -128,8 +129,9 @@ struct Host {
 
 // Input that the box must keep away: a click and a new game.
 void TryInput(RunningGame& game, milliseconds at) {
-  EXPECT_FALSE(game.Handle(at, [](Form1& form) { form.FormClick(); }));
-  EXPECT_FALSE(game.Handle(at, [](Form1& form) { form.MnuNyttClick(kRoundTheClock); }));
+  EXPECT_FALSE(Form1TestAccess::Handle(game, at, [](Form1& form) { form.FormClick(); }));
+  EXPECT_FALSE(
+      Form1TestAccess::Handle(game, at, [](Form1& form) { form.MnuNyttClick(kRoundTheClock); }));
 }
 
 const Host kWindow{"Window",
@@ -175,7 +177,7 @@ TEST_P(MessageBoxes, aRuleAfterAMessageRunsBeforeAnyTickAndTheBoxHoldsOffInputUn
   std::optional<bool> queuedAtTheRule;
   std::optional<std::uint64_t> ticksAtTheRule;
   std::optional<float> lineAtTheRule;
-  const bool reached = game.Handle(clickAt, [&](Form1& form) {
+  const bool reached = Form1TestAccess::Handle(game, clickAt, [&](Form1& form) {
     AimAt(form, 150, 100);  // a single 20: a refused start, which asks for a box
     aimedY = form.Line1.y1;
     form.FormClick();
@@ -198,23 +200,49 @@ TEST_P(MessageBoxes, aRuleAfterAMessageRunsBeforeAnyTickAndTheBoxHoldsOffInputUn
   EXPECT_EQ(game.Form().State().gameMode, k301);
   EXPECT_GT(game.Ticks(), 4u) << "the timer stopped while the box was open";
   const milliseconds later = clickAt + milliseconds(200);
-  EXPECT_TRUE(game.Handle(later, [](Form1& form) { form.FormClick(); }));
+  EXPECT_TRUE(Form1TestAccess::Handle(game, later, [](Form1& form) { form.FormClick(); }));
   EXPECT_EQ(game.Form().State().dartsOnBoard, 2) << "input stayed held off after the answer";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothHosts, MessageBoxes, ::testing::Values(kWindow, kPage), RowName());
 
+// The events a front end sends, as RunningGame gives them: each does what the window's own
+// handler does, and behind an open box none reaches the window.
+TEST_F(Running, theEventsOfAFrontEndReachTheWindowAsItsHandlersAndNoneGetsPastABox) {
+  EXPECT_TRUE(game.ChooseMenu(start, "mnuNytt(1)"));
+  EXPECT_EQ(game.Form().State().gameMode, k301);
+  EXPECT_TRUE(game.ChooseMenu(start, "mnuTomt")) << "a separator's id reaches the window";
+  EXPECT_TRUE(game.ChooseMenu(start, "mnuNytt(3)")) << "and so does the id of no item";
+  EXPECT_EQ(game.Form().State().gameMode, k301) << "but neither chooses anything";
+  EXPECT_TRUE(game.ScrollBarMoved(start, 10));
+  EXPECT_EQ(game.Form().Timer1.interval, 10);
+
+  // A single 20 is refused as the start, with a box.
+  Form1TestAccess::Handle(game, start, [](Form1& form) { AimAt(form, 150, 100); });
+  EXPECT_TRUE(game.PointerClick(start, 150, 100));
+  ASSERT_TRUE(game.MessageOpen());
+  EXPECT_FALSE(game.PointerMove(start, 10, 10));
+  EXPECT_FALSE(game.PointerClick(start, 150, 100));
+  EXPECT_FALSE(game.PointerDoubleClick(start, 150, 100));
+  EXPECT_FALSE(game.ScrollBarMoved(start, 40));
+  EXPECT_FALSE(game.ChooseMenu(start, "mnuNytt(2)"));
+  EXPECT_FALSE(game.KeyDown(start, {Key::Space, false, KeyboardFocus::GameArea}));
+  EXPECT_EQ(game.Form().State().gameMode, k301);
+  EXPECT_EQ(game.Form().Timer1.interval, 10);
+  EXPECT_EQ(game.Form().State().dartsOnBoard, 1);
+}
+
 TEST_F(Running, closedWindowTakesNoMoreInput) {
   Start301(start);
-  EXPECT_TRUE(game.Handle(start, [](Form1& form) { form.MnuAvslutaClick(); }));
-  EXPECT_FALSE(game.Handle(start, [](Form1& form) { form.FormClick(); }));
+  EXPECT_TRUE(Form1TestAccess::Handle(game, start, [](Form1& form) { form.MnuAvslutaClick(); }));
+  EXPECT_FALSE(Form1TestAccess::Handle(game, start, [](Form1& form) { form.FormClick(); }));
   EXPECT_EQ(game.Form().State().dartsOnBoard, 0);
 }
 
 // The board of a front end's cache ends below the first shown inverted element (BoardEnd).
 TEST(BoardCache, isStaleWhenTheBoardChangedOrAShownElementEntersOrLeavesIt) {
   RunningGame game;
-  game.Handle(milliseconds(0), [](Form1& form) { form.FormLoad(); });
+  Form1TestAccess::Handle(game, milliseconds(0), [](Form1& form) { form.FormLoad(); });
   BoardCache cache;
   const auto stale = [&] {
     const std::vector<Drawn> order = game.Form().DrawingOrder();
@@ -233,7 +261,7 @@ TEST(BoardCache, isStaleWhenTheBoardChangedOrAShownElementEntersOrLeavesIt) {
 
   // Outside the client area the aiming lines paint nothing and lie on the board; the first tick
   // brings them in, above Line3 and Line4, and they leave it.
-  game.Handle(milliseconds(0), [](Form1& form) {
+  Form1TestAccess::Handle(game, milliseconds(0), [](Form1& form) {
     form.MnuNyttClick(kRoundTheClock);
     form.Timer1Tick();
   });
@@ -241,14 +269,14 @@ TEST(BoardCache, isStaleWhenTheBoardChangedOrAShownElementEntersOrLeavesIt) {
   refresh();
   // A dart goes in front of the lines, and the next tick brings them in front of the dart: the
   // board's end moves, and what the board shows stays.
-  game.Handle(milliseconds(0), [](Form1& form) {
+  Form1TestAccess::Handle(game, milliseconds(0), [](Form1& form) {
     AimAt(form, 150, 100);
     form.FormClick();
   });
   EXPECT_FALSE(stale()) << "after a throw";
-  game.Handle(milliseconds(0), [](Form1& form) { form.Timer1Tick(); });
+  Form1TestAccess::Handle(game, milliseconds(0), [](Form1& form) { form.Timer1Tick(); });
   EXPECT_FALSE(stale()) << "after the tick that brings the lines in front of the dart";
-  game.Handle(milliseconds(0), [](Form1& form) {
+  Form1TestAccess::Handle(game, milliseconds(0), [](Form1& form) {
     form.FormClick();
     form.FormClick();
     form.FormClick();
