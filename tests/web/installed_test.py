@@ -161,19 +161,14 @@ def copy_over(build, page, cut=()):
 
 
 def texts_naming(page, name):
-    """The page's text files that name `name`: by its path from the page's folder, or, from a
-    file beside it, as ./NAME."""
-    folder, base = os.path.split(name)
+    """The page's text files that name `name`."""
     naming = []
-    for parent, _, files in os.walk(page):
+    for folder, _, files in os.walk(page):
         for file in files:
             if file.endswith(TEXT_FILES):
-                path = os.path.relpath(os.path.join(parent, file), page)
-                with open(os.path.join(page, path), encoding="utf-8") as f:
-                    text = f.read()
-                if name in text or (folder and os.path.dirname(path) == folder
-                                    and f"./{base}" in text):
-                    naming.append(path)
+                with open(os.path.join(folder, file), encoding="utf-8") as f:
+                    if name in f.read():
+                        naming.append(os.path.relpath(os.path.join(folder, file), page))
     return sorted(naming)
 
 

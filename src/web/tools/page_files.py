@@ -16,18 +16,17 @@ seal      writes the page as it is served, from the files the build has made in 
           content's hash in its name (krokvall.css becomes krokvall.0123456789ab.css), so that a
           host may let browsers keep it for good and a page only ever loads the files of its own
           build; every text file of the page that names it (quoted, or in a style sheet's url(),
-          by its path from the page's folder, or as ./NAME from a file beside it) names the new
-          file instead. files.json maps each name to the name it is served by. Then the service
-          worker: the list of the FILEs, the hash of each as a request's `integrity` names it, and
-          a cache name made of their hash, so that a build that changes any file changes the
-          worker too; last a .gz and a .br (brotli) beside every file that compresses, for a
-          server that sends them as they are. --unlisted files are copied, but the worker
-          does not keep them. Each of the page's own scripts (js/) among the FILEs is served as
-          one file, bundled by esbuild with the modules it imports from STAGE and minified: the
-          browser asks for one file where the sources have a module for each part, and their
-          comments and spaces are for the reader, not for the browser. A module that only
-          others import is not a FILE and is not served. The service worker is served without
-          its comment lines.
+          by its path from the page's folder) names the new file instead. files.json maps each
+          name to the name it is served by. Then the service worker: the list of the FILEs, the
+          hash of each as a request's `integrity` names it, and a cache name made of their hash,
+          so that a build that changes any file changes the worker too; last a .gz and a .br
+          (brotli) beside every file that compresses, for a server that sends them as they are.
+          --unlisted files are copied, but the worker does not keep them. Each of the page's own
+          scripts (js/) among the FILEs is served as one file, bundled by esbuild with the modules
+          it imports from STAGE and minified: the browser asks for one file where the sources have
+          a module for each part, and their comments and spaces are for the reader, not for the
+          browser. A module that only others import is not a FILE and is not served. The service
+          worker is served without its comment lines.
 
 Needs Debian's python3-fonttools and python3-brotli (for fonts), and esbuild (for seal).
 """
@@ -178,37 +177,15 @@ def hashed_name(name, content):
     return str(path.with_name(f"{path.stem}.{digest}{path.suffix}"))
 
 
-def reference(names, folder=""):
-    """A file's name as a file in `folder` names it: whole, not the end of a longer path or name;
-    by its path from the page's folder, or, for a file in `folder` itself, as "./NAME" (as a
-    script names a worker beside it, relative to its own address)."""
-    alternatives = {n: n for n in names}
-    if folder:
-        alternatives.update({"./" + n[len(folder) + 1:]: n for n in names
-                             if pathlib.PurePosixPath(n).parent.as_posix() == folder})
-    choices = "|".join(re.escape(n) for n in sorted(alternatives, key=len, reverse=True))
-    pattern = re.compile(rf"(?<![\w./-])(\./)?({choices})(?![\w./-])")
-    return pattern, alternatives
+def reference(names):
+    """A file's name as another file names it: whole, not the end of a longer path or name."""
+    alternatives = "|".join(re.escape(n) for n in sorted(names, key=len, reverse=True))
+    return re.compile(rf"(?<![\w./-])(\./)?({alternatives})(?![\w./-])")
 
 
-def folder_of(name):
-    parent = pathlib.PurePosixPath(name).parent.as_posix()
-    return "" if parent == "." else parent
-
-
-def renamed(content, name, names, served):
-    """`content` of the file `name` with each of `names` it names replaced by its served name, as
-    it names it."""
-    pattern, alternatives = reference(names, folder_of(name))
-    folder = folder_of(name)
-
-    def served_as(match):
-        named = alternatives[match.group(2)]
-        if match.group(2).startswith("./"):
-            return "./" + served[named][len(folder) + 1:]
-        return (match.group(1) or "") + served[named]
-
-    return pattern.sub(served_as, content.decode("utf-8")).encode("utf-8")
+def renamed(content, pattern, served):
+    text = content.decode("utf-8")
+    return pattern.sub(lambda m: (m.group(1) or "") + served[m.group(2)], text).encode("utf-8")
 
 
 def serve_names(stage, files, hashed):
@@ -218,14 +195,13 @@ def serve_names(stage, files, hashed):
                        else (stage / name).read_bytes()) for name in files}
     served = {name: name for name in files}
     pending = set(hashed)
+    pattern = reference(hashed)
     named = set()
 
     def names_in(name):
         if pathlib.PurePosixPath(name).suffix not in TEXT_SUFFIXES:
             return set()
-        pattern, alternatives = reference(hashed, folder_of(name))
-        return {alternatives[m.group(2)]
-                for m in pattern.finditer(contents[name].decode("utf-8"))} - {name}
+        return {m.group(2) for m in pattern.finditer(contents[name].decode("utf-8"))} - {name}
 
     while pending:
         ready = sorted(n for n in pending if not names_in(n) & pending)
@@ -234,13 +210,13 @@ def serve_names(stage, files, hashed):
         for name in ready:
             named |= names_in(name)
             if pathlib.PurePosixPath(name).suffix in TEXT_SUFFIXES:
-                contents[name] = renamed(contents[name], name, hashed, served)
+                contents[name] = renamed(contents[name], pattern, served)
             served[name] = hashed_name(name, contents[name])
             pending.remove(name)
     for name in files:
         if name not in hashed and pathlib.PurePosixPath(name).suffix in TEXT_SUFFIXES:
             named |= names_in(name)
-            contents[name] = renamed(contents[name], name, hashed, served)
+            contents[name] = renamed(contents[name], pattern, served)
     unnamed = sorted(set(hashed) - named)
     if unnamed:
         # A name the page's script puts together at run time would not find the hashed file.
