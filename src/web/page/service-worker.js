@@ -31,24 +31,26 @@ function listedFile(url) {
   return kAddresses.get(address.href);
 }
 
+// A file of the build asked of the server, and kept when it came; throws when it does not come
+// as the build made it, or the network is away.
+async function fetchAndKeep(file) {
+  const response = await fetch(request(file));
+  if (response.ok) {
+    const cache = await caches.open(kCache);
+    await cache.put(file, response.clone());
+  }
+  return response;
+}
+
 // Every file of the build that the cache lacks, asked of the server again; a file that does not
-// come as the build made it stays out.
+// come as the build made it stays out, and the next visit tries again.
 async function fillCache() {
   const cache = await caches.open(kCache);
   const held = new Set((await cache.keys()).map((stored) => stored.url));
   await Promise.all(
-    kFiles
-      .filter((file) => !held.has(new URL(file, self.location.href).href))
-      .map(async (file) => {
-        try {
-          const response = await fetch(request(file));
-          if (response.ok) {
-            await cache.put(file, response);
-          }
-        } catch {
-          // Offline, or not as the build made it: the next visit tries again.
-        }
-      }),
+    [...kAddresses]
+      .filter(([address]) => !held.has(address))
+      .map(([, file]) => fetchAndKeep(file).catch(() => {})),
   );
 }
 
@@ -93,12 +95,7 @@ self.addEventListener("fetch", (event) => {
       }
       if (file !== undefined) {
         try {
-          const response = await fetch(request(file));
-          if (response.ok) {
-            const cache = await caches.open(kCache);
-            await cache.put(file, response.clone());
-          }
-          return response;
+          return await fetchAndKeep(file);
         } catch {
           // Offline, or the server has another build's file by that name: as it comes.
         }
