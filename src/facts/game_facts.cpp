@@ -10,7 +10,7 @@
 //   board                  the board's centre [x, y], and its bands by whole pixels from the centre
 //                          as a dart is scored: [{from, to, ring, name}], `to` excluded and null
 //                          for the last band, `ring` the ring code
-//   menus                  the menu bar from left to right: {id, caption, shown, accessKey,
+//   menus                  the menu bar from left to right: {caption, shown, accessKey,
 //                          items: [{id, caption, shown, accessKey, separator}]}, where `caption`
 //                          holds the access key's "&" and `shown` is the caption as shown
 //   messageBoxes           by the box's name: {title, prompt, lines}, the prompt's lines as shown
@@ -37,24 +37,23 @@ namespace {
 using krokvall::Form1;
 using nlohmann::json;
 
-json MenuItem(std::string_view id, const krokvall::ctl::MenuItem& item) {
-  return {{"id", id},
-          {"caption", item.caption},
-          {"shown", item.ShownCaption()},
-          {"accessKey", item.AccessKey()},
-          {"separator", item.IsSeparator()}};
+// A title's or an item's caption, with its "&" and as shown, and its access key.
+json Caption(const krokvall::ctl::MenuItem& item) {
+  return {
+      {"caption", item.caption}, {"shown", item.ShownCaption()}, {"accessKey", item.AccessKey()}};
 }
 
 // The menus as the core groups them: each title with its items, from left to right.
 json Menus(const Form1& form) {
   json menus = json::array();
   for (const krokvall::Menu& menu : krokvall::Menus()) {
-    json title = MenuItem("", menu.title(form));
-    title.erase("id");
-    title.erase("separator");
+    json title = Caption(menu.title(form));
     title["items"] = json::array();
     for (const krokvall::MenuEntry& entry : menu.entries) {
-      title["items"].push_back(MenuItem(entry.id, entry.item(form)));
+      json item = Caption(entry.item(form));
+      item["id"] = entry.id;
+      item["separator"] = entry.item(form).IsSeparator();
+      title["items"].push_back(std::move(item));
     }
     menus.push_back(std::move(title));
   }
@@ -114,9 +113,11 @@ std::vector<std::string> Texts(const Form1& form) {
   form.Label.ForEach(add);
   form.lblHjälp.ForEach(add);
   form.lblSiffra.ForEach(add);
-  for (const krokvall::MenuEntry& entry : krokvall::MenuBar()) {
-    texts.push_back(entry.title(form).ShownCaption());
-    texts.push_back(entry.item(form).ShownCaption());
+  for (const krokvall::Menu& menu : krokvall::Menus()) {
+    texts.push_back(menu.title(form).ShownCaption());
+    for (const krokvall::MenuEntry& entry : menu.entries) {
+      texts.push_back(entry.item(form).ShownCaption());
+    }
   }
   for (const auto* box : {&krokvall::kStartOnADouble, &krokvall::kFinishOnADouble}) {
     texts.push_back(box->title);
