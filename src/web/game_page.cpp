@@ -361,14 +361,14 @@ Page& ThePage() {
   return page;
 }
 
-const Form1& Form() {
-  return ThePage().game.Form();
-}
-
 // The page's running game, whose window events each run the ticks that fell due first; while a
 // message box is open it keeps every input away from the window.
 RunningGame& Game() {
   return ThePage().game;
+}
+
+const Form1& Form() {
+  return Game().Form();
 }
 
 GroupBoxLabel LabelModelOf(int index, const ctl::Label& label) {
@@ -531,7 +531,7 @@ Report ReportOf(const FrameStep& step, bool everything) {
 // system's colours.
 Report Load() {
   Game().Load(Now());
-  Report report = ReportOf(ThePage().game.Step(Now()), true);
+  Report report = ReportOf(Game().Step(Now()), true);
   report.client = val(SizeModel{kClientWidth, kClientHeight});
   report.gameArea = val(GameAreaModel{kGameAreaName, kGameAreaDescription});
   report.systemColors = val(
@@ -542,7 +542,7 @@ Report Load() {
 // A display frame: the game's frame step, shown. Null when nothing changed; a report otherwise,
 // which holds nothing but the overlay's length when the overlay alone moved and is in numbers.
 val Frame() {
-  const FrameStep step = ThePage().game.Step(Now());
+  const FrameStep step = Game().Step(Now());
   if (step.changes.Empty() && !step.message) {
     return val::null();
   }
@@ -603,13 +603,13 @@ void ChooseMenu(const std::string& id) {
   Game().ChooseMenu(Now(), id);
 }
 void MessageAnswered() {
-  ThePage().game.MessageAnswered();
+  Game().MessageAnswered();
 }
 
 // When the next tick of the game's timer falls due, in milliseconds of the page's clock; a
 // negative number while the timer is off.
 double NextTickDue() {
-  const RunningGame& game = ThePage().game;
+  const RunningGame& game = Game();
   if (!game.Ticking()) {
     return -1;
   }
@@ -618,23 +618,24 @@ double NextTickDue() {
 
 // The game's numbers, for the page's tests, once the ticks due by now have run.
 val State() {
-  RunningGame& game = ThePage().game;
+  RunningGame& game = Game();
   game.RunDueTicks(Now());
   const Form1& form = Form();
+  const GameState& variables = form.State();
   val state = val::object();
-  state.set("gameMode", form.State().gameMode);
-  state.set("score", form.State().score);
-  state.set("ringFactor", form.State().ringFactor);
-  state.set("distance", form.State().distance);
-  state.set("angle", form.State().angle);
-  state.set("sectorIndex", form.State().sectorIndex);
-  state.set("stepX", form.State().stepX);
-  state.set("stepY", form.State().stepY);
-  state.set("dartsOnBoard", static_cast<int>(form.State().dartsOnBoard));
+  state.set("gameMode", variables.gameMode);
+  state.set("score", variables.score);
+  state.set("ringFactor", variables.ringFactor);
+  state.set("distance", variables.distance);
+  state.set("angle", variables.angle);
+  state.set("sectorIndex", variables.sectorIndex);
+  state.set("stepX", variables.stepX);
+  state.set("stepY", variables.stepY);
+  state.set("dartsOnBoard", static_cast<int>(variables.dartsOnBoard));
   state.set("aimX", form.Line2.x1);
   state.set("aimY", form.Line1.y1);
-  state.set("mouseX", form.State().lastMouseX);
-  state.set("mouseY", form.State().lastMouseY);
+  state.set("mouseX", variables.lastMouseX);
+  state.set("mouseY", variables.lastMouseY);
   state.set("interval", form.Timer1.interval);
   state.set("enabled", form.Timer1.enabled);
   state.set("ticks", static_cast<double>(game.Ticks()));

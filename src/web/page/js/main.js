@@ -30,7 +30,7 @@ function openWindow(game) {
   const board = byId("board");
   const textBaseline = (label) =>
     game.textBaseline(label.top, measure(cssFont(label)).fontBoundingBoxAscent);
-  const painter = new Painter(byId("board"), { textBaseline });
+  const painter = new Painter(board, { textBaseline });
   let view = null;
   const loop = new FrameLoop(
     () => {
@@ -64,7 +64,7 @@ function openWindow(game) {
     leave: () => board.focus({ preventScroll: true }),
   });
   const menus = new Menus(byId("menubar"), { choose: input((id) => game.menu(id)), blocked });
-  bindPointer(byId("board"), byId("client"), {
+  bindPointer(board, byId("client"), {
     game: {
       move: input((points) => points.forEach(([x, y]) => game.pointerMove(x, y))),
       click: input((x, y) => game.click(x, y)),
@@ -73,7 +73,7 @@ function openWindow(game) {
     menus,
     clientPoint: (event) => placement.clientPoint(event),
   });
-  bindKeyboard(byId("board"), byId("HScroll1"), {
+  bindKeyboard(board, byId("HScroll1"), {
     gameWindow: byId("window"),
     game: {
       Key: game.Key,
@@ -125,7 +125,7 @@ function openWindow(game) {
   byId("window").hidden = false;
   placement.fit();
   // The board has the keyboard from the start, as the desktop window's game area does.
-  byId("board").focus({ preventScroll: true });
+  board.focus({ preventScroll: true });
   page.ready = true;
   loop.request();
 }
