@@ -208,9 +208,9 @@ void MarkAsReadOut(QLabel* label) {
   label->setProperty(kReadOut, true);
 }
 
-void DescribeSpeedBar(QScrollBar* bar, const Form1& game) {
-  bar->setAccessibleName(ToQString(game.SpeedBarName()));
-  bar->setAccessibleDescription(ToQString(game.SpeedBarValueText()));
+void DescribeSpeedBar(QScrollBar* bar, const Form1& form) {
+  bar->setAccessibleName(ToQString(form.SpeedBarName()));
+  bar->setAccessibleDescription(ToQString(form.SpeedBarValueText()));
 }
 
 Announcer::Announcer(QWidget* parent) : parent_(parent) {

@@ -6,9 +6,8 @@
 // `game` is the game's: `keyNamed(name)` names a key by its KeyboardEvent.key, Key.Other for a
 // key the game has no use for; `keyDown(key, repeat, focus)` forwards a key, with who has the
 // keyboard (a `Focus`); a key held with Alt, Ctrl or the system key is the browser's. `menus` and
-// `messageBox` say whether they
-// are open; `board` is the game area's canvas, which takes the focus, `speedBar` the bar and
-// `gameWindow` the game's window.
+// `messageBox` say whether they are open; `board` is the game area's canvas, which takes the
+// focus, `speedBar` the bar and `gameWindow` the game's window.
 export function bindKeyboard(board, speedBar, { gameWindow, game, menus, messageBox }) {
   board.tabIndex = 0;
   // A click on the menu bar, a frame or a label takes nobody the keyboard, as on the desktop:
