@@ -289,13 +289,18 @@ std::optional<std::string> PlatformProblem(std::span<char* const> arguments,
   return std::nullopt;
 }
 
-// The platforms that Qt will try, in its order, and what chose them: those that -platform or
-// QT_QPA_PLATFORM names ("wayland;xcb", each maybe with its options after a colon), or else one for
-// each display that is named, Wayland's first (also in a Wayland session that names none, where
-// libwayland tries its default display).
+// What -platform, or else QT_QPA_PLATFORM, asks Qt for ("wayland;xcb", each maybe with its options
+// after a colon); empty where neither does.
+QByteArray PlatformsAskedFor(std::span<char* const> arguments) {
+  return QtOption(arguments, "platform").value_or(qgetenv(kPlatformVariable));
+}
+
+// The platforms that Qt will try, in its order, and what chose them: those asked for
+// (PlatformsAskedFor), or else one for each display that is named, Wayland's first (also in a
+// Wayland session that names none, where libwayland tries its default display).
 std::pair<std::vector<QByteArray>, std::string> PlatformsToTry(std::span<char* const> arguments) {
-  const std::optional<QByteArray> option = QtOption(arguments, "platform");
-  const QByteArray chosen = option ? *option : qgetenv(kPlatformVariable);
+  const bool option = QtOption(arguments, "platform").has_value();
+  const QByteArray chosen = PlatformsAskedFor(arguments);
   std::vector<QByteArray> platforms;
   for (const QByteArray& entry : chosen.split(';')) {
     if (const QByteArray name = entry.split(':').front().trimmed(); !name.isEmpty()) {
@@ -384,8 +389,7 @@ void TellALostXDisplay() {
 }  // namespace
 
 PlatformOpening::PlatformOpening(std::span<char* const> arguments) {
-  const std::optional<QByteArray> option = QtOption(arguments, "platform");
-  const QByteArray chosen = option ? *option : qgetenv(kPlatformVariable);
+  const QByteArray chosen = PlatformsAskedFor(arguments);
   chosenPlatform = chosen.isEmpty() ? std::string("Qt:s förvalda") : Printable(chosen);
   previousHandler = qInstallMessageHandler(TellAFailedPlatform);
 }
