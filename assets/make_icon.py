@@ -72,27 +72,75 @@ def outline_width(size):
     return max(1, round(size / 32))
 
 
+# How far a pixel must lie from an edge of the drawing, in pixels or degrees, for all its
+# sub-samples to take one colour without sampling them: far more than the rounding of a sample's
+# place, far less than a sample's spacing.
+EDGE_MARGIN = 1e-6
+
+
+def bands(size):
+    """The radii where the colour changes, in pixels, inner first."""
+    return (BULL_RADIUS * size, FIELD_RADIUS * size, DISC_RADIUS * size)
+
+
+def whole_pixel_colour(col, row, size):
+    """The one colour every sub-sample of the pixel takes, or None when an edge of the drawing may
+    cross the pixel and its sub-samples must be counted.
+
+    A pixel lies in one colour when it lies within one band of radii and, outside the bull, within
+    one segment. Segment edges are rays from the centre, so a pixel that keeps to one quadrant
+    spans the angles between its corners."""
+    centre = size / 2
+    x0, x1 = col - centre, col + 1 - centre
+    y0, y1 = row - centre, row + 1 - centre
+    nearest = math.hypot(min(max(0, x0), x1), min(max(0, y0), y1))
+    farthest = math.hypot(max(abs(x0), abs(x1)), max(abs(y0), abs(y1)))
+    bull, field, disc = bands(size)
+    if nearest > disc + EDGE_MARGIN:
+        return TRANSPARENT
+    if farthest < bull - EDGE_MARGIN:
+        return RED
+    outer = nearest > field + EDGE_MARGIN and farthest < disc - EDGE_MARGIN
+    inner = nearest > bull + EDGE_MARGIN and farthest < field - EDGE_MARGIN
+    if not (outer or inner) or x0 < 0 < x1 or y0 < 0 < y1:
+        return None
+    width = 360 / SEGMENTS
+    corners = [math.degrees(math.atan2(abs(x), abs(y))) for x in (x0, x1) for y in (y0, y1)]
+    segments = {(degrees + width / 2 + sign * EDGE_MARGIN) // width
+                for degrees in corners for sign in (-1, 1)}
+    if len(segments) != 1:
+        return None
+    even = segments.pop() % 2 == 0
+    if outer:
+        return RED if even else GREEN
+    return DARK_RED if even else YELLOW
+
+
+def sampled_pixel_colour(col, row, size):
+    """The colour that covers most of the pixel, by its sub-samples."""
+    counts = [0] * len(PALETTE)
+    for sy in range(SUBSAMPLES):
+        for sx in range(SUBSAMPLES):
+            x = col + (sx + 0.5) / SUBSAMPLES
+            y = row + (sy + 0.5) / SUBSAMPLES
+            counts[board_colour(x, y, size)] += 1
+    inside = SUBSAMPLES * SUBSAMPLES - counts[TRANSPARENT]
+    if inside * 2 < SUBSAMPLES * SUBSAMPLES:
+        return TRANSPARENT
+    # A tie goes to the colour at the pixel's centre, which keeps the drawing as symmetric as
+    # the board.
+    centre = board_colour(col + 0.5, row + 0.5, size)
+    return max(range(1, len(PALETTE)), key=lambda c: (counts[c], c == centre, -c))
+
+
 def draw(size):
     """The icon as rows of palette indices, size x size."""
     pixels = []
     for row in range(size):
         line = []
         for col in range(size):
-            counts = [0] * len(PALETTE)
-            for sy in range(SUBSAMPLES):
-                for sx in range(SUBSAMPLES):
-                    x = col + (sx + 0.5) / SUBSAMPLES
-                    y = row + (sy + 0.5) / SUBSAMPLES
-                    counts[board_colour(x, y, size)] += 1
-            inside = SUBSAMPLES * SUBSAMPLES - counts[TRANSPARENT]
-            if inside * 2 < SUBSAMPLES * SUBSAMPLES:
-                line.append(TRANSPARENT)
-            else:
-                # A tie goes to the colour at the pixel's centre, which keeps the
-                # drawing as symmetric as the board.
-                centre = board_colour(col + 0.5, row + 0.5, size)
-                line.append(max(range(1, len(PALETTE)),
-                                key=lambda c: (counts[c], c == centre, -c)))
+            colour = whole_pixel_colour(col, row, size)
+            line.append(sampled_pixel_colour(col, row, size) if colour is None else colour)
         pixels.append(line)
     return add_outline(pixels, outline_width(size))
 
@@ -102,26 +150,40 @@ def add_outline(pixels, width):
 
     Taking the outline from the mask itself, rather than from a second circle,
     gives a closed line exactly `width` pixels thick with no gaps or doubled pixels.
+
+    Each row's transparent pixels are the bits of a number, with `width` transparent pixels of
+    margin on either side for the outside of the image; a row widened by k pixels each way is that
+    number shifted and or-ed, and a pixel is near a transparent one when a row dy away, widened by
+    as many pixels as the circle reaches along that row, has its bit set.
     """
     size = len(pixels)
-    offsets = [
-        (dx, dy)
-        for dy in range(-width, width + 1)
-        for dx in range(-width, width + 1)
-        if (dx or dy) and dx * dx + dy * dy <= width * width
-    ]
+    margin = (1 << width) - 1
+    outside = (1 << (size + 2 * width)) - 1
 
-    def transparent(col, row):
-        if not (0 <= col < size and 0 <= row < size):
-            return True
-        return pixels[row][col] == TRANSPARENT
+    def transparent_bits(line):
+        bits = sum(1 << col for col, colour in enumerate(line) if colour == TRANSPARENT)
+        return margin | (bits << width) | (margin << (size + width))
+
+    rows = [transparent_bits(line) for line in pixels]
+    reach = [math.isqrt(width * width - dy * dy) for dy in range(width + 1)]
+    widened = []
+    for bits in rows:
+        by_reach = [bits]
+        for k in range(1, width + 1):
+            by_reach.append(by_reach[-1] | (bits << k) | (bits >> k))
+        widened.append(by_reach)
 
     result = [line[:] for line in pixels]
     for row in range(size):
+        near = 0
+        for dy in range(-width, width + 1):
+            other = row + dy
+            if not 0 <= other < size:
+                near = outside
+                break
+            near |= widened[other][reach[abs(dy)]]
         for col in range(size):
-            if pixels[row][col] == TRANSPARENT:
-                continue
-            if any(transparent(col + dx, row + dy) for dx, dy in offsets):
+            if pixels[row][col] != TRANSPARENT and near >> (col + width) & 1:
                 result[row][col] = BLACK
     return result
 
