@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Builds Krokvall's web page with Debian's emscripten into build-web/page/: index.html, the
 # game's JavaScript and WebAssembly, the style sheet and the fonts with their licence. The folder
-# can be served as it is by any static web server. Nothing is downloaded: emscripten's system
-# libraries are built once from Debian's sources into build-web/em-cache, and no port is used.
+# can be served as it is by any static web server. Nothing is downloaded or built beyond the
+# game: emscripten's system libraries are the ones Debian's package ships, and no port is used.
 #
 #   build-web.sh              the page, and the core's probe for node that the web tests run
-#   build-web.sh --page-only  the page alone, as play-web.sh plays it: emscripten's libraries are
-#                             then built one way only, for the page
+#   build-web.sh --page-only  the page alone, as play-web.sh plays it
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -22,6 +21,6 @@ case "${1:-}" in
     exit 2
     ;;
 esac
-# The preset sets EM_CACHE, EM_FROZEN_CACHE and NODE_PATH for emscripten (see CMakePresets.json).
+# The preset sets NODE_PATH for emscripten's acorn (see CMakePresets.json).
 build_preset web -DKROKVALL_WEB_PROBE="$probe"
 echo "The page is in $(pwd)/build-web/page"

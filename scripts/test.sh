@@ -26,8 +26,8 @@ fi
 # The shell scripts, the C++ format and the page's JavaScript checked, before the long build.
 "${as_user[@]}" "${lint[@]}"
 # The browser front end, whose tests run in the ctest below, builds beside the native builds:
-# most of its time goes to emscripten's system libraries, its links and the icons, which keep
-# few cores busy. Its output follows theirs.
+# most of its time goes to emscripten's links, which keep few cores busy. Its output follows
+# theirs.
 web_log=$(mktemp)
 "${as_user[@]}" ./scripts/build-web.sh >"$web_log" 2>&1 &
 web_build=$!
