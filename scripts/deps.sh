@@ -46,6 +46,9 @@ test=(
   # with the example site; and played in Firefox ESR, which the test drives over WebDriver BiDi,
   # and in WebKit's MiniBrowser with its WebDriver.
   chromium chromium-driver python3-selenium nginx firefox-esr webkit2gtk-driver
+  # fonttools, which reads the page's fonts back for the test of their names: a reader of its
+  # own, not the build's writer.
+  python3-fonttools
   # The formatter that the code is kept in (clang-format -i FILE), the shell scripts' linter and
   # the Python's; lint.sh runs them.
   clang-format shellcheck flake8
@@ -65,15 +68,15 @@ bench=(
 )
 
 # The web page: CMake with Ninja, emscripten with the acorn parser its tools need, the fonts that
-# the page ships, Python for its icon, fonttools with brotli, which cut the fonts down to the
-# game's characters as WOFF2 (brotli also writes the .br beside each file), esbuild, which writes
-# the page's scripts as they are served, without their comments and spaces, and nginx with its
-# brotli_static module, which serves the page with the example site (serve-web.sh). nlohmann-json
-# writes the game's facts, which the page's build reads, and the tests too
+# the page ships, Python for its icon, HarfBuzz's hb-subset and woff2, which cut the fonts down to
+# the game's characters as WOFF2, brotli, which writes the .br beside each file, esbuild, which
+# writes the page's scripts as they are served, without their comments and spaces, and nginx with
+# its brotli_static module, which serves the page with the example site (serve-web.sh).
+# nlohmann-json writes the game's facts, which the page's build reads, and the tests too
 # (src/facts/game_facts.cpp).
 web=(
   cmake ninja-build emscripten node-acorn fonts-liberation2 python3
-  python3-fonttools python3-brotli esbuild nginx libnginx-mod-http-brotli-static
+  libharfbuzz-bin woff2 python3-brotli esbuild nginx libnginx-mod-http-brotli-static
   nlohmann-json3-dev
 )
 

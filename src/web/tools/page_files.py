@@ -28,7 +28,8 @@ seal      writes the page as it is served, from the files the build has made in 
           browser. A module that only others import is not a FILE and is not served. The service
           worker is served without its comment lines.
 
-Needs Debian's python3-fonttools and python3-brotli (for fonts), and esbuild (for seal).
+Needs HarfBuzz's hb-subset and woff2_compress (libharfbuzz-bin, woff2) for fonts, and esbuild and
+python3-brotli for seal.
 """
 
 import argparse
@@ -41,6 +42,8 @@ import re
 import shutil
 import subprocess
 import sys
+
+import sfnt
 
 FAMILY = "Krokvall Sans"
 # The name table's entries that carry the family's name, by their IDs: family, unique ID, full
@@ -101,43 +104,49 @@ def shown_characters(texts_file, sources):
     return {c for text in texts for c in text if c.isprintable()}
 
 
-def rename(font, original):
-    """Gives the font its own family name, keeping copyright, licence and style names."""
-    names = font["name"]
-    for record in names.names:
-        if record.nameID in FAMILY_NAME_IDS:
-            value = record.toUnicode()
-            value = value.replace(original, FAMILY).replace(original.replace(" ", ""),
-                                                            FAMILY.replace(" ", ""))
-            record.string = value
-    names.setName(f"{FAMILY}: the characters of Krokvall's texts, cut from {original}.",
-                  DESCRIPTION_NAME_ID, 3, 1, 0x409)
-    left = [str(r) for r in names.names if r.nameID in FAMILY_NAME_IDS and original in str(r)]
+def own_names(records, original):
+    """The name table's records with the font's own family name, keeping copyright, licence and
+    style names, and a description of what the font is."""
+    records = dict(records)
+    for key, value in records.items():
+        if key[sfnt.NAME_ID] in FAMILY_NAME_IDS and isinstance(value, str):
+            records[key] = value.replace(original, FAMILY).replace(
+                original.replace(" ", ""), FAMILY.replace(" ", ""))
+    records[(sfnt.WINDOWS_PLATFORM, sfnt.WINDOWS_UNICODE_BMP, sfnt.ENGLISH_US,
+             DESCRIPTION_NAME_ID)] = (
+        f"{FAMILY}: the characters of Krokvall's texts, cut from {original}.")
+    left = [value for key, value in records.items()
+            if key[sfnt.NAME_ID] in FAMILY_NAME_IDS and original in str(value)]
     if left:
         sys.exit(f"the font still carries the name {original}: {left}")
+    return records
+
+
+def run_tool(command, what):
+    done = subprocess.run(command, capture_output=True, check=False)
+    if done.returncode != 0:
+        sys.exit(f"page_files.py: {what} failed:\n" + done.stderr.decode("utf-8", "replace"))
 
 
 def write_fonts(args):
-    from fontTools import subset  # python3-fonttools
     characters = shown_characters(args.texts, args.sources)
-    options = subset.Options()
-    options.flavor = "woff2"
-    options.name_IDs = ["*"]  # the copyright and the licence stay with the font
-    options.name_languages = ["*"]
-    # Chromium draws the texts with the very same pixels without the font's hinting instructions,
-    # which are half of the cut font's size.
-    options.hinting = False
-    options.notdef_outline = True
-    options.layout_features = ["*"]
     for source, output in args.font:
-        font = subset.load_font(source, options)
-        cmap = font.getBestCmap()
-        missing = sorted(c for c in characters if ord(c) not in cmap and not c.isspace())
-        subsetter = subset.Subsetter(options)
-        subsetter.populate(text="".join(sorted(characters)))
-        subsetter.subset(font)
-        rename(font, ORIGINAL_FAMILY)
-        subset.save_font(font, output, options)
+        original = pathlib.Path(source).read_bytes()
+        mapped = sfnt.mapped_characters(original)
+        missing = sorted(c for c in characters if ord(c) not in mapped and not c.isspace())
+        output = pathlib.Path(output)
+        cut = output.with_suffix(".ttf")
+        # Every name and language stays (the copyright and the licence stay with the font), and
+        # every layout feature. Chromium draws the texts with the very same pixels without the
+        # font's hinting instructions, which are half of the cut font's size.
+        run_tool(["hb-subset", f"--font-file={source}", f"--output-file={cut}",
+             "--unicodes=" + ",".join(f"{ord(c):X}" for c in sorted(characters)),
+             "--name-IDs=*", "--name-languages=*", "--layout-features=*", "--no-hinting",
+             "--notdef-outline"], "hb-subset")
+        font = cut.read_bytes()
+        cut.write_bytes(sfnt.with_names(font, own_names(sfnt.names(font), ORIGINAL_FAMILY)))
+        run_tool(["woff2_compress", str(cut)], "woff2_compress")  # writes OUT beside the cut font
+        cut.unlink()
         if missing:
             print(f"{pathlib.Path(source).name} has no {''.join(missing)}: the browser draws "
                   "them with another font", file=sys.stderr)
