@@ -61,6 +61,9 @@ TARGETS = [
     ("web_one_browser_1ms_ticks_vs_requested", "web, one browser: ticks/s ÷ requested", ">=", 0.99),
     ("web_one_browser_{ms}ms_cpu_vs_floor", "web, one browser: renderer CPU, game ÷ floor", "<=",
      1.1),
+    # And in larger windows, where the game's window is drawn at twice its size.
+    ("web_one_browser_scaled_{ms}ms_cpu_vs_floor",
+     "web, one browser, scaled: renderer CPU, game ÷ floor", "<=", 1.1),
     ("web_load_to_first_frame_ms", "web: load to first frame, ms", "<=", 100),
     ("web_first_game_gzip_bytes", "web: a first game's download, gzip, bytes", "<=", 100_000),
     # Lighthouse's scores of the page served by nginx with the example site (src/web/host).

@@ -7,7 +7,7 @@ falls due.
                  [--settle 1] [--lighthouse node_modules/.bin/lighthouse]
 
 The two pages run at the same moment on one virtual X display, so that whatever else the machine
-does weighs on both alike, in two setups (--setups):
+does weighs on both alike, in three setups (--setups):
 
   two-browsers  each page in a headed Chromium of its own, the game started and its speed set
                 through the page's own calls; from one sample to the next the two browsers swap
@@ -18,8 +18,14 @@ does weighs on both alike, in two setups (--setups):
                 two windows side by side, with the counter in a third; the game started with the
                 mouse from its menu and the speed set by dragging the speed bar's thumb (to its
                 fast end for the fastest interval), as Chromium's input pipeline delivers them.
+  one-browser-scaled
+                the same in windows of 1000 x 900, in which the game's window is drawn at twice
+                its size.
 
-The figures of the one-browser setup have "one_browser_" after "web_". A renderer's CPU time is
+The floor draws its lines at the scale the game's window has beside it, so that both show the
+crosshair on as many pixels: a canvas of four times the pixels costs the renderer about a tenth
+more at 1 ms (1.10 against 0.98 with the floor at its own size). The figures of the one-browser
+setups have "one_browser_" or "one_browser_scaled_" after "web_". A renderer's CPU time is
 the sum of its threads' time on the CPU from /proc/PID/task/TID/schedstat, in nanoseconds.
 
 Figures: ticks per second against those requested, paints per second and per display frame,
@@ -51,8 +57,11 @@ import nginx_host  # noqa: E402
 from xvfb import Xvfb  # noqa: E402
 
 # Room for the two browsers' windows side by side, and their frame counters below them.
-SCREEN = "1920x1200x24"
+SCREEN = "2200x1400x24"
 WINDOW_WIDTH, WINDOW_HEIGHT = 800, 600
+# A larger window, as a player's browser often has, in which the game's window is drawn at twice
+# its size.
+SCALED_WIDTH, SCALED_HEIGHT = 1000, 900
 COUNTER_TOP = 700
 # Seconds from opening the pages to a sample. In its first seconds the game's page also pays for
 # its start: the browser compiles the game's hot code again, optimised, on threads of the
@@ -156,10 +165,11 @@ def chromium(stack, left):
     return driver
 
 
-def counter_window(driver, left):
-    """A new window of the browser with the display frame counter; the driver stays in it."""
+def counter_window(driver, left, top=COUNTER_TOP):
+    """A new window of the browser with the display frame counter, below the pages' windows; the
+    driver stays in it."""
     driver.switch_to.new_window("window")
-    driver.set_window_rect(x=left, y=COUNTER_TOP, width=400, height=300)
+    driver.set_window_rect(x=left, y=top, width=400, height=300)
     driver.execute_script(COUNTER_SCRIPT)
     return driver.current_window_handle
 
@@ -175,16 +185,21 @@ def two_browsers(stack):
     return windows
 
 
-def one_browser(stack):
+def one_browser(stack, width=WINDOW_WIDTH, height=WINDOW_HEIGHT):
     """One Chromium with a window for each page side by side, and one counter beside them."""
     driver = chromium(stack, 0)
+    driver.set_window_rect(x=0, y=0, width=width, height=height)
     first = driver.current_window_handle
     driver.switch_to.new_window("window")
-    driver.set_window_rect(x=WINDOW_WIDTH + 100, y=0, width=WINDOW_WIDTH, height=WINDOW_HEIGHT)
+    driver.set_window_rect(x=width + 100, y=0, width=width, height=height)
     second = driver.current_window_handle
-    counter = counter_window(driver, 0)
+    counter = counter_window(driver, 0, height + 100)
     driver.switch_to.window(first)
     return [Window(driver, first, counter), Window(driver, second, counter)]
+
+
+def one_browser_scaled(stack):
+    return one_browser(stack, SCALED_WIDTH, SCALED_HEIGHT)
 
 
 def open_game(window, address, interval):
@@ -270,9 +285,17 @@ def open_game_by_mouse(window, address, interval):
     return "return [window.krokvall.state().ticks, window.krokvall.paints, performance.now()]"
 
 
-def open_floor(window, address, interval):
+def game_scale(window):
+    """The device pixels to a pixel of the game's client area, as the game's page draws it."""
+    return window.run(
+        "return devicePixelRatio * parseFloat(getComputedStyle(document.documentElement)"
+        ".getPropertyValue('--window-scale'));")
+
+
+def open_floor(window, address, interval, scale):
+    """The floor, its lines at the scale of the game's beside it."""
     window.driver.switch_to.window(window.page)
-    window.driver.get(f"{address}?interval={interval}")
+    window.driver.get(f"{address}?interval={interval}&scale={scale}")
     browser.wait_for(window.driver, "return window.floor && window.floor.paints > 0")
     return "return [window.floor.ticks, window.floor.paints, performance.now()]"
 
@@ -281,7 +304,11 @@ SETUPS = {
     # The windows, and how the game is started and its speed set.
     "two-browsers": (two_browsers, open_game),
     "one-browser": (one_browser, open_game_by_mouse),
+    "one-browser-scaled": (one_browser_scaled, open_game_by_mouse),
 }
+# What each setup's figures have after "web_".
+PREFIXES = {"two-browsers": "", "one-browser": "one_browser_",
+            "one-browser-scaled": "one_browser_scaled_"}
 
 
 def sample_together(windows, reads, seconds):
@@ -393,8 +420,8 @@ def measure_side_by_side(setup, game_address, floor_address, intervals, seconds,
             print(f"  {setup}: round {repeat + 1} of {repeats}", file=sys.stderr, flush=True)
             for ms in intervals:
                 pair = windows if repeat % 2 == 0 else windows[::-1]
-                reads = [start_game(pair[0], game_address, ms),
-                         open_floor(pair[1], floor_address, ms)]
+                reads = [start_game(pair[0], game_address, ms)]
+                reads.append(open_floor(pair[1], floor_address, ms, game_scale(pair[0])))
                 for window in pair:
                     window.find_renderer()
                 time.sleep(settle)
@@ -458,7 +485,7 @@ def main():
                                             args.seconds, args.repeats, args.settle)
                 for setup in setups}
     for setup in setups:
-        prefix = "web_" if setup == "two-browsers" else "web_one_browser_"
+        prefix = "web_" + PREFIXES[setup]
         for ms in intervals:
             summarise(figures, prefix, setup, ms, runs[setup][ms])
     plain, sent = first_game_weight(args.page)

@@ -1,5 +1,6 @@
 // The least a page can do to show the game's crosshair: two 1-pixel lines that move one pixel
-// per tick at the interval given in the address (?interval=25), bouncing between 0 and 305. A
+// per tick at the interval given in the address (?interval=25), bouncing between 0 and 305, at
+// the scale the game's window has beside it (&scale=2: device pixels to a client pixel). A
 // display frame is asked for only when a tick falls due, and a frame repaints only the strips
 // that the lines left and entered, over a plain background. The web benchmark measures the
 // game's page against this one.
@@ -12,13 +13,17 @@
   const kLimit = 305;
   const kMaxCatchUp = 100; // ms, as the game's schedule
   const kBackground = "#a0c0a0";
-  const interval = Math.max(1, Number(new URLSearchParams(location.search).get("interval")) || 25);
+  const address = new URLSearchParams(location.search);
+  const interval = Math.max(1, Number(address.get("interval")) || 25);
   const canvas = document.getElementById("board");
   const context = canvas.getContext("2d");
   const ratio = window.devicePixelRatio || 1;
-  canvas.width = Math.round(kWidth * ratio);
-  canvas.height = Math.round(kHeight * ratio);
-  const px = (v) => Math.round(v * ratio);
+  const scale = Math.max(1, Number(address.get("scale")) || ratio); // device pixels to a pixel
+  canvas.width = Math.round(kWidth * scale);
+  canvas.height = Math.round(kHeight * scale);
+  canvas.style.width = `${canvas.width / ratio}px`;
+  canvas.style.height = `${canvas.height / ratio}px`;
+  const px = (v) => Math.round(v * scale);
 
   const floor = { ticks: 0, paints: 0, frames: 0, firstFrameAt: null };
   window.floor = floor;
