@@ -25,8 +25,9 @@ TESTS = os.path.join(HERE, os.pardir, "tests")
 sys.path[:0] = [TESTS, os.path.join(TESTS, "e2e"), os.path.join(TESTS, "web")]
 
 from desktop import AIM_LIMIT, BOARD_CENTRE, Crosshair, ring_at  # noqa: E402
+from png import Image  # noqa: E402
 from x11session import (  # noqa: E402
-    CLIENT_HEIGHT, CLIENT_WIDTH, Failure, Game, Image, XServer, wait_for)
+    CLIENT_HEIGHT, CLIENT_WIDTH, Failure, Game, XServer, wait_for)
 
 # The window is shot at twice its size, as on a high-density screen.
 SCALE = 2

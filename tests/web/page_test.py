@@ -948,12 +948,12 @@ class TheClientAreaLooksAsOnTheDesktop(PageTest):
         differing = []
         for y in range(top, bottom):
             for x in range(left, right):
-                colour = web.at(x, y)
-                nearest = min(max(abs(colour[i] - qt.at(xx, yy)[i]) for i in range(3))
+                colour = web.pixel(x, y)
+                nearest = min(max(abs(colour[i] - qt.pixel(xx, yy)[i]) for i in range(3))
                               for yy in range(max(0, y - 1), min(qt.height, y + 2))
                               for xx in range(max(0, x - 1), min(qt.width, x + 2)))
                 if nearest > self.TOLERANCE:
-                    differing.append((x, y, colour, qt.at(x, y)))
+                    differing.append((x, y, colour, qt.pixel(x, y)))
         compared = (right - left) * (bottom - top)
         self.assertLessEqual(len(differing), self.MOST_DIFFERING * compared,
                              f"{len(differing)} of {compared} pixels differ, as {differing[:8]}")
@@ -966,7 +966,7 @@ class TheClientAreaLooksAsOnTheDesktop(PageTest):
                              (310, 150, (208, 240, 208)), (150, 150, (240, 176, 176)),
                              (3, 3, (160, 192, 160)), (150, 60, (224, 208, 192)),
                              (150, 29, (192, 176, 160))):
-            self.assertEqual(web.at(x, y), colour, (x, y))
+            self.assertEqual(web.pixel(x, y), colour, (x, y))
 
     def test_the_help_panel(self):
         self.compare("help", [MENU_HELP])

@@ -599,7 +599,8 @@ class TheTextIsAsSharpAsOnTheDesktop(ScreenTest):
     def differing(self, web, qt, region):
         left, top, right, bottom = region
         return [(x, y) for y in range(top, bottom) for x in range(left, right)
-                if max(abs(a - b) for a, b in zip(web.at(x, y), qt.at(x, y))) > self.TOLERANCE]
+                if max(abs(a - b) for a, b in zip(web.pixel(x, y), qt.pixel(x, y)))
+                > self.TOLERANCE]
 
     def test_the_help_panel_and_the_board_numbers_at_an_even_and_an_odd_width(self):
         if not ARGS.qt_grab:
