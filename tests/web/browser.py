@@ -339,10 +339,6 @@ class Player:
     def state(self):
         return self.evaluate("window.krokvall.state()")
 
-    def text(self, selector):
-        return self.evaluate(f"(document.querySelector({json.dumps(selector)}) || "
-                             "{textContent: null}).textContent")
-
     def center(self, selector):
         """The middle of the element shown for `selector`, as a page point; None where none is
         shown."""
