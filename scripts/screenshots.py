@@ -25,8 +25,9 @@ TESTS = os.path.join(HERE, os.pardir, "tests")
 sys.path[:0] = [TESTS, os.path.join(TESTS, "e2e"), os.path.join(TESTS, "web")]
 
 from desktop import AIM_LIMIT, BOARD_CENTRE, Crosshair, ring_at  # noqa: E402
+from png import Image  # noqa: E402
 from x11session import (  # noqa: E402
-    CLIENT_HEIGHT, CLIENT_WIDTH, Failure, Game, Image, XServer, wait_for)
+    CLIENT_HEIGHT, CLIENT_WIDTH, Failure, Game, XServer, wait_for)
 
 # The window is shot at twice its size, as on a high-density screen.
 SCALE = 2
@@ -187,33 +188,17 @@ def shoot_phone(page, out, width=390, height=844, scale=3):
         driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": scale, "mobile": True})
         browser.open_game(driver, address)
-
-        def centre(selector):
-            return driver.execute_script(
-                "const r = document.querySelector(arguments[0]).getBoundingClientRect();"
-                "return [r.left + r.width / 2, r.top + r.height / 2];", selector)
-
-        def tap(x, y):
-            """A finger put down and lifted at one point."""
-            driver.execute_cdp_cmd("Input.dispatchTouchEvent",
-                                   {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
-            driver.execute_cdp_cmd("Input.dispatchTouchEvent",
-                                   {"type": "touchEnd", "touchPoints": []})
-
-        tap(*centre("#menubar .menu-title[data-menu='Meny'] .menu-caption"))
-        tap(*centre("#menubar .menu-title.open .menu-item[data-caption='Kör 301-an']"))
+        player = browser.Player(driver)
+        player.tap(player.title("Meny"))
+        player.tap(player.row("Kör 301-an"))
         browser.wait_for(driver, "return window.krokvall.state().ticks > 0")
-        board = driver.execute_script(
-            "const r = document.getElementById('board').getBoundingClientRect();"
-            f"return [r.left, r.top, r.width / {CLIENT_WIDTH}];")
-        left, top, css_per_pixel = board
         # A tap throws at the crossing, wherever the finger is: a point of the board, away from
         # its numbers.
-        finger = (left + 200 * css_per_pixel, top + 200 * css_per_pixel)
+        finger = player.page_point(200, 200)
         darts, thrown = 0, []
         deadline = time.monotonic() + 60
         while darts < 3 and time.monotonic() < deadline:
-            state = browser.state(driver)
+            state = player.state()
             aim = (state["aimX"], state["aimY"])
             distance = distance_from_centre(aim)
             # The first dart into the double ring, the others anywhere on the board, apart.
@@ -221,19 +206,19 @@ def shoot_phone(page, out, width=390, height=844, scale=3):
             if apart and ((117 <= distance <= 123) if darts == 0 else distance <= 110):
                 thrown.append(aim)
                 before = state["dartsOnBoard"]
-                tap(*finger)
+                player.tap(finger)
                 browser.wait_for(driver, "return window.krokvall.state().dartsOnBoard > "
                                  "arguments[0]", 5, before)
                 if driver.execute_script("return document.getElementById('messagebox').open"):
-                    tap(*centre("#messagebox-ok"))
+                    player.tap(player.center("#messagebox-ok"))
                     browser.wait_for(driver,
                                      "return !document.getElementById('messagebox').open")
-                darts = browser.state(driver)["dartsOnBoard"]
+                darts = player.state()["dartsOnBoard"]
             time.sleep(0.005)
         if darts < 3:
             raise Failure("could not throw three darts on the page")
         time.sleep(0.3)
-        driver.save_screenshot(out)
+        player.screenshot(out)
         print(f"screenshots: wrote {out}")
 
 

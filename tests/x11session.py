@@ -3,9 +3,9 @@ session.
 
 Both the end-to-end tests (tests/e2e) and the reliability tests (tests/reliability) use it: Xvfb
 on a display number that Xvfb picks itself (xvfb.py), the X tools run on that display (xdotool,
-xwininfo, and ImageMagick's `import` for screenshots), the screenshots as RGB images, the game's
-process and window with a user's mouse and keys on it, waiting for a condition and ending a child
-process.
+xwininfo, and ImageMagick's `import` for screenshots), the screenshots as RGB images (png.py),
+the game's process and window with a user's mouse and keys on it, waiting for a condition and
+ending a child process.
 Only the Python standard library is used.
 
 Positions are pixels. "Client" positions are pixels of the game's client area, the
@@ -19,6 +19,7 @@ import tempfile
 import time
 
 from game_facts import client_size
+from png import read_ppm
 from xvfb import Xvfb, XvfbError, die_with_parent
 
 # The game's window as the X server shows it.
@@ -53,45 +54,6 @@ def end(process, timeout=5):
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
-
-
-class Image:
-    """RGB pixels, row by row."""
-
-    def __init__(self, width, height, pixels):
-        self.width, self.height, self.pixels = width, height, pixels
-
-    @staticmethod
-    def from_ppm(data):
-        """An 8-bit binary PPM (P6): magic, width, height, maximum, then the pixels."""
-        fields = []
-        at = 0
-        while len(fields) < 4:
-            while data[at:at + 1].isspace():
-                at += 1
-            start = at
-            while not data[at:at + 1].isspace():
-                at += 1
-            fields.append(data[start:at])
-        if fields[0] != b"P6" or fields[3] != b"255":
-            raise ValueError("expected an 8-bit binary PPM")
-        width, height = int(fields[1]), int(fields[2])
-        return Image(width, height, data[at + 1:at + 1 + 3 * width * height])
-
-    def crop(self, left, top, width, height):
-        rows = []
-        for y in range(top, top + height):
-            start = 3 * (y * self.width + left)
-            rows.append(self.pixels[start:start + 3 * width])
-        return Image(width, height, b"".join(rows))
-
-    def pixel(self, x, y):
-        at = 3 * (y * self.width + x)
-        return tuple(self.pixels[at:at + 3])
-
-    def colours(self):
-        """Every pixel, row by row, as (red, green, blue)."""
-        return [tuple(self.pixels[i:i + 3]) for i in range(0, len(self.pixels), 3)]
 
 
 class XServer:
@@ -171,7 +133,7 @@ class XServer:
             os.makedirs(self.shots, exist_ok=True)
             subprocess.run(["convert", "ppm:-", os.path.join(self.shots, f"{name}.png")],
                            input=data, check=True)
-        image = Image.from_ppm(data)
+        image = read_ppm(data)
         if area and (image.width, image.height) != tuple(area[2:]):
             raise Failure("unexpected screenshot format")
         return image

@@ -218,47 +218,15 @@ def open_game(window, address, interval):
 DRAG_ATTEMPTS = 5  # drags of the speed bar's thumb towards an interval
 
 
-class Mouse:
-    """Chromium's input pipeline, at a page's CSS pixels."""
-
-    def __init__(self, window):
-        self.window = window
-
-    def center(self, selector):
-        return self.window.run(
-            "const r = document.querySelector(arguments[0]).getBoundingClientRect();"
-            "return [r.left + r.width / 2, r.top + r.height / 2];", selector)
-
-    def send(self, kind, x, y, **extra):
-        self.window.driver.switch_to.window(self.window.page)
-        self.window.driver.execute_cdp_cmd("Input.dispatchMouseEvent",
-                                           {"type": kind, "x": x, "y": y, **extra})
-
-    def click(self, selector):
-        x, y = self.center(selector)
-        self.send("mouseMoved", x, y)
-        self.send("mousePressed", x, y, button="left", buttons=1, clickCount=1)
-        self.send("mouseReleased", x, y, button="left", buttons=0, clickCount=1)
-
-    def drag(self, selector, dx, steps=10):
-        x, y = self.center(selector)
-        self.send("mouseMoved", x, y)
-        self.send("mousePressed", x, y, button="left", buttons=1, clickCount=1)
-        for i in range(1, steps + 1):
-            self.send("mouseMoved", x + dx * i / steps, y, button="left", buttons=1)
-        self.send("mouseReleased", x + dx, y, button="left", buttons=0, clickCount=1)
-
-
 def open_game_by_mouse(window, address, interval):
     """The game started with the mouse from its menu, and its speed set by dragging the speed
     bar's thumb: to its fast end for the fastest interval, and otherwise to where the interval
     lies between the two ends, and again by what the drag fell short or long."""
     window.driver.switch_to.window(window.page)
     browser.open_game(window.driver, address)
-    mouse = Mouse(window)
+    player = browser.Player(window.driver, window=window.page)
     for menu, item in (("Meny", 'Kör "klockan"'), ("Inställningar", "SpelNivå")):
-        mouse.click(f"#menubar .menu-title[data-menu='{menu}'] .menu-caption")
-        mouse.click(f"#menubar .menu-title.open .menu-item[data-caption='{item}']")
+        player.choose(menu, item)
     bar = "document.getElementById('HScroll1')"
     browser.wait_for(window.driver, f"return getComputedStyle({bar}).display !== 'none'")
     value = f"Number({bar}.getAttribute('aria-valuenow'))"
@@ -266,20 +234,25 @@ def open_game_by_mouse(window, address, interval):
         "const t = document.querySelector('#HScroll1 .track').getBoundingClientRect();"
         "const h = document.querySelector('#HScroll1 .thumb').getBoundingClientRect();"
         "return t.width - h.width;")
-    thumb = "#HScroll1 .thumb"
+
+    def drag(dx):
+        """The thumb dragged dx CSS pixels along the bar."""
+        x, y = player.center("#HScroll1 .thumb")
+        player.drag((x, y), (x + dx, y), steps=10)
+
     start = window.run(f"return {value}")
-    mouse.drag(thumb, travel + 20)
+    drag(travel + 20)
     browser.wait_for(window.driver, f"return {value} !== {start}")
     fast = window.run(f"return {value}")
     if interval != fast:
-        mouse.drag(thumb, -travel - 20)
+        drag(-travel - 20)
         browser.wait_for(window.driver, f"return {value} !== {fast}")
         slow = window.run(f"return {value}")
         for _ in range(DRAG_ATTEMPTS):
             now = window.run(f"return {value}")
             if now == interval:
                 break
-            mouse.drag(thumb, travel * (interval - now) / (fast - slow))
+            drag(travel * (interval - now) / (fast - slow))
             time.sleep(0.1)
     browser.wait_for(window.driver, f"return window.krokvall.state().interval === {interval}")
     return "return [window.krokvall.state().ticks, window.krokvall.paints, performance.now()]"

@@ -16,10 +16,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import page_test as page  # noqa: E402
+import browser  # noqa: E402
 from devtools import DevTools  # noqa: E402
 from page_test import MENU_301, MENU_HELP, MENU_LEVEL, PageTest, shown  # noqa: E402
-from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
-from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 BOARD_NAME = "Darttavlan"
 BOARD_DESCRIPTION = "Piltangenterna styr siktlinjerna, mellanslag kastar en pil."
@@ -137,8 +136,8 @@ class ToAScreenReader(PageTest):
                                  [(t, "menu", False) for t in TITLES])
 
                 # Alt+M opens Meny on its first item, and ArrowDown goes on to the next.
-                self.player.key("m", "KeyM", "m", alt=True)
-                self.player.key("ArrowDown", "ArrowDown")
+                self.player.key("m", alt=True)
+                self.player.key("ArrowDown")
                 tree = self.tree()
                 focused = tree.focused()
                 self.assertEqual((focused.role, focused.name), ("menuitem", MENU_301[1]),
@@ -166,7 +165,7 @@ class ToAScreenReader(PageTest):
                 self.assertNotEqual(text, menu_text, f"the highlight's text: {colours}")
 
                 # Escape closes it and gives the keyboard back to the board.
-                self.player.key("Escape", "Escape")
+                self.player.key("Escape")
                 tree = self.tree()
                 self.assertEqual(tree.focused().name, BOARD_NAME)
                 self.assertEqual([t.properties.get("expanded")
@@ -177,32 +176,29 @@ class ToAScreenReader(PageTest):
         for title, item in TOGGLES:
             with self.subTest(item=item):
                 for checked in (False, True, False):
-                    self.player.key(title[0].lower(), f"Key{title[0]}", title[0].lower(),
-                                    alt=True)
+                    self.player.key(title[0].lower(), alt=True)
                     tree = self.tree()
                     box = tree.one("menuitemcheckbox", item)
                     self.assertEqual(box.properties.get("checked"), str(checked).lower())
                     self.assertIs(tree.focused(), box)
-                    self.player.key("Enter", "Enter", "\r")
+                    self.player.key("Enter")
                     self.assertEqual(self.tree().focused().name, BOARD_NAME)
         # Only these two.
         for title in TITLES:
-            self.player.key(title[0].lower(), f"Key{title[0]}", title[0].lower(), alt=True)
+            self.player.key(title[0].lower(), alt=True)
             self.assertEqual([n.name for n in self.tree().find("menuitemcheckbox")],
                              [item for menu, item in TOGGLES if menu == title])
-            self.player.key("Escape", "Escape")
+            self.player.key("Escape")
 
     def test_a_right_or_middle_click_on_a_menu_title_opens_nothing(self):
         self.driver.execute_script(
             "window.browserMenus = 0;"
             "addEventListener('contextmenu', (e) => { if (!e.defaultPrevented) browserMenus++ });")
         for title in TITLES:
-            x, y = self.player.center(f"#menubar .menu-title[data-menu='{title}'] .menu-caption")
+            x, y = self.player.title(title)
             for button in OTHER_BUTTONS:
                 with self.subTest(title=title, button=button):
-                    for kind in ("mousePressed", "mouseReleased"):
-                        self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
-                            "type": kind, "x": x, "y": y, "button": button, "clickCount": 1})
+                    self.player.click_at((x, y), button)
                     tree = self.tree()
                     self.assertEqual([t.properties.get("expanded")
                                       for t in tree.find("menuitem") if t.name in TITLES],
@@ -211,9 +207,9 @@ class ToAScreenReader(PageTest):
                     self.assertFalse(shown(self.driver, "#menubar .menu-title.open"))
                     self.assertEqual(self.focused(), "board")
             # The left button still opens it, and closes it again.
-            self.player.page_click(x, y)
+            self.player.click_at((x, y))
             self.assertTrue(self.tree().one("menuitem", title).properties.get("expanded"))
-            self.player.page_click(x, y)
+            self.player.click_at((x, y))
             self.assertFalse(self.tree().one("menuitem", title).properties.get("expanded"))
         self.assertEqual(self.driver.execute_script("return browserMenus"), 0,
                          "the browser's own menu on the menu bar")
@@ -224,7 +220,9 @@ class ToAScreenReader(PageTest):
         region = "announcer"
         devtools = DevTools(self.driver)
         self.addCleanup(devtools.close)
-        x, y = self.player.left + 150, self.player.top + 150
+        # Its events are sent without waiting for each.
+        quick = browser.Player(self.driver, send=devtools.post)
+        point = quick.page_point(150, 150)
         heard, seen = [], set()
         throws = 0
         while throws < THROWS:
@@ -232,10 +230,7 @@ class ToAScreenReader(PageTest):
             darts = self.state()["dartsOnBoard"]
             expected = throws + (1 if darts >= len(VISIT) - 1 else 2)
             # Two clicks as fast as DevTools sends them, which one display frame shows.
-            for count in (1, 2):
-                for kind in ("mousePressed", "mouseReleased"):
-                    devtools.post("Input.dispatchMouseEvent", {
-                        "type": kind, "x": x, "y": y, "button": "left", "clickCount": count})
+            quick.double_click_at(point)
             devtools.flush()
             self.wait(lambda: int(self.throw_count() or 0) == expected, message="the pair thrown")
             # The lines the live region took that a reader has not yet been told of.
@@ -270,11 +265,11 @@ class ToAScreenReader(PageTest):
         self.assertEqual(bar(), (SPEED_BAR_NAME, "25 millisekunder per pixel"))
         self.driver.execute_script("document.getElementById('HScroll1').focus()")
         # Right is faster: a millisecond less each pixel.
-        self.player.key("ArrowRight", "ArrowRight")
+        self.player.key("ArrowRight")
         self.wait(lambda: bar()[1] == "24 millisekunder per pixel", message="24 ms")
-        self.player.key("End", "End")
+        self.player.key("End")
         self.wait(lambda: bar()[1] == "1 millisekund per pixel", message="1 ms")
-        self.player.key("Home", "Home")
+        self.player.key("Home")
         self.wait(lambda: bar()[1] == "50 millisekunder per pixel", message="50 ms")
         self.assertEqual(bar(), (SPEED_BAR_NAME, "50 millisekunder per pixel"))
 
@@ -283,12 +278,12 @@ class ToAScreenReader(PageTest):
             with self.subTest(how=how):
                 self.player.choose(*MENU_LEVEL)
                 self.wait(lambda: shown(self.driver, "#HScroll1"), message="the speed bar")
-                ActionChains(self.driver).send_keys(Keys.TAB).perform()
+                self.player.key("Tab")
                 self.wait(lambda: self.focused() == "HScroll1", message="the bar's focus")
                 self.assertEqual(self.tree().focused().name, SPEED_BAR_NAME)
                 if how == "keys":
-                    self.player.key("i", "KeyI", "i", alt=True)
-                    self.player.key("s", "KeyS", "s")
+                    self.player.key("i", alt=True)
+                    self.player.key("s")
                 else:
                     self.player.choose(*MENU_LEVEL)
                 self.wait(lambda: not shown(self.driver, "#HScroll1"), message="the bar hidden")
@@ -297,8 +292,7 @@ class ToAScreenReader(PageTest):
                 self.assertEqual(tree.focused().name, BOARD_NAME)
                 # And the arrows steer again.
                 steps = self.state()["stepX"]
-                self.player.key("ArrowLeft" if steps > 0 else "ArrowRight",
-                                "ArrowLeft" if steps > 0 else "ArrowRight")
+                self.player.key("ArrowLeft" if steps > 0 else "ArrowRight")
                 self.wait(lambda s=steps: self.state()["stepX"] == -s, message="the steering")
 
 

@@ -38,7 +38,6 @@ sys.path.insert(0, HERE)
 
 import browser  # noqa: E402
 import nginx_host  # noqa: E402
-import page_test  # noqa: E402
 
 ARGS = None
 
@@ -270,7 +269,7 @@ class Visits(unittest.TestCase):
 
     def visit(self):
         browser.open_game(self.driver, self.address)
-        return page_test.Player(self.driver)
+        return browser.Player(self.driver)
 
     def wait_for_worker(self):
         """Until the worker has stored its files and answers for the page."""
@@ -434,7 +433,7 @@ class BrokenFiles(Visits):
         self.assertIsNone(error)
         started, notice = self.started()
         self.assertTrue(started, notice)
-        play_a_dart(self.driver, page_test.Player(self.driver))
+        play_a_dart(self.driver, browser.Player(self.driver))
         # The next visit finds every file kept again, the core whole, and the game plays offline.
         self.visit()
         self.wait_for_whole_cache()
@@ -529,7 +528,7 @@ class AnOldTab(Visits):
         self.driver.switch_to.window(old_tab)
         self.window_state("normal")
         browser.wait_for(self.driver, "return document.visibilityState === 'visible'", 10)
-        play_a_dart(self.driver, page_test.Player(self.driver))
+        play_a_dart(self.driver, browser.Player(self.driver))
         # Every script the page runs, once each has come.
         new_names = served_names(new)
         wanted = {name: {old[name], new_names[name]} for name in scripts}
@@ -594,8 +593,8 @@ class ElsewhereThanASecureOrigin(unittest.TestCase):
                 browser.open_game(driver, f"http://krokvall.invalid:{port}/")
                 self.assertEqual(driver.execute_script(
                     "return [isSecureContext, 'serviceWorker' in navigator]"), [False, False])
-                play_a_dart(driver, page_test.Player(driver))
-                self.assertFalse(page_test.shown(driver, "#notice"))
+                play_a_dart(driver, browser.Player(driver))
+                self.assertFalse(browser.shown(driver, "#notice"))
                 logged = [e for e in driver.get_log("browser") if e["level"] != "INFO"]
                 self.assertEqual(logged, [])
 
@@ -792,7 +791,7 @@ class OnTheExampleHost(unittest.TestCase):
         self.assertEqual(self.get("no-such-file")[0], 404)
         with browser.chromium() as driver:
             browser.open_game(driver, self.address)
-            play_a_dart(driver, page_test.Player(driver))
+            play_a_dart(driver, browser.Player(driver))
             browser.wait_for(driver, "return !!navigator.serviceWorker.controller", 20)
             self.assertEqual(browser.console_errors(driver), [])
 
@@ -835,7 +834,7 @@ class ADeployGap(unittest.TestCase):
                 if not driver.execute_script("return window.krokvall.ready"):
                     failed.append(driver.find_element("id", "notice-text").text)
             self.assertEqual(failed, [], f"{len(failed)} of 5 visits failed")
-            play_a_dart(driver, page_test.Player(driver))
+            play_a_dart(driver, browser.Player(driver))
 
 
 def page_state(root):

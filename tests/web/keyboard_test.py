@@ -4,7 +4,7 @@ plays it with the mouse (and with the same arguments):
 
     keyboard_test.py --page build-web/page --probe build/tests/web/probe/core_probe [unittest args]
 
-Real key events go through WebDriver's actions, and a held key through Chromium's input pipeline.
+Real key events go through Chromium's input pipeline, a held key too.
 """
 
 import os
@@ -17,13 +17,10 @@ import page_test as page  # noqa: E402
 from page_test import (  # noqa: E402
     DOUBLE_RING, GAME_301, MENU_CLOCK, MENU_LEVEL, ROUND_THE_CLOCK, Evaluations, PageTest,
     shown, speed_shown, text_of)
-from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
-from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 
-# The keys as the keyboard names them to WebDriver.
-ARROWS = {(1, 0): Keys.ARROW_RIGHT, (-1, 0): Keys.ARROW_LEFT, (0, 1): Keys.ARROW_DOWN,
-          (0, -1): Keys.ARROW_UP}
+# The arrow keys by the way each steers, as the DOM names them.
+ARROWS = {(1, 0): "ArrowRight", (-1, 0): "ArrowLeft", (0, 1): "ArrowDown", (0, -1): "ArrowUp"}
 
 # The interval the games are played at, in ms: the speed bar is stepped there with its keys.
 INTERVAL = 10
@@ -65,8 +62,8 @@ def path(x, y, step_x, step_y, ticks):
 
 
 class WithTheKeyboard(PageTest):
-    """The page played with the keyboard alone: real key events through WebDriver's actions (and
-    through Chromium's input pipeline for a held key), the crosshair steered with the arrows and
+    """The page played with the keyboard alone: real key events through Chromium's input
+    pipeline, held keys too, the crosshair steered with the arrows and
     the darts thrown with Space. Each throw must be heard once: the polite live region's text
     changes once per throw, to what the side panel shows."""
 
@@ -85,15 +82,6 @@ class WithTheKeyboard(PageTest):
             "  document.getElementById('announcer').textContent.trim()))"
             ".observe(document.getElementById('announcer'),"
             "  {childList: true, characterData: true, subtree: true});")
-
-    def press(self, *keys, alt=False):
-        actions = ActionChains(self.driver)
-        for key in keys:
-            if alt:
-                actions.key_down(Keys.ALT).send_keys(key).key_up(Keys.ALT)
-            else:
-                actions.send_keys(key)
-        actions.perform()
 
     def heard(self):
         return self.driver.execute_script("return window.heard")
@@ -116,10 +104,10 @@ class WithTheKeyboard(PageTest):
     def speed_by_keys(self, interval):
         """Shows the speed bar by its access keys, gives it the keyboard with Tab, steps it with
         the arrows (right is faster) and gives the keys back to the board with Escape."""
-        self.press("i", alt=True)
-        self.press("s")
+        self.player.key("i", alt=True)
+        self.player.key("s")
         self.wait(lambda: shown(self.driver, "#HScroll1"), message="the speed bar")
-        self.press(Keys.TAB)
+        self.player.key("Tab")
         self.wait(lambda: self.focused() == "HScroll1", message="the bar to have the keys")
         # The lines' ways once both run: held to two cores, a game just chosen still stood at 0
         # on one axis here, and took its way on the next tick, as if an arrow had reached it.
@@ -129,11 +117,11 @@ class WithTheKeyboard(PageTest):
         while speed_shown(self.driver) != interval:
             faster = speed_shown(self.driver) > interval
             expected = speed_shown(self.driver) + (-1 if faster else 1)
-            self.press(Keys.ARROW_RIGHT if faster else Keys.ARROW_LEFT)
+            self.player.key("ArrowRight" if faster else "ArrowLeft")
             self.wait(lambda: speed_shown(self.driver) == expected, message=f"{expected} ms")
         self.assertEqual((self.state()["stepX"], self.state()["stepY"]), steps,
                          "the bar kept the arrows")
-        self.press(Keys.ESCAPE)
+        self.player.key("Escape")
         self.wait(lambda: self.focused() == "board", message="the keys back on the board")
 
     def stretch(self, mode, points, wanted):
@@ -179,7 +167,7 @@ class WithTheKeyboard(PageTest):
             on_target = [all(coming[i:i + ahead]) for i in range(len(coming) - ahead)]
             if on_target[0]:
                 before = s["dartsOnBoard"]
-                self.press(Keys.SPACE)
+                self.player.key(" ")
                 break
             if any(on_target):
                 continue  # on its way along a stretch on the target: let it run
@@ -188,7 +176,7 @@ class WithTheKeyboard(PageTest):
             for axis in (0, 1):
                 want = way[axis] if near else (1 if run_up[axis] > here[axis] else -1)
                 if steps[axis] != want:
-                    self.press(ARROWS[(want, 0) if axis == 0 else (0, want)])
+                    self.player.key(ARROWS[(want, 0) if axis == 0 else (0, want)])
         else:
             self.fail(f"could not send the crosshair along {length} ticks from {first} {way}")
         self.wait(lambda: self.throw_count() == str(throws + 1), message="the throw counted")
@@ -204,7 +192,7 @@ class WithTheKeyboard(PageTest):
             self.assertEqual(self.driver.execute_script(
                 "return document.getElementById('messagebox').getAttribute('role')"),
                 "alertdialog")
-            self.press(Keys.ENTER)
+            self.player.key("Enter")
             self.wait(lambda: not self.driver.execute_script(
                 "return document.getElementById('messagebox').open"), message="the box to go")
         self.next_frame()
@@ -214,14 +202,14 @@ class WithTheKeyboard(PageTest):
     def collect_if_due(self):
         if shown(self.driver, "#frame-3"):
             heard = len(self.heard())
-            self.press(Keys.SPACE)
+            self.player.key(" ")
             self.wait(lambda: not shown(self.driver, "#frame-3"), message="the darts collected")
             self.next_frame()
             self.assertEqual(len(self.heard()), heard, "a collection is no throw")
 
     def test_a_game_of_301_from_the_first_double_to_zero(self):
-        self.press("m", alt=True)
-        self.press("k", Keys.ENTER)  # "&Kör 301-an"
+        self.player.key("m", alt=True)
+        self.player.keys("k", "Enter")  # "&Kör 301-an"
         self.wait(lambda: text_of(self.driver, "#label-1") == "301", message="301")
         self.speed_by_keys(INTERVAL)
         left = 301
@@ -256,13 +244,13 @@ class WithTheKeyboard(PageTest):
             self.fail(f"{left} still left after {MOST_THROWS} more throws")
         self.screenshot("keyboard-301.png")
         throws = self.throw_count()
-        self.press(Keys.SPACE)  # the game is over: nothing is thrown
+        self.player.key(" ")  # the game is over: nothing is thrown
         self.next_frame()
         self.assertEqual(self.throw_count(), throws)
 
     def test_round_the_clock_from_1_to_20(self):
-        self.press("m", alt=True)
-        self.press(Keys.ENTER)  # the menu opens on its first item, 'Kör "klockan"'
+        self.player.key("m", alt=True)
+        self.player.key("Enter")  # the menu opens on its first item, 'Kör "klockan"'
         self.wait(lambda: text_of(self.driver, "#label-2") == "1", message="round the clock")
         self.speed_by_keys(INTERVAL)
         number = 1
@@ -293,21 +281,13 @@ class WithTheKeyboard(PageTest):
         self.player.choose(*MENU_CLOCK)
         self.wait(lambda: text_of(self.driver, "#label-2") == "1", message="round the clock")
         self.assertEqual(self.focused(), "board")
-        space = {"key": " ", "code": "Space", "windowsVirtualKeyCode": 32}
-        self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyDown", "text": " ",
-                                                               **space})
-        for _ in range(5):
-            self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
-                "type": "keyDown", "text": " ", "autoRepeat": True, **space})
-        self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyUp", **space})
+        self.player.hold(" ", 5)
         self.wait(lambda: self.throw_count() == "1", message="the throw")
         time.sleep(0.2)
         self.next_frame()
         self.assertEqual(self.throw_count(), "1", "held, Space throws once")
         self.assertEqual(len(self.heard()), 1)
-        for key in (Keys.ARROW_DOWN, Keys.ARROW_UP, Keys.ARROW_RIGHT, Keys.ARROW_LEFT,
-                    Keys.SPACE):
-            self.press(key)
+        self.player.keys("ArrowDown", "ArrowUp", "ArrowRight", "ArrowLeft", " ")
         self.next_frame()
         self.assertEqual(self.driver.execute_script("return scrolling"), [])
         self.assertEqual(self.driver.execute_script("return scrollY"), 0)
@@ -317,47 +297,47 @@ class WithTheKeyboard(PageTest):
     def test_an_open_menu_and_the_focused_speed_bar_keep_the_arrows(self):
         self.player.choose(*MENU_LEVEL)
         self.wait(lambda: shown(self.driver, "#HScroll1"), message="the speed bar")
-        self.press(Keys.ARROW_RIGHT, Keys.ARROW_DOWN)
+        self.player.keys("ArrowRight", "ArrowDown")
         self.next_frame()
         self.assertEqual((self.state()["stepX"], self.state()["stepY"]), (1, 1))
 
         # A menu opened by its access key keeps every key, Tab too, and its first item has the
         # focus; Escape closes it.
-        self.press("m", alt=True)
+        self.player.key("m", alt=True)
         self.wait(lambda: shown(self.driver, "#menubar .menu-title.open"), message="the menu")
-        self.press(Keys.TAB)
+        self.player.key("Tab")
         self.next_frame()
         self.assertEqual(self.focused(), "menu-0-0")
         self.assertTrue(shown(self.driver, "#menubar .menu-title.open"), "Tab closed the menu")
-        self.press(Keys.ARROW_UP, Keys.ARROW_LEFT, Keys.SPACE)
+        self.player.keys("ArrowUp", "ArrowLeft", " ")
         self.next_frame()
         self.assertEqual((self.state()["stepX"], self.state()["stepY"]), (1, 1))
         self.assertEqual(self.state()["dartsOnBoard"], 0)
-        self.press(Keys.ESCAPE)
+        self.player.key("Escape")
         self.wait(lambda: not shown(self.driver, "#menubar .menu-title.open"),
                   message="the menu to close")
         self.assertEqual(self.focused(), "board")
 
         # Tab gives the speed bar the keyboard, and Tab gives it back; so does Escape.
-        for back in (Keys.TAB, Keys.ESCAPE):
+        for back in ("Tab", "Escape"):
             with self.subTest(back=back):
-                self.press(Keys.TAB)
+                self.player.key("Tab")
                 self.wait(lambda: self.focused() == "HScroll1", message="the bar's focus")
                 value = speed_shown(self.driver)
-                self.press(Keys.ARROW_LEFT)
+                self.player.key("ArrowLeft")
                 self.wait(lambda: speed_shown(self.driver) == value + 1, message="slower")
                 self.assertEqual(self.state()["stepX"], 1, "the bar kept the arrow")
                 # Up and down as the desktop's bar takes them: up slower, down faster.
-                self.press(Keys.ARROW_UP)
+                self.player.key("ArrowUp")
                 self.wait(lambda: speed_shown(self.driver) == value + 2, message="up: slower")
-                self.press(Keys.ARROW_DOWN)
+                self.player.key("ArrowDown")
                 self.wait(lambda: speed_shown(self.driver) == value + 1, message="down: faster")
                 self.assertEqual(self.state()["stepY"], 1, "the bar kept the arrows")
-                self.press(back)
+                self.player.key(back)
                 self.wait(lambda: self.focused() == "board", message="the board's focus")
-                self.press(Keys.ARROW_LEFT)
+                self.player.key("ArrowLeft")
                 self.wait(lambda: self.state()["stepX"] == -1, message="the arrow steering")
-                self.press(Keys.ARROW_RIGHT)
+                self.player.key("ArrowRight")
                 self.wait(lambda: self.state()["stepX"] == 1, message="the arrow steering")
                 self.assertEqual(speed_shown(self.driver), value + 1)
 

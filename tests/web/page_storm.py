@@ -68,19 +68,6 @@ TO_HIT = 2
 THROWS = 4
 WINDOW = (900, 700)
 
-# CDP's names for the mouse buttons, with their bits in MouseEvent.buttons.
-BUTTONS = {"left": 1, "right": 2, "middle": 4, "back": 8, "forward": 16}
-ALT = 1  # CDP's modifier bit
-
-# Keys by their DOM name: (code, text, Windows key code).
-KEYS = {
-    "Enter": ("Enter", "\r", 13), "Escape": ("Escape", "", 27), "Tab": ("Tab", "", 9),
-    " ": ("Space", " ", 32), "ArrowDown": ("ArrowDown", "", 40), "ArrowUp": ("ArrowUp", "", 38),
-    "ArrowLeft": ("ArrowLeft", "", 37), "ArrowRight": ("ArrowRight", "", 39),
-    "Home": ("Home", "", 36), "End": ("End", "", 35), "PageUp": ("PageUp", "", 33),
-    "PageDown": ("PageDown", "", 34),
-}
-
 # The menus as the player reads them: title, access key, and each row's caption and access key.
 MENUS = [
     ("Meny", "m", [('Kör "klockan"', None), ("Kör 301-an", "k"), ("Kör 501-an", "k"),
@@ -103,32 +90,14 @@ NOT_ANSWERS = ("click beside", "click the prompt", "letter", "Alt+M")
 
 RATIOS = (1, 1.25, 1.5, 1.75, 2, 2.25, 2.5, 3)
 
-# What the page runs before its own script: a count of the page's frame requests, and the checks
-# of what the page shows. The storm's own waits use the browser's requestAnimationFrame itself.
+# What the page runs before its own script, after browser.py's count of the page's frame
+# requests: the checks of what the page shows.
 PROBE = r"""
 (() => {
-  const raf = window.requestAnimationFrame.bind(window);
-  const cancel = window.cancelAnimationFrame.bind(window);
-  const pending = new Set();
-  const storm = { raf, mostPending: 0, callbacks: 0, gameChosen: false, timerStarted: false };
+  const frameCount = window.frameCount;
+  const storm = { gameChosen: false, timerStarted: false };
   window.__storm = storm;
-  // Two frame loops show as two requests pending at once: each loop asks again in its frame.
-  window.requestAnimationFrame = (callback) => {
-    const id = raf((stamp) => {
-      pending.delete(id);
-      storm.callbacks++;
-      watchMenuChoices();
-      callback(stamp);
-    });
-    pending.add(id);
-    storm.mostPending = Math.max(storm.mostPending, pending.size);
-    return id;
-  };
-  window.cancelAnimationFrame = (id) => {
-    pending.delete(id);
-    cancel(id);
-  };
-  storm.pending = () => pending.size;
+  frameCount.hooks.push(() => watchMenuChoices());
   // Whether "Avsluta" was chosen, by whatever event: a random click or key may choose it in a
   // menu that another one opened. The page's menus call the game through its bridge, which is
   // watched from the page's first frame on.
@@ -148,7 +117,6 @@ PROBE = r"""
   // page's (which its state() asks for), and the first of them: a marker or a line left behind.
   const strayPixels = STRAY_PIXELS;
   storm.strayPixels = async () => {
-    await gameFrame();
     const [stray, first] = await strayPixels();
     return { stray, first };
   };
@@ -173,29 +141,6 @@ PROBE = r"""
     storm.boxesOpened++;
     return showModal.call(this);
   };
-  // Resolves after the page has shown `count` more display frames: each one a frame of the
-  // game's, once the game runs and for at most kMostFrames display frames, and then the display
-  // frame that shows it.
-  const kMostFrames = 30;
-  const gameFrame = () => new Promise((resolve) => {
-    const page = window.krokvall;
-    if (!page || !page.ready || page.closed) {
-      resolve();
-      return;
-    }
-    const start = page.frames;
-    page.state();  // asks for a frame
-    const wait = (left) => (page.frames !== start || left === 0 ? resolve()
-                                                                : raf(() => wait(left - 1)));
-    wait(kMostFrames);
-  });
-  storm.frames = async (count) => {
-    for (let left = count; left > 0; left--) {
-      await gameFrame();
-      await new Promise((resolve) => raf(resolve));
-    }
-  };
-
   const shown = (selector) => {
     const e = document.querySelector(selector);
     return !!e && getComputedStyle(e).display !== "none" && e.getClientRects().length > 0;
@@ -452,10 +397,10 @@ PROBE = r"""
     for (const trail of trails(await page.pixels(), overlay)) {
       broken.push(`the canvas keeps an inverted line where none is now: ${trail}`);
     }
-    if (storm.mostPending > 1) {
-      broken.push(`${storm.mostPending} frame requests were pending at once`);
+    if (frameCount.mostPending > 1) {
+      broken.push(`${frameCount.mostPending} frame requests were pending at once`);
     }
-    storm.mostPending = storm.pending();
+    frameCount.mostPending = frameCount.pending();
     return { broken, now: { ...now, ticked: state.ticks > 0 }, state };
   };
 })();
@@ -484,14 +429,12 @@ class Storm:
         self.index = 0
         self.tally = collections.Counter()
         self.answers = 0
+        self.player = browser.Player(
+            driver, send=self.send, evaluate=self.query, settle=2,
+            fail=lambda what: self.fail(f"{what}; the page shows {self.shown()}"))
         self.window_id = self.call("Browser.getWindowForTarget")["windowId"]
         self.main_handle = driver.current_window_handle
-        self.origin = None
-        self.scale = 1.0
-        self.viewport = WINDOW
         self.forward_entry = False  # whether the browser's history has a page after this one
-        self.pointer = (0, 0)  # where the mouse rests, in page coordinates
-        self.buttons = 0
 
     # --- Talking to the page ---
 
@@ -513,16 +456,11 @@ class Storm:
         except (devtools.DevToolsError, OSError) as error:
             self.fail(f"the page did not answer: {error}")
 
-    def after_frames(self, body, count=1):
-        """The value of `body` (a function body) once the page has shown `count` more display
-        frames after every event sent."""
-        return self.query(f"window.__storm.frames({count}).then(() => {{ {body} }})")
-
     def shown(self, frames=1):
         """What the page shows at its next display frame."""
-        now = self.after_frames("return window.__storm.shown();", frames)
+        now = self.player.after_frames("return window.__storm.shown();", frames)
         if not now["running"] and self.left_the_page():
-            now = self.after_frames("return window.__storm.shown();", frames)
+            now = self.player.after_frames("return window.__storm.shown();", frames)
         if not now["running"]:
             self.fail("the game is not running: " + "; ".join(now["errors"]))
         return now
@@ -542,74 +480,11 @@ class Storm:
         self.tally["pages the browser left by itself"] += 1
         return True
 
-    def locate(self):
-        """Where the client area lies on the page and its scale, as the page shows it after any
-        resize."""
-        left, top, width, *self.viewport = self.after_frames(
-            "const r = document.getElementById('board').getBoundingClientRect();"
-            "return [r.left, r.top, r.width, innerWidth, innerHeight];", 2)
-        self.origin = (left, top)
-        self.scale = width / CLIENT_WIDTH if width else 1.0
-
-    def page_point(self, x, y):
-        if self.origin is None:
-            self.locate()
-        return (self.origin[0] + x * self.scale, self.origin[1] + y * self.scale)
-
-    def center(self, selector):
-        return self.query(
-            f"(() => {{ const e = document.querySelector({json.dumps(selector)});"
-            "if (!e) return null; const r = e.getBoundingClientRect();"
-            "if (r.width === 0) return null;"
-            "return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-
-    def mouse(self, kind, point, button="none", count=1, **extra):
-        x, y = point = self.inside(point)
-        self.send("Input.dispatchMouseEvent", {
-            "type": kind, "x": x, "y": y, "button": button, "buttons": self.buttons,
-            "clickCount": count, **extra})
-        self.pointer = point
-
-    def inside(self, point):
-        """The point, kept inside the page's viewport, as a player's mouse is. No point: the
-        element the storm aims at (center() of it) is not shown."""
-        if point is None:
-            self.fail(f"the pointer's target is not shown; the page shows {self.shown()}")
-        if self.origin is None:
-            self.locate()
-        return (min(max(point[0], 0), self.viewport[0] - 1),
-                min(max(point[1], 0), self.viewport[1] - 1))
-
-    def move_to(self, point):
-        self.mouse("mouseMoved", point)
-
-    def press(self, point, button="left", count=1):
-        self.buttons |= BUTTONS[button]
-        self.mouse("mousePressed", point, button, count)
-
-    def release(self, point, button="left", count=1):
-        self.buttons &= ~BUTTONS[button]
-        self.mouse("mouseReleased", point, button, count)
-
-    def click_at(self, point, button="left", count=1):
-        self.press(point, button, count)
-        self.release(point, button, count)
-
-    def key(self, key, alt=False):
-        code, text, vk = KEYS[key] if key in KEYS else (f"Key{key.upper()}", key, ord(key.upper()))
-        modifiers = ALT if alt else 0
-        self.send("Input.dispatchKeyEvent", {
-            "type": "keyDown", "key": key, "code": code, "text": "" if alt else text,
-            "windowsVirtualKeyCode": vk, "modifiers": modifiers})
-        self.send("Input.dispatchKeyEvent", {
-            "type": "keyUp", "key": key, "code": code, "windowsVirtualKeyCode": vk,
-            "modifiers": modifiers})
-
     def focus_page(self, now):
         """A Tab may have taken the keyboard out of the page, to the browser; a click on the
         page's margin gives it back, as a player's would."""
         if not now["focused"]:
-            self.click_at((2, 2))
+            self.player.click_at((2, 2))
             self.note("a click on the page's margin for the keyboard")
 
     # --- Reporting ---
@@ -621,10 +496,9 @@ class Storm:
     def fail(self, what):
         shot = ""
         if self.screenshots:
-            os.makedirs(self.screenshots, exist_ok=True)
             path = os.path.join(self.screenshots, f"web-storm-{self.seed}-{self.index}.png")
             try:
-                self.driver.save_screenshot(path)
+                self.player.screenshot(path)
                 shot = f"\n  screenshot: {path}"
             except Exception:  # a broken page may refuse even that
                 pass
@@ -640,16 +514,17 @@ class Storm:
         """Waits for what the page shows, then checks the game's invariants in it, twice a few
         ticks apart with no input between."""
         self.ensure_shown()
-        first = self.after_frames("return window.__storm.check(null);", 2)
+        first = self.player.after_frames("return window.__storm.check(null);", 2)
         if first["broken"]:
             self.fail(f"{where}: " + "; ".join(first["broken"]))
         if first["now"].get("closed"):
             return
         time.sleep(2 * first["state"]["interval"] / 1000)
-        later = self.after_frames(f"return window.__storm.check({json.dumps(first['now'])});", 2)
+        later = self.player.after_frames(
+            f"return window.__storm.check({json.dumps(first['now'])});", 2)
         if later["broken"]:
             self.fail(f"{where}: " + "; ".join(later["broken"]))
-        stray = self.query("window.__storm.strayPixels()")
+        stray = self.player.after_frames("return window.__storm.strayPixels();")
         if stray["stray"]:
             self.fail(f"{where}: {stray['stray']} pixels of the canvas differ from a paint of "
                       f"everything afresh, the first at device pixel {stray['first']}: a marker "
@@ -666,8 +541,8 @@ class Storm:
             self.choose_by_mouse("Hjälp", HELP)
         self.choose_by_mouse("Meny", CLOCK)
         before = self.shown()
-        self.locate()
-        self.click_at(self.page_point(60, 150))
+        self.player.locate()
+        self.player.click_at(self.player.page_point(60, 150))
         self.note("a click at (60, 150) to see that it throws")
         throws = int(before["labels"][THROWS])
         deadline = time.monotonic() + 5
@@ -690,9 +565,9 @@ class Storm:
                 self.fail(f"the game has ended, though \"{QUIT}\" was not chosen")
             self.focus_page(now)
             if now["box"]:
-                self.click_at(self.center("#messagebox-ok"))
+                self.player.click_at(self.player.center("#messagebox-ok"))
             elif now["menuOpen"]:
-                self.key("Escape")
+                self.player.key("Escape")
             else:
                 return
         self.fail("a menu or a box would not close")
@@ -722,7 +597,7 @@ class Storm:
 
     def mark_loaded(self):
         self.query("window.__storm.restored = true")
-        self.origin = None
+        self.player.origin = None
 
     # --- Events ---
 
@@ -741,9 +616,9 @@ class Storm:
     def any_page_point(self):
         """A point of the page's viewport, by fractions drawn from the seed."""
         fx, fy = self.rng.random(), self.rng.random()
-        if self.origin is None:
-            self.locate()
-        return fx * (self.viewport[0] - 1), fy * (self.viewport[1] - 1)
+        if self.player.origin is None:
+            self.player.locate()
+        return fx * (self.player.viewport[0] - 1), fy * (self.player.viewport[1] - 1)
 
     def ev_move(self):
         rng = self.rng
@@ -751,20 +626,20 @@ class Storm:
         target = {"board": lambda: self.board_xy(), "client": lambda: self.client_xy(),
                   "page": self.any_page_point}[where]()
         steps = rng.choice((1, 1, 1, 3, 6, 12))
-        point = target if where == "page" else self.page_point(*target)
-        start = self.pointer
+        point = target if where == "page" else self.player.page_point(*target)
+        start = self.player.pointer
         for i in range(1, steps + 1):
-            self.move_to((start[0] + (point[0] - start[0]) * i / steps,
-                          start[1] + (point[1] - start[1]) * i / steps))
+            self.player.move_to((start[0] + (point[0] - start[0]) * i / steps,
+                                 start[1] + (point[1] - start[1]) * i / steps))
         self.tally["moves"] += steps
         self.note(f"move over the {where} to {_xy(point)} in {steps}")
 
     def ev_click(self):
         rng = self.rng
         on_board = rng.random() < 0.7
-        point = self.page_point(*(self.board_xy() if on_board else self.client_xy()))
+        point = self.player.page_point(*(self.board_xy() if on_board else self.client_xy()))
         button = rng.choice(("left",) * 6 + ("right", "middle"))
-        self.click_at(point, button)
+        self.player.click_at(point, button)
         self.tally["clicks" if button == "left" else f"{button} clicks"] += 1
         self.note(f"{button} click at {_xy(point)}")
 
@@ -773,15 +648,11 @@ class Storm:
         the other way again, and the page plays on, from the back-forward cache or loaded
         afresh. (The click goes through Selenium, which waits for the page that it leaves.)"""
         button = self.rng.choice(("back", "forward"))
-        point = self.page_point(*self.client_xy())
+        point = self.player.page_point(*self.client_xy())
         self.tally[f"{button} clicks"] += 1
         self.note(f"{button} click at {_xy(point)}")
         self.devtools.flush()
-        point = self.inside(point)
-        for kind in ("mousePressed", "mouseReleased"):
-            self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
-                "type": kind, "x": point[0], "y": point[1], "button": button, "clickCount": 1})
-        self.pointer = point
+        self.player.click_at(point, button, waiting=True)
         # Back leaves for the page before this one; forward leaves only where the storm came
         # back by going back. The browser may take a moment to go.
         if button == "forward" and not self.forward_entry:
@@ -801,31 +672,25 @@ class Storm:
         self.note(f"back on the page ({'restored' if restored else 'loaded afresh'})")
 
     def ev_double_click(self):
-        point = self.page_point(*self.board_xy())
-        self.click_at(point, "left", 1)
-        self.click_at(point, "left", 2)
+        point = self.player.page_point(*self.board_xy())
+        self.player.double_click_at(point)
         self.tally["double clicks"] += 1
         self.note(f"double click at {_xy(point)}")
 
     def ev_drag(self):
         rng = self.rng
         button = rng.choice(("left", "left", "right", "middle"))
-        start = self.page_point(*self.client_xy())
-        end = self.page_point(*self.client_xy())
-        self.move_to(start)
-        self.press(start, button)
-        for i in range(1, 5):
-            self.move_to((start[0] + (end[0] - start[0]) * i / 4,
-                          start[1] + (end[1] - start[1]) * i / 4))
-        self.release(end, button)
+        start = self.player.page_point(*self.client_xy())
+        end = self.player.page_point(*self.client_xy())
+        self.player.drag(start, end, 4, button)
         self.tally["drags"] += 1
         self.note(f"{button} drag from {_xy(start)} to {_xy(end)}")
 
     def ev_wheel(self):
         rng = self.rng
-        point = self.page_point(*self.client_xy())
+        point = self.player.page_point(*self.client_xy())
         dx, dy = rng.choice((0, 0, -120, 120, 40)), rng.choice((-360, -120, 120, 360, 3))
-        self.mouse("mouseWheel", point, deltaX=dx, deltaY=dy)
+        self.player.wheel(point, dx, dy)
         self.tally["wheel turns"] += 1
         self.note(f"wheel ({dx}, {dy}) at {_xy(point)}")
 
@@ -834,7 +699,7 @@ class Storm:
         key = rng.choice(("Escape", "Enter", "Tab", " ", "ArrowDown", "ArrowLeft", "Home", "x",
                           "k", "a"))
         alt = rng.random() < 0.15 and len(key) == 1
-        self.key(key, alt=alt)
+        self.player.key(key, alt=alt)
         self.tally["keys"] += 1
         self.note(f"key {'Alt+' if alt else ''}{key!r}")
 
@@ -849,33 +714,32 @@ class Storm:
         ending = rng.choice(("click", "click", "enter", "escape", "outside", "title"))
         hover = rng.random() < 0.4
         before = self.menus_closed()
-        title = self.center(f"#menubar .menu-title[data-menu='{menu}'] .menu-caption")
-        self.click_at(title)
+        title = self.player.title(menu)
+        self.player.click_at(title)
         if hover:
             # Across the other titles, which open their menus, and back.
             for other, _, _ in MENUS:
-                self.move_to(self.center(f"#menubar .menu-title[data-menu='{other}'] "
-                                         ".menu-caption"))
-            self.move_to(title)
+                self.player.move_to(self.player.title(other))
+            self.player.move_to(title)
         row = None
         if choice is not None:
-            row = self.center(f"#menubar .menu-title.open .menu-item[data-caption='{choice}']")
+            row = self.player.row(choice)
         if row is None:
             # The menu did not open (a box is in the way), or nothing is to be chosen.
             if ending == "outside":
-                self.click_at(self.page_point(200, CLIENT_HEIGHT + 40))
+                self.player.click_at(self.player.page_point(200, CLIENT_HEIGHT + 40))
             elif ending == "title":
-                self.click_at(title)
+                self.player.click_at(title)
             else:
-                self.key("Escape")
+                self.player.key("Escape")
             self.note(f"menu {menu} opened by mouse and closed by {ending}")
             self.expect_effect(before, None, f"the menu {menu} opened and closed")
             return
-        self.move_to(row)
+        self.player.move_to(row)
         if ending == "enter":
-            self.key("Enter")
+            self.player.key("Enter")
         else:
-            self.click_at(row)
+            self.player.click_at(row)
         self.tally["menu items by mouse"] += 1
         self.note(f"menu {menu} > {choice} by mouse ({'Enter' if ending == 'enter' else 'click'})")
         self.expect_effect(before, choice, f"{choice} chosen by mouse")
@@ -888,9 +752,9 @@ class Storm:
         self.focus_page(before)
         for press in keys:
             if press.startswith("Alt+"):
-                self.key(press[-1], alt=True)
+                self.player.key(press[-1], alt=True)
             else:
-                self.key(press)
+                self.player.key(press)
         self.tally["menu items by key"] += chosen is not None
         self.note(f"keys {' '.join(keys)}: {chosen or 'nothing'}")
         self.expect_effect(before, chosen, f"the keys {' '.join(keys)}")
@@ -972,19 +836,19 @@ class Storm:
         before = self.shown()
         self.focus_page(before)
         if before["menuOpen"]:
-            self.key("Escape")
+            self.player.key("Escape")
             self.note("Escape for the menu a click opened")
             before = self.shown()
         return before
 
     def choose_by_mouse(self, menu, item):
         before = self.menus_closed()
-        self.click_at(self.center(f"#menubar .menu-title[data-menu='{menu}'] .menu-caption"))
-        row = self.center(f"#menubar .menu-title.open .menu-item[data-caption='{item}']")
+        self.player.click_at(self.player.title(menu))
+        row = self.player.row(item)
         if row is None:
             self.fail(f"the menu {menu} did not open for {item}")
-        self.move_to(row)
-        self.click_at(row)
+        self.player.move_to(row)
+        self.player.click_at(row)
         self.note(f"menu {menu} > {item} by mouse")
         self.expect_effect(before, item, f"{item} chosen by mouse")
 
@@ -1005,24 +869,24 @@ class Storm:
         self.answers += answer
         self.focus_page(before)
         if way == "Enter":
-            self.key("Enter")
+            self.player.key("Enter")
         elif way == "Space":
-            self.key(" ")
+            self.player.key(" ")
         elif way == "Escape":
-            self.key("Escape")
+            self.player.key("Escape")
         elif way == "click OK":
-            self.click_at(self.center("#messagebox-ok"))
+            self.player.click_at(self.player.center("#messagebox-ok"))
         elif way == "Tab Enter":
-            self.key("Tab")
-            self.key("Enter")
+            self.player.key("Tab")
+            self.player.key("Enter")
         elif way == "click beside":
-            self.click_at(self.beside_the_box(self.page_point(*beside)))
+            self.player.click_at(self.beside_the_box(self.player.page_point(*beside)))
         elif way == "click the prompt":
-            self.click_at(self.center("#messagebox-prompt"))
+            self.player.click_at(self.player.center("#messagebox-prompt"))
         elif way == "letter":
-            self.key("k")
+            self.player.key("k")
         elif way == "Alt+M":
-            self.key("m", alt=True)
+            self.player.key("m", alt=True)
         after = self.shown(2)
         self.note(f"box {before['box']['prompt']!r}: {way}")
         if answer and after["box"] and after["box"]["opened"] != before["box"]["opened"]:
@@ -1043,7 +907,7 @@ class Storm:
         left, top, right, bottom = self.query(
             "(() => { const r = document.getElementById('messagebox').getBoundingClientRect();"
             "return [r.left, r.top, r.right, r.bottom]; })()")
-        x, y = self.inside(point)
+        x, y = self.player.inside(point)
         margin = 3  # CSS pixels clear of the box's edge
         if left - margin <= x <= right + margin and top - margin <= y <= bottom + margin:
             if x - left < right - x:
@@ -1073,7 +937,7 @@ class Storm:
                     aim = now["aim"]
                     if aim and 20 <= math.dist(aim, BOARD_CENTRE) <= 105:
                         point = (self.filler.uniform(0, 306), self.filler.uniform(0, 306))
-                        self.click_at(self.page_point(*point))
+                        self.player.click_at(self.player.page_point(*point))
                         self.note(f"a click at {_xy(point)} with the crosshair at {aim}")
                     else:
                         time.sleep(0.02)
@@ -1084,7 +948,7 @@ class Storm:
     # The speed bar.
 
     def bar_shown(self):
-        if not self.center("#HScroll1"):
+        if not self.player.center("#HScroll1"):
             self.settle()
             self.choose_by_mouse("Inställningar", SPEED)
 
@@ -1092,18 +956,18 @@ class Storm:
         rng = self.rng
         side = rng.choice(("left", "right"))
         count = rng.choice((1, 1, 2, 5))
-        point = self.center(f"#HScroll1 .arrow.{side}")
+        point = self.player.center(f"#HScroll1 .arrow.{side}")
         if point is None:
             self.note(f"no speed bar for its {side} arrow")
             return
         for i in range(count):
-            self.click_at(point, "left", 1 + i % 2)
+            self.player.click_at(point, "left", 1 + i % 2)
         self.tally["speed bar arrows"] += count
         self.note(f"speed bar: {count} clicks on its {side} arrow")
 
     def bar_box(self):
         """Where the speed bar's track and thumb are shown."""
-        return self.after_frames(
+        return self.player.after_frames(
             "{ const t = document.querySelector('#HScroll1 .track');"
             "const h = document.querySelector('#HScroll1 .thumb');"
             "if (!t || t.getBoundingClientRect().width === 0) return null;"
@@ -1125,7 +989,7 @@ class Storm:
             x = thumb_right + 0.5 + along * (right - thumb_right - 0.5)
         else:
             x = left + 0.5 if side == "left" else right - 0.5
-        self.click_at((x, y))
+        self.player.click_at((x, y))
         self.tally["speed bar track"] += 1
         self.note(f"speed bar: a click on its track, {side} of the thumb at x {x:.1f}")
 
@@ -1140,11 +1004,7 @@ class Storm:
         left, right, thumb_left, thumb_right, y = box
         x = (thumb_left + thumb_right) / 2
         target = (left - 40, left, right, right + 40, left + along * (right - left))[end]
-        self.move_to((x, y))
-        self.press((x, y))
-        for i in range(1, 4):
-            self.move_to((x + (target - x) * i / 3, y + off * i / 3))
-        self.release((target, y + off))
+        self.player.drag((x, y), (target, y + off), 3)
         self.tally["speed bar drags"] += 1
         self.note(f"speed bar: the thumb dragged from x {x:.1f} to {target:.1f}, {off} px off")
 
@@ -1153,7 +1013,7 @@ class Storm:
         key = rng.choice(("ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "PageUp", "PageDown",
                           "Home", "End"))
         self.query("document.getElementById('HScroll1').focus()")
-        self.key(key)
+        self.player.key(key)
         self.tally["speed bar keys"] += 1
         self.note(f"speed bar: {key}")
 
@@ -1175,7 +1035,7 @@ class Storm:
             self.driver.set_window_size(width, height)
             self.note(f"window resized to {width} x {height}")
         self.tally["screens"] += 1
-        self.locate()
+        self.player.locate()
 
     # The page's life cycle.
 
@@ -1215,15 +1075,15 @@ class Storm:
         between = rng.randrange(0, 4)
         keys = [rng.choice(("Escape", "Enter", "k")) for _ in range(between)]
         clicks = [self.board_xy() for _ in range(between)]
-        if self.origin is None:
-            self.locate()
+        if self.player.origin is None:
+            self.player.locate()
         self.hide(how)
         if how != "tab":
             # Clicks and keys that come while the page is away. (A page that shows no frames
             # takes no mouse moves: the browser holds them for the next frame.)
             for key, point in zip(keys, clicks):
-                self.click_at(self.page_point(*point))
-                self.key(key)
+                self.player.click_at(self.player.page_point(*point))
+                self.player.key(key)
         time.sleep(away)
         self.show()
         self.tally[f"away by {how}"] += 1
@@ -1316,8 +1176,8 @@ def main():
     started = time.monotonic()
     with browser.serve(args.page, store=True) as (address, _):
         with browser.chromium(width=WINDOW[0], height=WINDOW[1]) as driver:
-            probe = PROBE.replace("STRAY_PIXELS", browser.STRAY_PIXELS).replace(
-                "CLIENT_WIDTH", str(CLIENT_WIDTH))
+            probe = browser.FRAME_COUNTER + PROBE.replace(
+                "STRAY_PIXELS", browser.STRAY_PIXELS).replace("CLIENT_WIDTH", str(CLIENT_WIDTH))
             driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": probe})
             browser.open_game(driver, address)
             storm = Storm(driver, address, seed, args.screenshots)

@@ -10,7 +10,6 @@ and the board against the Qt window's grab of it.
 """
 
 import argparse
-import base64
 import contextlib
 import http.server
 import os
@@ -26,6 +25,7 @@ sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
                 os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)]
 
 import browser  # noqa: E402
+from browser import shown, text_of  # noqa: E402,F401 - the other page tests read them here
 import png  # noqa: E402
 from game_facts import client_size, menu_caption  # noqa: E402
 
@@ -42,7 +42,6 @@ MENU_301 = ("Meny", "Kör 301-an")
 MENU_CLOCK = ("Meny", 'Kör "klockan"')
 MENU_LEVEL = ("Inställningar", "SpelNivå")
 MENU_HELP = ("Hjälp", "Hur gör man...?")
-ENTER = ("Enter", "Enter", "\r")
 
 
 class Evaluations:
@@ -67,83 +66,6 @@ class Evaluations:
                 table[(int(f[0]), int(f[1]))] = {"ring": float(f[5]), "score": float(f[11])}
             self.cache[key] = table
         return self.cache[key]
-
-
-class Player:
-    """Real input through Chromium's input pipeline, at client-area coordinates."""
-
-    def __init__(self, driver):
-        self.driver = driver
-        rect = driver.execute_script(
-            "const r = document.getElementById('board').getBoundingClientRect();"
-            "return [r.left, r.top];")
-        self.left, self.top = rect
-
-    def _mouse(self, kind, x, y, **extra):
-        self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
-            "type": kind, "x": self.left + x, "y": self.top + y, **extra})
-
-    def move(self, x, y):
-        self._mouse("mouseMoved", x, y)
-
-    def click(self, x, y, button="left"):
-        self._mouse("mousePressed", x, y, button=button, clickCount=1)
-        self._mouse("mouseReleased", x, y, button=button, clickCount=1)
-
-    def double_click(self, x, y):
-        for count in (1, 2):
-            self._mouse("mousePressed", x, y, button="left", clickCount=count)
-            self._mouse("mouseReleased", x, y, button="left", clickCount=count)
-
-    def page_move(self, x, y):
-        """A mouse move to page (not client-area) coordinates."""
-        self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
-            "type": "mouseMoved", "x": x, "y": y})
-
-    def page_click(self, x, y):
-        """A click at page (not client-area) coordinates."""
-        for kind in ("mousePressed", "mouseReleased"):
-            self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
-                "type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
-
-    def key(self, key, code, text="", alt=False):
-        modifiers = 1 if alt else 0
-        for kind in ("keyDown", "keyUp"):
-            self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
-                "type": kind if kind == "keyUp" or not text else "keyDown", "key": key,
-                "code": code, "text": text if kind == "keyDown" else "",
-                "modifiers": modifiers,
-                "windowsVirtualKeyCode": ord(key.upper()) if len(key) == 1 else
-                {"Enter": 13, "Escape": 27, "Home": 36, "End": 35}.get(key, 0)})
-
-    def choose(self, menu, item):
-        """Opens a menu and clicks one of its items, with the mouse."""
-        title = self.center(f"#menubar .menu-title[data-menu='{menu}'] .menu-caption")
-        self.page_click(*title)
-        row = self.center(f"#menubar .menu-title.open .menu-item[data-caption='{item}']")
-        self.page_click(*row)
-
-    def center(self, selector):
-        r = self.driver.execute_script(
-            "const e = document.querySelector(arguments[0]);"
-            "if (!e) return null; const r = e.getBoundingClientRect();"
-            "return [r.left + r.width / 2, r.top + r.height / 2];", selector)
-        if r is None:
-            raise AssertionError(f"nothing on the page matches {selector}")
-        return r
-
-
-def text_of(driver, selector):
-    return driver.execute_script(
-        "const e = document.querySelector(arguments[0]); return e ? e.textContent : null;",
-        selector)
-
-
-def shown(driver, selector):
-    return driver.execute_script(
-        "const e = document.querySelector(arguments[0]);"
-        "return !!e && getComputedStyle(e).display !== 'none' && e.getClientRects().length > 0;",
-        selector)
 
 
 def speed_shown(driver):
@@ -182,7 +104,7 @@ class PageTest(unittest.TestCase):
 
     def setUp(self):
         browser.open_game(self.driver, self.address)
-        self.player = Player(self.driver)
+        self.player = browser.Player(self.driver)
 
     def state(self):
         return browser.state(self.driver)
@@ -197,12 +119,8 @@ class PageTest(unittest.TestCase):
         self.fail(f"timed out waiting for {message}")
 
     def next_frame(self):
-        """Waits until the page has shown a display frame that began after the last input: two
-        frames, since a pointer move may reach the page at the start of the next one, after the
-        test asked for it."""
-        self.driver.execute_async_script(
-            "const done = arguments[arguments.length - 1];"
-            "requestAnimationFrame(() => requestAnimationFrame(() => done()));")
+        """Waits until the page has shown a frame of the game's after the last input."""
+        self.player.frames()
 
     def set_speed(self, interval):
         """Shows the speed bar and puts it at one end with the keyboard."""
@@ -210,8 +128,7 @@ class PageTest(unittest.TestCase):
             self.player.choose(*MENU_LEVEL)
         self.wait(lambda: shown(self.driver, "#HScroll1"), message="the speed bar")
         self.driver.execute_script("document.getElementById('HScroll1').focus()")
-        key = "Home" if interval == SLOWEST else "End"
-        self.player.key(key, key)
+        self.player.key("Home" if interval == SLOWEST else "End")
         self.wait(lambda: speed_shown(self.driver) == interval, message=f"interval {interval}")
         self.assertEqual(self.state()["interval"], interval)
 
@@ -220,8 +137,7 @@ class PageTest(unittest.TestCase):
 
     def screenshot(self, name):
         if ARGS.screenshots:
-            os.makedirs(ARGS.screenshots, exist_ok=True)
-            self.driver.save_screenshot(os.path.join(ARGS.screenshots, name))
+            self.player.screenshot(os.path.join(ARGS.screenshots, name))
 
 
 class ThePageLoads(PageTest):
@@ -297,9 +213,9 @@ class TheSidePanelAndHelp(PageTest):
         self.assertEqual(text_of(self.driver, "#label-2"), "1")
 
     def test_the_help_item_shows_and_hides_the_help_panel_by_its_access_keys(self):
-        self.player.key("h", "KeyH", "h", alt=True)
+        self.player.key("h", alt=True)
         self.wait(lambda: shown(self.driver, "#menubar .menu-title.open"), message="the menu")
-        self.player.key("h", "KeyH", "h")
+        self.player.key("h")
         self.wait(lambda: shown(self.driver, "#frame-0"), message="the help panel")
         self.assertEqual(client_box(self.driver, "#frame-0"), [37, 9, 349, 285])
         texts = self.driver.execute_script(
@@ -320,13 +236,13 @@ class TheSidePanelAndHelp(PageTest):
         self.wait(lambda: not shown(self.driver, "#frame-0"), message="the panel to go")
 
     def test_a_shared_access_key_steps_between_its_items_and_enter_chooses(self):
-        self.player.key("m", "KeyM", "m", alt=True)
+        self.player.key("m", alt=True)
         self.wait(lambda: shown(self.driver, "#menubar .menu-title.open"), message="the menu")
-        self.player.key("k", "KeyK", "k")  # "&Kör 301-an"
-        self.player.key("k", "KeyK", "k")  # "&Kör 501-an"
+        self.player.key("k")  # "&Kör 301-an"
+        self.player.key("k")  # "&Kör 501-an"
         self.next_frame()
         self.assertFalse(shown(self.driver, "#frame-1"), "K alone chooses neither")
-        self.player.key("Enter", "Enter", "\r")
+        self.player.key("Enter")
         self.wait(lambda: text_of(self.driver, "#label-1") == "501", message="501")
         self.assertTrue(shown(self.driver, "#frame-1"))
 
@@ -334,48 +250,47 @@ class TheSidePanelAndHelp(PageTest):
         # Where the pointer rests when Alt+M opens the menu, the keys after it, typed at once or
         # once the menu shows, and what they choose: the row under the pointer takes no
         # highlight from a pointer that has not moved.
-        k = ("k", "KeyK", "k")
+        k = "k"
         cases = [
-            ("Avsluta", [k, ENTER], False, "301"),
-            ("Avsluta", [k, ENTER], True, "301"),
-            ("Kör 501-an", [ENTER], True, "klockan"),
-            ("Kör 301-an", [k, k, ENTER], True, "501"),
+            ("Avsluta", [k, "Enter"], False, "301"),
+            ("Avsluta", [k, "Enter"], True, "301"),
+            ("Kör 501-an", ["Enter"], True, "klockan"),
+            ("Kör 301-an", [k, k, "Enter"], True, "501"),
         ]
         for rest, keys, pause, chosen in cases:
             with self.subTest(rest=rest, pause=pause, chosen=chosen):
                 browser.open_game(self.driver, self.address)
-                self.player.page_move(*self.row_center("Meny", rest))
+                self.player.move_to(self.row_center("Meny", rest))
                 self.next_frame()
-                self.player.key("m", "KeyM", "m", alt=True)
+                self.player.key("m", alt=True)
                 if pause:
                     self.next_frame()
                 for key in keys:
-                    self.player.key(*key)
+                    self.player.key(key)
                 self.next_frame()
                 self.assertFalse(self.driver.execute_script("return window.krokvall.closed"),
                                  "the game ended")
                 self.assert_chosen(chosen)
 
     def test_a_row_the_pointer_moves_over_takes_the_highlight(self):
-        self.player.key("m", "KeyM", "m", alt=True)
+        self.player.key("m", alt=True)
         self.next_frame()
         x, y = self.row_center("Meny", "Kör 501-an", open_it=False)
-        self.player.page_move(x - 10, y)
-        self.player.page_move(x, y)
+        self.player.move_to((x - 10, y))
+        self.player.move_to((x, y))
         self.next_frame()
-        self.player.key(*ENTER)
+        self.player.key("Enter")
         self.next_frame()
         self.assert_chosen("501")
 
     def row_center(self, menu, row, open_it=True):
         """Where a menu's row lies when the menu is open; the menu is left as it was."""
-        title = self.player.center(f"#menubar .menu-title[data-menu='{menu}'] .menu-caption")
+        title = self.player.title(menu)
         if open_it:
-            self.player.page_click(*title)
-        center = self.player.center(
-            f"#menubar .menu-title.open .menu-item[data-caption='{row}']")
+            self.player.click_at(title)
+        center = self.player.row(row)
         if open_it:
-            self.player.key("Escape", "Escape")
+            self.player.key("Escape")
             self.next_frame()
         return center
 
@@ -475,7 +390,7 @@ class AGame(PageTest):
                       message="the crosshair to move behind the box")
             # The box keeps clicks away from the window; Enter answers it.
             self.player.click(200, 200)
-            self.player.key("Enter", "Enter", "\r")
+            self.player.key("Enter")
             self.wait(lambda: not self.driver.execute_script(
                 "return document.getElementById('messagebox').open"), message="the box to go")
             self.assertEqual(self.state()["dartsOnBoard"], 1)
@@ -529,18 +444,12 @@ class AGame(PageTest):
         box = client_box(self.driver, "#HScroll1")
         self.assertEqual(box, [332, 277, 86, 18])
         # Dragging the thumb to the right end: the value is taken on release.
-        thumb = self.player.center("#HScroll1 .thumb")
-        self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
-            "type": "mousePressed", "x": thumb[0], "y": thumb[1], "button": "left",
-            "clickCount": 1})
-        self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
-            "type": "mouseMoved", "x": thumb[0] + 60, "y": thumb[1], "button": "left",
-            "buttons": 1})
+        x, y = self.player.center("#HScroll1 .thumb")
+        self.player.press((x, y))
+        self.player.mouse("mouseMoved", (x + 60, y), "left")
         time.sleep(0.05)
         self.assertEqual(self.state()["interval"], 25, "not while the thumb is dragged")
-        self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
-            "type": "mouseReleased", "x": thumb[0] + 60, "y": thumb[1], "button": "left",
-            "clickCount": 1})
+        self.player.release((x + 60, y))
         self.wait(lambda: speed_shown(self.driver) == FASTEST, message="1 ms")
         self.assertEqual(self.state()["interval"], FASTEST)
         # At 1 ms the lines really move about a thousand pixels a second.
@@ -548,11 +457,11 @@ class AGame(PageTest):
         time.sleep(1.0)
         self.assertGreater(self.state()["ticks"] - start, 900)
         # The left arrow steps by one, towards 50.
-        self.player.page_click(*self.player.center("#HScroll1 .arrow.left"))
+        self.player.click_at(self.player.center("#HScroll1 .arrow.left"))
         self.wait(lambda: speed_shown(self.driver) == FASTEST + 1, message="2 ms")
         self.assertEqual(self.state()["interval"], FASTEST + 1)
         self.driver.execute_script("document.getElementById('HScroll1').focus()")
-        self.player.key("Home", "Home")
+        self.player.key("Home")
         self.wait(lambda: speed_shown(self.driver) == SLOWEST, message="50 ms")
         self.assertEqual(self.state()["interval"], SLOWEST)
         # The wheel turned down steps it towards the right end, a notch a step as the desktop's
@@ -560,9 +469,7 @@ class AGame(PageTest):
         middle = self.player.center("#HScroll1 .track")
         for notches, expected in ((1, SLOWEST - 1), (2, SLOWEST - 3), (-1, SLOWEST - 2)):
             for _ in range(abs(notches)):
-                self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
-                    "type": "mouseWheel", "x": middle[0], "y": middle[1], "deltaX": 0,
-                    "deltaY": 100 if notches > 0 else -100})
+                self.player.wheel(middle, 0, 100 if notches > 0 else -100)
             self.wait(lambda: speed_shown(self.driver) == expected, message=f"{expected} ms")
             self.assertEqual(self.state()["interval"], expected)
         # A click on the speed bar throws nothing.
@@ -572,36 +479,26 @@ class AGame(PageTest):
 class OnATouchScreen(PageTest):
     touch = True
 
-    def finger(self, kind, points):
-        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
-            "type": kind, "touchPoints": [
-                {"x": self.player.left + x, "y": self.player.top + y} for x, y in points]})
-
     def test_a_drag_steers_and_a_tap_throws(self):
         self.player.choose(*MENU_301)
         # Away from the corner, where the lines would bounce back at once.
         self.wait(lambda: self.state()["ticks"] > 40, message="ticks")
         self.assertEqual((self.state()["stepX"], self.state()["stepY"]), (1, 1))
         # Drag left and up: both lines turn.
-        self.finger("touchStart", [(220, 220)])
+        self.player.touch("touchStart", [(220, 220)])
         for step in range(1, 6):
-            self.finger("touchMove", [(220 - 4 * step, 220 - 4 * step)])
-        self.finger("touchEnd", [])
+            self.player.touch("touchMove", [(220 - 4 * step, 220 - 4 * step)])
+        self.player.touch("touchEnd", [])
         self.wait(lambda: (self.state()["stepX"], self.state()["stepY"]) == (-1, -1),
                   message="the lines to turn")
         # A tap throws one dart.
-        self.driver.execute_cdp_cmd("Input.synthesizeTapGesture", {
-            "x": self.player.left + 200, "y": self.player.top + 200, "tapCount": 1})
+        self.player.gesture("Tap", 200, 200, tapCount=1)
         self.wait(lambda: self.throw_count() == "1", message="a throw")
         self.assertEqual(self.state()["dartsOnBoard"], 1)
 
     def test_the_page_neither_scrolls_nor_zooms_under_the_finger(self):
-        self.driver.execute_cdp_cmd("Input.synthesizeScrollGesture", {
-            "x": self.player.left + 200, "y": self.player.top + 200, "yDistance": -300,
-            "gestureSourceType": "touch"})
-        self.driver.execute_cdp_cmd("Input.synthesizePinchGesture", {
-            "x": self.player.left + 200, "y": self.player.top + 200, "scaleFactor": 2,
-            "gestureSourceType": "touch"})
+        self.player.gesture("Scroll", 200, 200, yDistance=-300, gestureSourceType="touch")
+        self.player.gesture("Pinch", 200, 200, scaleFactor=2, gestureSourceType="touch")
         time.sleep(0.2)
         self.assertEqual(self.driver.execute_script(
             "return [scrollX, scrollY, visualViewport.scale]"), [0, 0, 1])
@@ -617,12 +514,9 @@ class OnAHighDensityScreen(PageTest):
         self.player.choose(*MENU_301)
         self.wait(lambda: self.state()["ticks"] > 40, message="ticks")
         # What the canvas shows right after a paint, with the elements that paint drew.
-        pixels, overlay = self.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            requestAnimationFrame(() => {
-              const overlay = window.krokvall.overlay();
-              window.krokvall.pixels().then((image) => done([Array.from(image.data), overlay]));
-            });""")
+        pixels, overlay = self.player.after_frames("""
+            const overlay = window.krokvall.overlay();
+            return window.krokvall.pixels().then((image) => [Array.from(image.data), overlay]);""")
         width = 2 * CLIENT_WIDTH
 
         def at(x, y):
@@ -698,7 +592,7 @@ class WhileTheTabIsAway(PageTest):
     def setUpClass(cls):
         super().setUpClass()
         cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
-                                   {"source": FRAME_COUNTER})
+                                   {"source": browser.FRAME_COUNTER})
 
     def test_no_frames_run_and_coming_back_catches_up_no_more_than_a_tenth_of_a_second(self):
         self.set_speed(FASTEST)
@@ -739,32 +633,6 @@ class WhileTheTabIsAway(PageTest):
         self.assertGreaterEqual(ticks - before, 90)
 
 
-# Counts the page's requests for display frames and the callbacks that ran, before the page's
-# own script runs.
-FRAME_COUNTER = """
-(() => {
-  const request = window.requestAnimationFrame.bind(window);
-  const cancel = window.cancelAnimationFrame.bind(window);
-  const pending = new Set();
-  const count = (window.frameCount = { callbacks: 0, mostPending: 0, lastAt: null });
-  window.requestAnimationFrame = (callback) => {
-    const id = request((stamp) => {
-      pending.delete(id);
-      count.callbacks++;
-      count.lastAt = Date.now();
-      callback(stamp);
-    });
-    pending.add(id);
-    count.mostPending = Math.max(count.mostPending, pending.size);
-    return id;
-  };
-  window.cancelAnimationFrame = (id) => {
-    pending.delete(id);
-    cancel(id);
-  };
-})();
-"""
-
 # Life cycle events in any order and number, as a browser might send them.
 LIFE_CYCLE_EVENTS = """
 const kinds = [
@@ -792,7 +660,7 @@ class OneFrameLoop(PageTest):
     def setUpClass(cls):
         super().setUpClass()
         cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
-                                   {"source": FRAME_COUNTER})
+                                   {"source": browser.FRAME_COUNTER})
         cls.window = cls.driver.execute_cdp_cmd("Browser.getWindowForTarget", {})["windowId"]
 
     def visibility(self):
@@ -847,7 +715,7 @@ class OneFrameLoop(PageTest):
         for interval in (25, SLOWEST, FASTEST):
             with self.subTest(interval=interval):
                 browser.open_game(self.driver, self.address)
-                self.player = Player(self.driver)
+                self.player = browser.Player(self.driver)
                 self.player.choose(*MENU_301)
                 if interval != 25:
                     self.set_speed(interval)
@@ -891,7 +759,7 @@ class OneFrameLoop(PageTest):
                     # Only a page kept whole by the browser can come back from its cache.
                     browser.open_game(self.driver, cached if away == self.left_for_another_page
                                       else self.address)
-                    self.player = Player(self.driver)
+                    self.player = browser.Player(self.driver)
                     self.player.choose(*MENU_301)
                     self.wait(lambda: self.state()["ticks"] > 0, message="ticks")
                     before = self.rate()
@@ -904,17 +772,6 @@ class OneFrameLoop(PageTest):
                         "return window.frameCount.mostPending"), 1,
                         "two frame requests were pending at once")
                     self.assertAlmostEqual(after, before, delta=2 + before / 10)
-
-
-def grab_client_area(driver):
-    """The client area as Chromium shows it, in device pixels."""
-    left, top = driver.execute_script(
-        "const r = document.getElementById('board').getBoundingClientRect();"
-        "return [r.left, r.top];")
-    shot = driver.execute_cdp_cmd("Page.captureScreenshot", {
-        "format": "png", "clip": {"x": left, "y": top, "width": CLIENT_WIDTH,
-                                  "height": CLIENT_HEIGHT, "scale": 1}})
-    return shot["data"]
 
 
 class TheClientAreaLooksAsOnTheDesktop(PageTest):
@@ -938,7 +795,7 @@ class TheClientAreaLooksAsOnTheDesktop(PageTest):
         for menu, item in choices:
             self.player.choose(menu, item)
         self.next_frame()
-        data = base64.b64decode(grab_client_area(self.driver))
+        data = self.player.client_png()
         with open(os.path.join(directory, f"web-{name}.png"), "wb") as f:
             f.write(data)
         web = png.read(data)
@@ -948,12 +805,12 @@ class TheClientAreaLooksAsOnTheDesktop(PageTest):
         differing = []
         for y in range(top, bottom):
             for x in range(left, right):
-                colour = web.at(x, y)
-                nearest = min(max(abs(colour[i] - qt.at(xx, yy)[i]) for i in range(3))
+                colour = web.pixel(x, y)
+                nearest = min(max(abs(colour[i] - qt.pixel(xx, yy)[i]) for i in range(3))
                               for yy in range(max(0, y - 1), min(qt.height, y + 2))
                               for xx in range(max(0, x - 1), min(qt.width, x + 2)))
                 if nearest > self.TOLERANCE:
-                    differing.append((x, y, colour, qt.at(x, y)))
+                    differing.append((x, y, colour, qt.pixel(x, y)))
         compared = (right - left) * (bottom - top)
         self.assertLessEqual(len(differing), self.MOST_DIFFERING * compared,
                              f"{len(differing)} of {compared} pixels differ, as {differing[:8]}")
@@ -966,7 +823,7 @@ class TheClientAreaLooksAsOnTheDesktop(PageTest):
                              (310, 150, (208, 240, 208)), (150, 150, (240, 176, 176)),
                              (3, 3, (160, 192, 160)), (150, 60, (224, 208, 192)),
                              (150, 29, (192, 176, 160))):
-            self.assertEqual(web.at(x, y), colour, (x, y))
+            self.assertEqual(web.pixel(x, y), colour, (x, y))
 
     def test_the_help_panel(self):
         self.compare("help", [MENU_HELP])
@@ -1087,14 +944,8 @@ class BadConditions(unittest.TestCase):
                             driver, "const b = document.getElementById('notice-retry');"
                             "return b && !b.hidden && b.getClientRects().length > 0", 1)
                         release.set()
-                        x, y = driver.execute_script(
-                            "const r = document.getElementById('notice-retry')"
-                            ".getBoundingClientRect(); return [r.left + r.width / 2, "
-                            "r.top + r.height / 2];")
-                        for kind in ("mousePressed", "mouseReleased"):
-                            driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
-                                "type": kind, "x": x, "y": y, "button": "left",
-                                "clickCount": 1})
+                        player = browser.Player(driver)
+                        player.click_at(player.center("#notice-retry"))
                         browser.wait_for(driver, "return window.krokvall && "
                                          "window.krokvall.ready", 10)
                         results[name] = (text, retry, None)

@@ -11,7 +11,6 @@ player sees under it; and the inverted lines must leave nothing behind at any sc
 """
 
 import argparse
-import base64
 import os
 import subprocess
 import sys
@@ -75,15 +74,6 @@ def set_screen(driver, width, height, ratio):
         "mobile": width < 500})
 
 
-def next_frames(driver, count=2):
-    """Waits until the page has shown `count` more display frames."""
-    driver.execute_async_script("""
-        const done = arguments[arguments.length - 1];
-        let left = arguments[0];
-        const step = () => (--left > 0 ? requestAnimationFrame(step) : done());
-        requestAnimationFrame(step);""", count)
-
-
 def layout(driver):
     """Where the window and its canvas lie, in CSS pixels, and what the page reports."""
     return driver.execute_script("""
@@ -129,12 +119,15 @@ class ScreenTest(unittest.TestCase):
     def open(self, size=None, ratio=None):
         set_screen(self.driver, *(size or self.size), ratio or self.ratio)
         browser.open_game(self.driver, self.address)
-        next_frames(self.driver)
+        self.next_frames()
+
+    def next_frames(self, count=2):
+        """Waits until the page has shown `count` more frames."""
+        browser.Player(self.driver).frames(count)
 
     def screenshot(self, name):
         if ARGS.screenshots:
-            os.makedirs(ARGS.screenshots, exist_ok=True)
-            self.driver.save_screenshot(os.path.join(ARGS.screenshots, name))
+            browser.Player(self.driver).screenshot(os.path.join(ARGS.screenshots, name))
 
 
 class TheWindowFitsTheScreen(ScreenTest):
@@ -189,7 +182,7 @@ class TheWindowFitsTheScreen(ScreenTest):
                                    ((320, 480), 1, Fraction(15, 21)), ((1920, 1080), 1, 3)):
             with self.subTest(size=size, ratio=ratio):
                 set_screen(self.driver, *size, ratio)
-                next_frames(self.driver, 3)
+                self.next_frames(3)
                 self.check_fit(size, ratio, scale)
 
     def test_the_window_fits_a_density_that_comes_frames_after_its_resize(self):
@@ -221,7 +214,7 @@ class TheWindowFitsTheScreen(ScreenTest):
                                        ((801, 600), 1.5, 2), ((800, 600), 1, 1)):
                 with self.subTest(size=size, ratio=ratio):
                     set_screen(self.driver, *size, ratio)
-                    next_frames(self.driver, 4)
+                    self.next_frames(4)
                     self.check_fit(size, ratio, scale)
         finally:
             self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", late)
@@ -281,61 +274,6 @@ def shown_pixel(x, scale):
     return int((device_pixel(x, scale) + 0.5) / scale)
 
 
-def client_to_page(at, x, y, scale):
-    """The page's CSS point in the middle of the device pixel under the middle of the client
-    area's pixel (x, y) at `scale`."""
-    ratio = at["ratio"]
-    left = round(at["canvas"][0] * ratio)
-    top = round(at["canvas"][1] * ratio)
-    return ((left + device_pixel(x, scale) + 0.5) / ratio,
-            (top + device_pixel(y, scale) + 0.5) / ratio)
-
-
-class Player:
-    """Real input through Chromium's input pipeline, aimed at pixels of the client area as the
-    scaled window shows them."""
-
-    def __init__(self, driver, scale):
-        self.driver = driver
-        self.scale = scale
-        self.at = layout(driver)
-
-    def page_point(self, x, y):
-        return client_to_page(self.at, x, y, self.scale)
-
-    def move(self, x, y):
-        px, py = self.page_point(x, y)
-        self.driver.execute_cdp_cmd("Input.dispatchMouseEvent",
-                                    {"type": "mouseMoved", "x": px, "y": py})
-
-    def click(self, x, y):
-        px, py = self.page_point(x, y)
-        for kind in ("mousePressed", "mouseReleased"):
-            self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
-                "type": kind, "x": px, "y": py, "button": "left", "clickCount": 1})
-
-    def touch(self, kind, x, y):
-        px, py = self.page_point(x, y)
-        points = [] if kind == "touchEnd" else [{"x": px, "y": py}]
-        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
-                                    {"type": kind, "touchPoints": points})
-
-    def choose(self, menu, item):
-        """Opens a menu and clicks one of its items, with the mouse, where the page shows them."""
-        for selector in (f"#menubar .menu-title[data-menu='{menu}'] .menu-caption",
-                         f"#menubar .menu-title.open .menu-item[data-caption='{item}']"):
-            x, y = self.driver.execute_script(
-                "const r = document.querySelector(arguments[0]).getBoundingClientRect();"
-                "return [r.left + r.width / 2, r.top + r.height / 2];", selector)
-            for kind in ("mousePressed", "mouseReleased"):
-                self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
-                    "type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
-
-
-def state(driver):
-    return driver.execute_script("return window.krokvall.state()")
-
-
 # Scales of each kind: whole at a whole and at a fractional ratio, whole at a fraction of a CSS
 # pixel (2 device pixels to a client pixel at a ratio of 3), and fractional.
 SCALED = [((1366, 768), 1, 2), ((800, 600), 1.5, 2), ((360, 640), 3, 2), ((1920, 1080), 1.5, 4),
@@ -352,13 +290,13 @@ class ThePointerReachesThePixelItIsOn(ScreenTest):
         for size, ratio, scale in SCALED:
             with self.subTest(size=size, ratio=ratio):
                 self.open(size, ratio)
-                player = Player(self.driver, scale)
+                player = browser.Player(self.driver, pixels=scale)
                 for x, y in BOARD_PIXELS:
                     expected = (shown_pixel(x, scale), shown_pixel(y, scale))
                     if scale >= 1:
                         self.assertEqual(expected, (x, y))
                     player.move(x, y)
-                    numbers = state(self.driver)
+                    numbers = browser.state(self.driver)
                     self.assertEqual((numbers["mouseX"], numbers["mouseY"]), expected, (x, y))
 
     def test_a_finger_on_a_pixel_reaches_the_game_at_that_pixel_and_a_tap_throws(self):
@@ -368,17 +306,17 @@ class ThePointerReachesThePixelItIsOn(ScreenTest):
             for size, ratio, scale in SCALED[2:]:
                 with self.subTest(size=size, ratio=ratio):
                     self.open(size, ratio)
-                    player = Player(self.driver, scale)
+                    player = browser.Player(self.driver, pixels=scale)
                     player.choose("Meny", "Kör 301-an")
                     for x, y in ((150, 150), (37, 201), (250, 250)):
-                        player.touch("touchStart", x, y)
+                        player.touch("touchStart", [(x, y)])
                         try:
-                            numbers = state(self.driver)
+                            numbers = browser.state(self.driver)
                         finally:
-                            player.touch("touchEnd", x, y)
+                            player.touch("touchEnd", [])
                         self.assertEqual((numbers["mouseX"], numbers["mouseY"]),
                                          (shown_pixel(x, scale), shown_pixel(y, scale)))
-                    next_frames(self.driver)
+                    self.next_frames()
                     self.assertEqual(self.driver.execute_script(
                         "return document.getElementById('label-4').textContent"), "3",
                         "each tap threw a dart")
@@ -392,12 +330,12 @@ class ThePointerReachesThePixelItIsOn(ScreenTest):
         for size, ratio, scale in SCALED[:4]:
             with self.subTest(size=size, ratio=ratio):
                 self.open(size, ratio)
-                player = Player(self.driver, scale)
+                player = browser.Player(self.driver, pixels=scale)
                 player.choose("Meny", 'Kör "klockan"')
                 for x, y, throws in ((141, 10, 0), (159, 10, 0), (150, 19, 0), (140, 10, 1),
                                      (160, 10, 2), (150, 20, 3)):
                     player.click(x, y)
-                    self.assertEqual(state(self.driver)["dartsOnBoard"], throws, (x, y))
+                    self.assertEqual(browser.state(self.driver)["dartsOnBoard"], throws, (x, y))
 
 
 class TheLinesLeaveNoTrail(ScreenTest):
@@ -409,13 +347,11 @@ class TheLinesLeaveNoTrail(ScreenTest):
     def stray_pixels(self):
         """Canvas pixels that a fresh paint of everything changes, right after a display frame
         of the page's own, and the first of them."""
-        return self.driver.execute_async_script(
-            "const done = arguments[arguments.length - 1];"
-            f"requestAnimationFrame(() => ({browser.STRAY_PIXELS})().then(done));")
+        return browser.Player(self.driver).after_frames(f"return ({browser.STRAY_PIXELS})();")
 
     def wait(self, condition, message, timeout=10):
         deadline = time.monotonic() + timeout
-        while not condition(state(self.driver)):
+        while not condition(browser.state(self.driver)):
             if time.monotonic() > deadline:
                 self.fail(f"timed out waiting for {message}")
             time.sleep(0.005)
@@ -430,16 +366,14 @@ class TheLinesLeaveNoTrail(ScreenTest):
                                    ((360, 640), 3, 2), ((1366, 768), 1, 2)):
             with self.subTest(size=size, ratio=ratio):
                 self.open(size, ratio)
-                player = Player(self.driver, scale)
+                player = browser.Player(self.driver, pixels=scale)
                 player.choose("Meny", 'Kör "klockan"')
                 player.choose("Inställningar", "SpelNivå")
                 # Once the page shows the speed bar, its End key takes it to the fastest.
                 browser.wait_for(self.driver, "const bar = document.getElementById('HScroll1');"
                                  "return bar.getClientRects().length > 0")
                 self.driver.execute_script("document.getElementById('HScroll1').focus()")
-                for kind in ("keyDown", "keyUp"):
-                    self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
-                        "type": kind, "key": "End", "code": "End", "windowsVirtualKeyCode": 35})
+                player.key("End")
                 self.wait(lambda s: s["interval"] == FASTEST, "the fastest speed")
                 # Three darts down the diagonal, where the lines run from the top left corner.
                 for at in (90, 140, 190):
@@ -464,12 +398,12 @@ class TheLinesLeaveNoTrail(ScreenTest):
         """Two darts in turn where the lines stand, each shown before the next is thrown, and
         the canvas checked after each: the second marker inverts the first one back."""
         for throws in (1, 2):
-            before = state(self.driver)["dartsOnBoard"]
+            before = browser.state(self.driver)["dartsOnBoard"]
             player.click(x, y)
             self.wait(lambda s, before=before: s["dartsOnBoard"] == before + 1, "the dart")
-            next_frames(self.driver)
+            self.next_frames()
             self.check(f"{when}, after dart {throws} of the two")
-        darts = state(self.driver)["darts"]
+        darts = browser.state(self.driver)["darts"]
         shown = [d for d in darts if d["visible"]]
         self.assertEqual(shown[-1], shown[-2], f"{when}: the two darts lie in one place")
 
@@ -480,7 +414,7 @@ class TheLinesLeaveNoTrail(ScreenTest):
                                    ((1366, 768), 1, 2), ((360, 640), 3, 2)):
             with self.subTest(size=size, ratio=ratio):
                 self.open(size, ratio)
-                player = Player(self.driver, scale)
+                player = browser.Player(self.driver, pixels=scale)
                 # Before a game the timer is off, and each click throws where the lines rest.
                 self.throw_in_one_place(player, 200, 230, "before a game")
                 player.choose("Meny", 'Kör "klockan"')
@@ -492,7 +426,7 @@ class TheLinesLeaveNoTrail(ScreenTest):
                     self.throw_in_one_place(player, 200, 230, "in a game")
                 finally:
                     self.driver.execute_script("delete performance.now;")
-                aim = state(self.driver)["aimX"]
+                aim = browser.state(self.driver)["aimX"]
                 self.wait(lambda s, aim=aim: s["aimX"] >= aim + 20, "the lines past the markers")
                 self.check("the lines past the markers")
                 # The third dart, then the click that gathers the three.
@@ -500,7 +434,7 @@ class TheLinesLeaveNoTrail(ScreenTest):
                 self.wait(lambda s: s["dartsOnBoard"] == 3, "the third dart")
                 player.click(200, 230)
                 self.wait(lambda s: s["dartsOnBoard"] == 0, "the darts gathered")
-                next_frames(self.driver)
+                self.next_frames()
                 self.check("the darts gathered")
 
 
@@ -509,7 +443,8 @@ class TheSpeedBarFollowsThePointer(ScreenTest):
         for size, ratio, scale in (((1366, 768), 1, 2), ((360, 640), 3, 2), ((800, 600), 1, 1)):
             with self.subTest(size=size, ratio=ratio):
                 self.open(size, ratio)
-                Player(self.driver, scale).choose("Inställningar", "SpelNivå")
+                player = browser.Player(self.driver, pixels=scale)
+                player.choose("Inställningar", "SpelNivå")
                 thumb = "document.querySelector('#HScroll1 .thumb').getBoundingClientRect()"
                 browser.wait_for(self.driver, f"return {thumb}.width > 0")
                 left, top, width, height = self.driver.execute_script(
@@ -519,14 +454,10 @@ class TheSpeedBarFollowsThePointer(ScreenTest):
                     ".getBoundingClientRect().width")
                 x, y = left + width / 2, top + height / 2
                 shift = round((track - width) / 4)  # a quarter of the way to the right end
-                for kind, at in (("mousePressed", x), ("mouseMoved", x + shift)):
-                    self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
-                        "type": kind, "x": at, "y": y, "button": "left", "buttons": 1,
-                        "clickCount": 1})
+                player.press((x, y))
+                player.mouse("mouseMoved", (x + shift, y), "left")
                 moved = self.driver.execute_script(f"return {thumb}.left") - left
-                self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
-                    "type": "mouseReleased", "x": x + shift, "y": y, "button": "left",
-                    "clickCount": 1})
+                player.release((x + shift, y))
                 self.assertAlmostEqual(moved, shift, delta=scale / ratio)
 
 
@@ -543,17 +474,17 @@ class ThePlayerMayZoomThePage(ScreenTest):
 
     def pinch(self, x, y):
         """Two fingers moving apart around (x, y); the page's zoom after it."""
+        player = browser.Player(self.driver)
+
         def fingers(kind, spread):
-            points = [] if kind == "touchEnd" else [
-                {"x": x - spread, "y": y, "id": 0}, {"x": x + spread, "y": y, "id": 1}]
-            self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
-                                        {"type": kind, "touchPoints": points})
+            player.fingers(kind, [] if kind == "touchEnd" else [
+                (x - spread, y, 0), (x + spread, y, 1)])
         fingers("touchStart", 10)
         for spread in range(15, 110, 5):
             fingers("touchMove", spread)
             time.sleep(0.016)
         fingers("touchEnd", 0)
-        next_frames(self.driver, 3)
+        self.next_frames(3)
         return self.driver.execute_script("return visualViewport.scale")
 
     def test_a_pinch_beside_the_window_zooms_the_page_and_one_on_it_does_not(self):
@@ -590,16 +521,13 @@ class TheTextIsAsSharpAsOnTheDesktop(ScreenTest):
         return png.read_file(path)
 
     def grab_page(self):
-        left, top = layout(self.driver)["canvas"][:2]
-        shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {
-            "format": "png", "clip": {"x": left, "y": top, "width": CLIENT_WIDTH,
-                                      "height": CLIENT_HEIGHT, "scale": 1}})
-        return png.read(base64.b64decode(shot["data"]))
+        return png.read(browser.Player(self.driver).client_png())
 
     def differing(self, web, qt, region):
         left, top, right, bottom = region
         return [(x, y) for y in range(top, bottom) for x in range(left, right)
-                if max(abs(a - b) for a, b in zip(web.at(x, y), qt.at(x, y))) > self.TOLERANCE]
+                if max(abs(a - b) for a, b in zip(web.pixel(x, y), qt.pixel(x, y)))
+                > self.TOLERANCE]
 
     def test_the_help_panel_and_the_board_numbers_at_an_even_and_an_odd_width(self):
         if not ARGS.qt_grab:
@@ -610,8 +538,8 @@ class TheTextIsAsSharpAsOnTheDesktop(ScreenTest):
             with self.subTest(width=width):
                 self.open((width, 600), 1)
                 web_board = self.grab_page()
-                Player(self.driver, 1).choose("Hjälp", "Hur gör man...?")
-                next_frames(self.driver)
+                browser.Player(self.driver, pixels=1).choose("Hjälp", "Hur gör man...?")
+                self.next_frames()
                 web_help = self.grab_page()
                 # The numbers around the board, and the help panel (Frame(0) at 37, 9).
                 for what, web, qt, region in (

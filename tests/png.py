@@ -1,23 +1,48 @@
-"""Reads PNG images (8-bit RGB or RGBA, not interlaced), as Chromium and Qt write them, with
-Python's standard library alone."""
+"""Screenshots as RGB images, read with Python's standard library alone: PNG (8-bit RGB or
+RGBA, not interlaced) as Chromium and Qt write them, and the binary PPM that ImageMagick's
+`import` writes of an X screen."""
 
 import struct
 import zlib
 
 
 class Image:
-    def __init__(self, width, height, rows):
-        self.width = width
-        self.height = height
-        self._rows = rows  # per row, bytes of RGB triples
+    """RGB pixels, row by row: `pixels` holds three bytes a pixel."""
 
-    def at(self, x, y):
-        row = self._rows[y]
-        return tuple(row[3 * x:3 * x + 3])
+    def __init__(self, width, height, pixels):
+        self.width, self.height, self.pixels = width, height, pixels
 
     def crop(self, left, top, width, height):
-        return Image(width, height,
-                     [row[3 * left:3 * (left + width)] for row in self._rows[top:top + height]])
+        rows = []
+        for y in range(top, top + height):
+            start = 3 * (y * self.width + left)
+            rows.append(self.pixels[start:start + 3 * width])
+        return Image(width, height, b"".join(rows))
+
+    def pixel(self, x, y):
+        at = 3 * (y * self.width + x)
+        return tuple(self.pixels[at:at + 3])
+
+    def colours(self):
+        """Every pixel, row by row, as (red, green, blue)."""
+        return [tuple(self.pixels[i:i + 3]) for i in range(0, len(self.pixels), 3)]
+
+
+def read_ppm(data):
+    """An 8-bit binary PPM (P6): magic, width, height, maximum, then the pixels."""
+    fields = []
+    at = 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        start = at
+        while not data[at:at + 1].isspace():
+            at += 1
+        fields.append(data[start:at])
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError("expected an 8-bit binary PPM")
+    width, height = int(fields[1]), int(fields[2])
+    return Image(width, height, data[at + 1:at + 1 + 3 * width * height])
 
 
 def _paeth(a, b, c):
@@ -29,6 +54,7 @@ def _paeth(a, b, c):
 
 
 def read(data):
+    """A PNG image."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError("not a PNG image")
     pos = 8
@@ -68,13 +94,9 @@ def read(data):
                 line[i] = (line[i] + _paeth(a, b, c)) & 0xFF
         previous = line
         if channels == 4:
-            rgb = bytearray()
-            for x in range(width):
-                rgb += line[4 * x:4 * x + 3]
-            rows.append(bytes(rgb))
-        else:
-            rows.append(bytes(line))
-    return Image(width, height, rows)
+            del line[3::4]  # the alpha channel
+        rows.append(bytes(line))
+    return Image(width, height, b"".join(rows))
 
 
 def read_file(path):
