@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "board/geometry.h"
-#include "state/game_state.h"
 #include "window/form1.h"
 
 namespace krokvall::invariants {
@@ -62,9 +61,9 @@ std::string Label(int index) {
   return "Label(" + std::to_string(index) + ")";
 }
 
-std::string Lines(const std::vector<Line>& lines) {
+std::string Lines(const std::vector<ctl::Line>& lines) {
   std::string text;
-  for (const Line& line : lines) {
+  for (const ctl::Line& line : lines) {
     text += (text.empty() ? "(" : ", (") + Number(line.x1) + ", " + Number(line.y1) + ")-(" +
             Number(line.x2) + ", " + Number(line.y2) + ")";
   }
@@ -72,8 +71,9 @@ std::string Lines(const std::vector<Line>& lines) {
 }
 
 void CheckDarts(const Shown& shown, std::vector<std::string>& broken) {
-  if (shown.dartsOnBoard > kDartsPerVisit || shown.dartsOnBoard != shown.markers) {
-    broken.push_back("dartsOnBoard is " + Number(shown.dartsOnBoard) + " with " +
+  if (shown.variables.dartsOnBoard > kDartsPerVisit ||
+      shown.variables.dartsOnBoard != shown.markers) {
+    broken.push_back("dartsOnBoard is " + Number(shown.variables.dartsOnBoard) + " with " +
                      std::to_string(shown.markers) + " dart markers shown");
   }
 }
@@ -133,7 +133,7 @@ void CheckMenusAndSpeed(const Shown& shown, std::vector<std::string>& broken) {
 
 void CheckAim(const Shown& shown, std::vector<std::string>& broken) {
   const Moment& moment = shown.moment;
-  const std::vector<Line>& lines = shown.lines;
+  const std::vector<ctl::Line>& lines = shown.lines;
   if (lines.empty() && !moment.ticked) {
     // Before the first tick the page draws no aiming lines.
   } else if (lines.size() != 2 || lines[0].y1 != lines[0].y2 || lines[1].x1 != lines[1].x2 ||
@@ -149,26 +149,28 @@ void CheckAim(const Shown& shown, std::vector<std::string>& broken) {
     if (moment.ticked && !(y >= 0 && y <= kAimLimit && x >= 0 && x <= kAimLimit)) {
       broken.push_back("the aim point (" + Number(x) + ", " + Number(y) + ") lies outside 0..305");
     }
-    if (moment.justTicked && !(shown.linesLast && lines[0].shown && lines[1].shown)) {
+    if (moment.justTicked && !(shown.linesLast && lines[0].visible && lines[1].visible)) {
       broken.emplace_back(
           "after a tick the aiming lines are not shown in front of everything drawn");
     }
   }
-  if (!IsStep(shown.stepX, moment.ticked) || !IsStep(shown.stepY, moment.ticked)) {
-    broken.push_back("the steps of the crosshair are " + Number(shown.stepX) + " and " +
-                     Number(shown.stepY));
+  if (!IsStep(shown.variables.stepX, moment.ticked) ||
+      !IsStep(shown.variables.stepY, moment.ticked)) {
+    broken.push_back("the steps of the crosshair are " + Number(shown.variables.stepX) + " and " +
+                     Number(shown.variables.stepY));
   }
 }
 
 void CheckVariables(const Shown& shown, std::vector<std::string>& broken) {
-  if (shown.gameMode != kRoundTheClock && shown.gameMode != k301 && shown.gameMode != k501) {
-    broken.push_back("gameMode is " + Number(shown.gameMode));
+  if (shown.variables.gameMode != kRoundTheClock && shown.variables.gameMode != k301 &&
+      shown.variables.gameMode != k501) {
+    broken.push_back("gameMode is " + Number(shown.variables.gameMode));
   }
-  if (!IsRingFactor(shown.ringFactor)) {
-    broken.push_back("ringFactor is " + Number(shown.ringFactor));
+  if (!IsRingFactor(shown.variables.ringFactor)) {
+    broken.push_back("ringFactor is " + Number(shown.variables.ringFactor));
   }
-  if (!IsScore(shown.score)) {
-    broken.push_back("score is " + Number(shown.score) + ", which no dart scores");
+  if (!IsScore(shown.variables.score)) {
+    broken.push_back("score is " + Number(shown.variables.score) + ", which no dart scores");
   }
   if (shown.box && *shown.box != kStartOnADouble && *shown.box != kFinishOnADouble) {
     broken.push_back("a message box titled \"" + shown.box->title + "\" saying \"" +

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/controls.h"
+#include "state/game_state.h"
 
 namespace krokvall::invariants {
 
@@ -25,21 +26,12 @@ struct Moment {
   bool timerStarted = false;  // a game or the speed bar has been chosen, which starts the timer
 };
 
-// An aiming line as drawn, from (x1, y1) to (x2, y2).
-struct Line {
-  double x1 = 0;
-  double y1 = 0;
-  double x2 = 0;
-  double y2 = 0;
-  bool shown = true;
-};
-
 // What the game shows, and the game variables behind it. An item a front end could not find
 // (a read-out, a menu item) is left empty, which no invariant takes.
 struct Shown {
   Moment moment;
-  double dartsOnBoard = 0;
-  int markers = 0;                                         // the dart markers shown
+  GameState variables;  // those a front end reports; the others stay as a new window has them
+  int markers = 0;      // the dart markers shown
   std::array<std::optional<std::string>, kPanels> labels;  // Label(i)'s caption
   std::array<bool, kPanels> frames{};                      // whether Frame(i) is shown
   std::optional<bool> helpChecked;                         // the check mark of mnuHur
@@ -50,13 +42,8 @@ struct Shown {
   bool timerEnabled = false;
   // The aiming lines drawn, in their drawing order (none before the first tick, on the page),
   // and whether they are the last things drawn.
-  std::vector<Line> lines;
+  std::vector<ctl::Line> lines;
   bool linesLast = false;
-  double stepX = 0;
-  double stepY = 0;
-  double gameMode = 0;
-  double ringFactor = 0;
-  double score = 0;
   std::optional<ctl::MessageBox> box;  // the message box open, if any
 };
 

@@ -22,7 +22,7 @@ using tests::RowName;
 Shown InPlay() {
   Shown shown;
   shown.moment = {.ticked = true, .justTicked = true, .gameChosen = true, .timerStarted = true};
-  shown.dartsOnBoard = 2;
+  shown.variables.dartsOnBoard = 2;
   shown.markers = 2;
   shown.labels = {std::nullopt, "261", "0", "", "2", "20"};
   shown.frames = {false, true, false, false, true, true};
@@ -35,11 +35,11 @@ Shown InPlay() {
   shown.lines = {{.x1 = 0, .y1 = 17, .x2 = kAimLimit, .y2 = 17},
                  {.x1 = 40, .y1 = 0, .x2 = 40, .y2 = 319}};
   shown.linesLast = true;
-  shown.stepX = 1;
-  shown.stepY = -1;
-  shown.gameMode = k301;
-  shown.ringFactor = board::ring::kSingle;
-  shown.score = 20;
+  shown.variables.stepX = 1;
+  shown.variables.stepY = -1;
+  shown.variables.gameMode = k301;
+  shown.variables.ringFactor = board::ring::kSingle;
+  shown.variables.score = 20;
   return shown;
 }
 
@@ -67,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
     Broken, Invariants,
     ::testing::Values(
         Change{"aMarkerTooFew", [](Shown& s) { s.markers = 1; }, "dart markers"},
-        Change{"fourDarts", [](Shown& s) { s.dartsOnBoard = s.markers = 4; }, "dart markers"},
+        Change{"fourDarts",
+               [](Shown& s) {
+                 s.variables.dartsOnBoard = 4;
+                 s.markers = 4;
+               },
+               "dart markers"},
         Change{"aLeadingZero", [](Shown& s) { s.labels[kThrows] = "02"; }, "not a whole number"},
         Change{"aFraction", [](Shown& s) { s.labels[kPointsLeft] = "2.5"; }, "not a whole"},
         Change{"aMissingReadOut", [](Shown& s) { s.labels[kLastScore].reset(); }, "nothing"},
@@ -95,13 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"theAimOffTheBoard", [](Shown& s) { s.lines[1].x1 = s.lines[1].x2 = kAimLimit + 1; },
                "outside"},
         Change{"theLinesBehind", [](Shown& s) { s.linesLast = false; }, "in front"},
-        Change{"aLineHidden", [](Shown& s) { s.lines[0].shown = false; }, "in front"},
-        Change{"noStep", [](Shown& s) { s.stepX = 0; }, "steps"},
-        Change{"aStepOfTwo", [](Shown& s) { s.stepY = 2; }, "steps"},
-        Change{"aFourthGame", [](Shown& s) { s.gameMode = 3; }, "gameMode"},
-        Change{"aFourthRing", [](Shown& s) { s.ringFactor = 4; }, "ringFactor"},
-        Change{"aScoreOf23", [](Shown& s) { s.score = 23; }, "no dart scores"},
-        Change{"aStrangeBox", [](Shown& s) { s.box = ctl::MessageBox{"Hej", "Nä!"}; },
+        Change{"aLineHidden", [](Shown& s) { s.lines[0].visible = false; }, "in front"},
+        Change{"noStep", [](Shown& s) { s.variables.stepX = 0; }, "steps"},
+        Change{"aStepOfTwo", [](Shown& s) { s.variables.stepY = 2; }, "steps"},
+        Change{"aFourthGame", [](Shown& s) { s.variables.gameMode = 3; }, "gameMode"},
+        Change{"aFourthRing", [](Shown& s) { s.variables.ringFactor = 4; }, "ringFactor"},
+        Change{"aScoreOf23", [](Shown& s) { s.variables.score = 23; }, "no dart scores"},
+        Change{"aStrangeBox",
+               [](Shown& s) {
+                 s.box = ctl::MessageBox{"Hej", "Nä!"};
+               },
                "message box"}),
     RowName());
 
@@ -112,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"noLastScoreYet", [](Shown& s) { s.labels[kLastScore] = ""; }, ""},
         Change{"anOuterBull",
                [](Shown& s) {
-                 s.score = board::kOuterBullPoints;
+                 s.variables.score = board::kOuterBullPoints;
                  s.labels[kLastScore] = "25";
                },
                ""},
@@ -136,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                [](Shown& s) {
                  s.moment.ticked = s.moment.justTicked = false;
                  s.lines.clear();
-                 s.stepX = s.stepY = 0;
+                 s.variables.stepX = s.variables.stepY = 0;
                },
                ""},
         Change{"beforeAGameIsChosen",

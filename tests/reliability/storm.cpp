@@ -234,21 +234,15 @@ Event NextEvent(Choices& choices) {
 }
 
 invariants::Shown ShownIn(const Form1& form, invariants::Moment moment) {
-  const GameState& state = form.State();
   invariants::Shown shown;
   shown.moment = moment;
-  shown.dartsOnBoard = state.dartsOnBoard;
+  shown.variables = form.State();
   shown.helpChecked = form.mnuHur.checked;
   shown.speedChecked = form.mnuNivå.checked;
   shown.speedBarShown = form.HScroll1.visible;
   shown.speedBarValue = form.HScroll1.value;
   shown.timerInterval = form.Timer1.interval;
   shown.timerEnabled = form.Timer1.enabled;
-  shown.stepX = state.stepX;
-  shown.stepY = state.stepY;
-  shown.gameMode = state.gameMode;
-  shown.ringFactor = state.ringFactor;
-  shown.score = state.score;
   for (int n = 0; n < kDartsPerVisit; ++n) {
     shown.markers += form.shpPil(n).visible ? 1 : 0;
   }
@@ -258,9 +252,7 @@ invariants::Shown ShownIn(const Form1& form, invariants::Moment moment) {
   form.Frame.ForEach([&](int index, const ctl::Frame& frame) {
     shown.frames.at(static_cast<std::size_t>(index)) = frame.visible;
   });
-  for (const ctl::Line* line : {&form.Line1, &form.Line2}) {
-    shown.lines.push_back({line->x1, line->y1, line->x2, line->y2, line->visible});
-  }
+  shown.lines = {form.Line1, form.Line2};
   // The drawing order, the one costly part, is looked at only where it is checked.
   if (moment.justTicked) {
     const std::vector<Drawn>& order = form.DrawingOrder();

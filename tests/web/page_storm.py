@@ -366,7 +366,7 @@ PROBE = r"""
       speedBarValue: now.bar ? now.bar.value : null,
       timerInterval: state.interval,
       timerEnabled: state.enabled,
-      lines: lineElements.map((e) => ({ x1: e.x1, y1: e.y1, x2: e.x2, y2: e.y2, shown: true })),
+      lines: lineElements.map((e) => ({ x1: e.x1, y1: e.y1, x2: e.x2, y2: e.y2, visible: true })),
       linesLast: last.length === 2 && last.every((e) => e.kind === "line"),
       stepX: state.stepX,
       stepY: state.stepY,

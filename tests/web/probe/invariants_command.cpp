@@ -23,7 +23,8 @@ invariants::Shown ShownFrom(const json& in) {
                   .justTicked = moment.at("justTicked").get<bool>(),
                   .gameChosen = moment.at("gameChosen").get<bool>(),
                   .timerStarted = moment.at("timerStarted").get<bool>()};
-  shown.dartsOnBoard = in.at("dartsOnBoard").get<double>();
+  GameState& variables = shown.variables;
+  variables.dartsOnBoard = in.at("dartsOnBoard").get<std::uint8_t>();
   shown.markers = in.at("markers").get<int>();
   const json& labels = in.at("labels");
   const json& frames = in.at("frames");
@@ -42,18 +43,18 @@ invariants::Shown ShownFrom(const json& in) {
   shown.timerInterval = in.at("timerInterval").get<double>();
   shown.timerEnabled = in.at("timerEnabled").get<bool>();
   for (const json& line : in.at("lines")) {
-    shown.lines.push_back({.x1 = line.at("x1").get<double>(),
-                           .y1 = line.at("y1").get<double>(),
-                           .x2 = line.at("x2").get<double>(),
-                           .y2 = line.at("y2").get<double>(),
-                           .shown = line.at("shown").get<bool>()});
+    shown.lines.push_back({.x1 = line.at("x1").get<float>(),
+                           .y1 = line.at("y1").get<float>(),
+                           .x2 = line.at("x2").get<float>(),
+                           .y2 = line.at("y2").get<float>(),
+                           .visible = line.at("visible").get<bool>()});
   }
   shown.linesLast = in.at("linesLast").get<bool>();
-  shown.stepX = in.at("stepX").get<double>();
-  shown.stepY = in.at("stepY").get<double>();
-  shown.gameMode = in.at("gameMode").get<double>();
-  shown.ringFactor = in.at("ringFactor").get<double>();
-  shown.score = in.at("score").get<double>();
+  variables.stepX = in.at("stepX").get<double>();
+  variables.stepY = in.at("stepY").get<double>();
+  variables.gameMode = in.at("gameMode").get<double>();
+  variables.ringFactor = in.at("ringFactor").get<double>();
+  variables.score = in.at("score").get<double>();
   if (const json& box = in.at("box"); !box.is_null()) {
     shown.box = ctl::MessageBox{.prompt = box.at("prompt").get<std::string>(),
                                 .title = box.at("title").get<std::string>()};
