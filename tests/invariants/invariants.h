@@ -15,7 +15,8 @@
 
 namespace krokvall::invariants {
 
-// Frame(i) and Label(i) of the side panel, by index.
+// Frame(i) and Label(i) by index: Frame(kHelpPanel), and the side panel's read-outs from
+// kFirstReadOut to kLastReadOut (there is no Label(0)).
 inline constexpr std::size_t kPanels = 6;
 
 // How far the game has come, which decides the invariants that apply.
@@ -27,7 +28,7 @@ struct Moment {
 };
 
 // What the game shows, and the game variables behind it. An item a front end could not find
-// (a read-out, a menu item) is left empty, which no invariant takes.
+// (a read-out, a menu item) is left empty, which breaks every invariant that reads it.
 struct Shown {
   Moment moment;
   GameState variables;  // those a front end reports; the others stay as a new window has them

@@ -327,54 +327,37 @@ PROBE = r"""
   }
   const BOARD = 305;
 
-  // What the page shows, in the fields the game's invariants take (`shown`, which the storm hands
-  // the core probe), and the invariants of the page itself (`broken`, each a sentence). `before`
-  // is what the page showed a few ticks earlier.
+  // What the page shows, for the game's invariants (`report`, which the storm hands the core
+  // probe), and the invariants of the page itself (`broken`, each a sentence). `before` is what
+  // the page showed a few ticks earlier.
   storm.check = async (before) => {
     const page = window.krokvall;
     const now = storm.shown();
     const broken = [];
     if (!now.running) {
-      return { broken: ["the game is not running: " + now.errors.join("; ")], now, shown: null };
+      return { broken: ["the game is not running: " + now.errors.join("; ")], now, report: null };
     }
     if (now.errors.length > 0) {
       broken.push("the page reported errors: " + now.errors.join("; "));
     }
     if (now.closed) {
-      return { broken, now, shown: null };
+      return { broken, now, report: null };
     }
     const state = page.state();
     const overlay = page.overlay();
-    // The game's invariants are the core's (tests/invariants), asked through the probe: the
-    // page reports what it shows, in the fields of a Shown.
-    const lineElements = overlay.filter((e) => e.kind === "line");
-    const last = overlay.slice(-2);
-    const shownToCore = {
+    // The game's invariants are the core's (tests/invariants): the storm hands the probe what
+    // the page shows, the game variables and the overlay as the page reports them, and how far
+    // the game has come.
+    const report = {
       moment: {
         ticked: state.ticks > 0,
         justTicked: !!(before && before.ticked),
         gameChosen: storm.gameChosen,
         timerStarted: storm.timerStarted,
       },
-      dartsOnBoard: state.dartsOnBoard,
-      markers: now.markers,
-      labels: now.labels,
-      frames: now.frames,
-      helpChecked: now.helpChecked,
-      speedChecked: now.speedChecked,
-      speedBarShown: now.bar !== null,
-      speedBarValue: now.bar ? now.bar.value : null,
-      timerInterval: state.interval,
-      timerEnabled: state.enabled,
-      lines: lineElements.map((e) => ({ x1: e.x1, y1: e.y1, x2: e.x2, y2: e.y2, visible: true })),
-      linesLast: last.length === 2 && last.every((e) => e.kind === "line"),
-      stepX: state.stepX,
-      stepY: state.stepY,
-      gameMode: state.gameMode,
-      ringFactor: state.ringFactor,
-      score: state.score,
-      // The game breaks a prompt's lines with "\r", which the page shows as "\n".
-      box: now.box ? { title: now.box.title, prompt: now.box.prompt.replace(/\n/g, "\r") } : null,
+      shown: now,
+      state,
+      overlay,
     };
     // What only the page can break: the thumb where the bar's value puts it, and the screen
     // moving while the timer runs.
@@ -406,7 +389,7 @@ PROBE = r"""
       broken.push(`${storm.mostPending} frame requests were pending at once`);
     }
     storm.mostPending = storm.pending();
-    return { broken, now: { ...now, ticked: state.ticks > 0 }, state, shown: shownToCore };
+    return { broken, now: { ...now, ticked: state.ticks > 0 }, state, report };
   };
 })();
 """
@@ -424,16 +407,16 @@ class Invariants:
         self.process = subprocess.Popen([probe, "invariants"], stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, text=True, encoding="utf-8")
 
-    def broken(self, shown):
-        """What the page shows that breaks them, each a sentence."""
-        self.process.stdin.write(json.dumps(shown, ensure_ascii=False) + "\n")
+    def broken(self, report):
+        """What breaks them in what the page shows (storm.check's report), each a sentence."""
+        self.process.stdin.write(json.dumps(report, ensure_ascii=False) + "\n")
         self.process.stdin.flush()
         answer = self.process.stdout.readline()
         if not answer:
             raise RuntimeError(f"the core probe ended with {self.process.wait()}")
         answer = json.loads(answer)
         if "error" in answer:
-            raise RuntimeError(f"the core probe could not read {shown}: {answer['error']}")
+            raise RuntimeError(f"the core probe could not read {report}: {answer['error']}")
         return answer["broken"]
 
     def close(self):
@@ -636,8 +619,8 @@ class Storm:
         page, and the game's by the core."""
         result = self.after_frames(f"return window.__storm.check({before});", 2)
         broken = result["broken"]
-        if result["shown"]:
-            broken = self.invariants.broken(result["shown"]) + broken
+        if result["report"]:
+            broken = self.invariants.broken(result["report"]) + broken
         if broken:
             self.fail(f"{where}: " + "; ".join(broken))
         return result
