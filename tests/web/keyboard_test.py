@@ -45,6 +45,7 @@ LONGEST_LAG = 600
 
 @functools.cache
 def _run(x, y, step_x, step_y, ticks):
+    """The crosshair's run as the core probe prints it; a throw asks for the same one again."""
     out = subprocess.run([page.ARGS.probe, "path", str(x), str(y), str(step_x), str(step_y),
                           str(ticks)], check=True, capture_output=True, text=True).stdout
     return [tuple(int(float(n)) for n in line.split()) for line in out.splitlines()]
