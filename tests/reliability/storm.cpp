@@ -1,13 +1,9 @@
 #include "storm.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <exception>
 #include <sstream>
 #include <string_view>
-
-#include "board/geometry.h"
 
 namespace krokvall::storm {
 
@@ -159,52 +155,6 @@ bool OpensMessageBox(const Event& event) {
          (kind == Kind::KeyDown && event.press.key == Key::Space);
 }
 
-// A whole number as the game writes it: "0", or digits without a leading zero, with a minus
-// sign when negative.
-std::optional<long long> WholeNumber(const std::string& caption) {
-  std::string_view digits = caption;
-  const bool negative = !digits.empty() && digits.front() == '-';
-  if (negative) {
-    digits.remove_prefix(1);
-  }
-  if (digits.empty() || digits.size() > 15 || (digits.front() == '0' && digits.size() > 1) ||
-      (negative && digits == "0") ||
-      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return std::nullopt;
-  }
-  long long value = 0;
-  for (const char c : digits) {
-    value = value * 10 + (c - '0');
-  }
-  return negative ? -value : value;
-}
-
-// The points a dart can score: a single 0..20, a double, a triple, the outer bull or the bull.
-bool IsScore(double score) {
-  if (!(score >= 0 && score <= 60) || score != std::floor(score)) {
-    return false;
-  }
-  const int points = static_cast<int>(score);
-  return points <= 20 || (points <= 40 && points % 2 == 0) || points % 3 == 0 ||
-         score == board::kOuterBullPoints || score == board::kBullPoints;
-}
-
-bool IsRingFactor(double ring) {
-  namespace code = board::ring;
-  return ring == code::kMiss || ring == code::kSingle || ring == code::kDouble ||
-         ring == code::kTriple || ring == code::kOuterBull || ring == code::kBull;
-}
-
-bool IsStep(double step, bool ticked) {
-  return step == 1 || step == -1 || (!ticked && step == 0);
-}
-
-std::string Number(double value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
-}
-
 }  // namespace
 
 std::uint32_t ByteChoices::Below(std::uint32_t n) {
@@ -283,96 +233,33 @@ Event NextEvent(Choices& choices) {
   return event;
 }
 
-std::optional<std::string> BrokenInvariant(const Form1& form, Moment moment) {
-  const GameState& state = form.State();
-
-  int shown = 0;
+invariants::Shown ShownIn(const Form1& form, invariants::Moment moment) {
+  invariants::Shown shown;
+  shown.moment = moment;
+  shown.variables = form.State();
+  shown.helpChecked = form.mnuHur.checked;
+  shown.speedChecked = form.mnuNivå.checked;
+  shown.speedBarShown = form.HScroll1.visible;
+  shown.speedBarValue = form.HScroll1.value;
+  shown.timerInterval = form.Timer1.interval;
+  shown.timerEnabled = form.Timer1.enabled;
   for (int n = 0; n < kDartsPerVisit; ++n) {
-    shown += form.shpPil(n).visible ? 1 : 0;
+    shown.markers += form.shpPil(n).visible ? 1 : 0;
   }
-  if (state.dartsOnBoard > kDartsPerVisit || state.dartsOnBoard != shown) {
-    return "dartsOnBoard is " + std::to_string(state.dartsOnBoard) + " with " +
-           std::to_string(shown) + " dart markers shown";
-  }
-
-  for (const int index : {kPointsLeft, kToHit, kThrows, kLastScore}) {
-    const std::string& caption = form.Label(index).caption;
-    if (index == kLastScore && caption.empty()) {
-      continue;
-    }
-    if (!WholeNumber(caption)) {
-      return "Label(" + std::to_string(index) + ") holds \"" + caption + "\", not a whole number";
-    }
-  }
-  const long long toHit = *WholeNumber(form.Label(kToHit).caption);
-  if (toHit < 0 || toHit > 20) {
-    return "Label(2), the number to hit, is " + std::to_string(toHit);
-  }
-  if (*WholeNumber(form.Label(kThrows).caption) < 0) {
-    return "Label(4), the throw count, is negative";
-  }
-  if (const std::string& last = form.Label(kLastScore).caption;
-      !last.empty() && !IsScore(static_cast<double>(*WholeNumber(last)))) {
-    return "Label(5), the last throw, is " + last + ", which no dart scores";
-  }
-
-  if (form.mnuHur.checked != form.Frame(kHelpPanel).visible) {
-    return "the check mark of mnuHur and the help panel Frame(0) disagree";
-  }
-  if (form.mnuNivå.checked != form.HScroll1.visible) {
-    return "the check mark of mnuNivå and the speed bar HScroll1 disagree";
-  }
-  if (form.HScroll1.value < 1 || form.HScroll1.value > 50 ||
-      form.Timer1.interval != form.HScroll1.value) {
-    return "the speed bar stands at " + std::to_string(form.HScroll1.value) +
-           " and the timer's interval is " + std::to_string(form.Timer1.interval);
-  }
-
-  const ctl::Line& line1 = form.Line1;
-  const ctl::Line& line2 = form.Line2;
-  if (line1.y1 != line1.y2 || line2.x1 != line2.x2 || line1.x1 != 0 || line1.x2 != 305 ||
-      line2.y1 != 0 || line2.y2 != 319) {
-    return "the aiming lines are no longer horizontal and vertical: Line1 (" + Number(line1.x1) +
-           ", " + Number(line1.y1) + ")-(" + Number(line1.x2) + ", " + Number(line1.y2) +
-           "), Line2 (" + Number(line2.x1) + ", " + Number(line2.y1) + ")-(" + Number(line2.x2) +
-           ", " + Number(line2.y2) + ")";
-  }
-  if (moment.ticked && !(line1.y1 >= 0 && line1.y1 <= 305 && line2.x1 >= 0 && line2.x1 <= 305)) {
-    return "the aim point (" + Number(line2.x1) + ", " + Number(line1.y1) + ") lies outside 0..305";
-  }
+  form.Label.ForEach([&](int index, const ctl::Label& label) {
+    shown.labels.at(static_cast<std::size_t>(index)) = label.caption;
+  });
+  form.Frame.ForEach([&](int index, const ctl::Frame& frame) {
+    shown.frames.at(static_cast<std::size_t>(index)) = frame.visible;
+  });
+  shown.lines = {form.Line1, form.Line2};
+  // The drawing order, the one costly part, is looked at only where it is checked.
   if (moment.justTicked) {
-    const std::vector<Drawn> order = form.DrawingOrder();
-    if (order.size() < 2 || order[order.size() - 2] != Drawn(&line1) ||
-        order.back() != Drawn(&line2) || !line1.visible || !line2.visible) {
-      return "after a tick the aiming lines are not shown in front of everything drawn";
-    }
+    const std::vector<Drawn>& order = form.DrawingOrder();
+    shown.linesLast = order.size() >= 2 && order[order.size() - 2] == Drawn(&form.Line1) &&
+                      order.back() == Drawn(&form.Line2);
   }
-  if (!IsStep(state.stepX, moment.ticked) || !IsStep(state.stepY, moment.ticked)) {
-    return "the steps of the crosshair are " + Number(state.stepX) + " and " + Number(state.stepY);
-  }
-
-  if (moment.gameChosen) {
-    const bool kvar = form.Frame(kPointsLeft).visible;
-    const bool traffa = form.Frame(kToHit).visible;
-    if (kvar == traffa) {
-      return kvar ? "both \"Kvar\" and \"Träffa\" are shown"
-                  : "neither \"Kvar\" nor \"Träffa\" is shown";
-    }
-    const std::string& hidden = kvar ? form.Label(kToHit).caption : form.Label(kPointsLeft).caption;
-    if (hidden != "0") {
-      return "the read-out of the hidden one of \"Kvar\" and \"Träffa\" holds " + hidden;
-    }
-  }
-  if (state.gameMode != kRoundTheClock && state.gameMode != k301 && state.gameMode != k501) {
-    return "gameMode is " + Number(state.gameMode);
-  }
-  if (!IsRingFactor(state.ringFactor)) {
-    return "ringFactor is " + Number(state.ringFactor);
-  }
-  if (!IsScore(state.score)) {
-    return "score is " + Number(state.score) + ", which no dart scores";
-  }
-  return std::nullopt;
+  return shown;
 }
 
 Session::Session() {
@@ -479,7 +366,7 @@ void Session::Run(const Event& event) {
       break;
   }
   if (form.State().gameMode != kRoundTheClock && !gameOver_) {
-    const auto left = WholeNumber(form.Label(kPointsLeft).caption);
+    const auto left = invariants::WholeNumber(form.Label(kPointsLeft).caption);
     if (left && *left <= 0) {
       gameOver_ = true;
       ++tally_.gamesOver;
@@ -528,13 +415,9 @@ void Session::Answer(const ctl::MessageBox& box) {
   if (openBoxes_ > 1) {
     Fail("a message box opened while another one was open");
   }
-  if (box == kStartOnADouble) {
-    ++tally_.startMessages;
-  } else if (box == kFinishOnADouble) {
-    ++tally_.finishMessages;
-  } else {
-    Fail("a message box titled \"" + box.title + "\" saying \"" + box.prompt + "\"");
-  }
+  tally_.startMessages += box == kStartOnADouble ? 1u : 0u;
+  tally_.finishMessages += box == kFinishOnADouble ? 1u : 0u;
+  openBox_ = box;
   Check(false, "while a message box was open");
   for (int i = 0; i < boxTicks_ && !failure_; ++i) {
     Tick();
@@ -542,17 +425,19 @@ void Session::Answer(const ctl::MessageBox& box) {
   if (boxTicks_ > 0 && !failure_) {
     Check(true, "after the ticks while a message box was open");
   }
+  openBox_.reset();
   --openBoxes_;
 }
 
 void Session::Check(bool justTicked, const char* where) {
-  if (form_->Timer1.enabled != timerStarted_) {
-    Fail(std::string(where) + ": the timer is " + (form_->Timer1.enabled ? "on" : "off"));
-    return;
-  }
-  const Moment moment{.ticked = ticked_, .justTicked = justTicked, .gameChosen = gameChosen_};
-  if (auto broken = BrokenInvariant(*form_, moment)) {
-    Fail(std::string(where) + ": " + *broken);
+  invariants::Shown shown = ShownIn(*form_, {.ticked = ticked_,
+                                             .justTicked = justTicked,
+                                             .gameChosen = gameChosen_,
+                                             .timerStarted = timerStarted_});
+  shown.box = openBox_;
+  if (const std::vector<std::string> broken = invariants::BrokenInvariants(shown);
+      !broken.empty()) {
+    Fail(std::string(where) + ": " + broken.front());
   }
 }
 

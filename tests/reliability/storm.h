@@ -1,8 +1,8 @@
 #pragma once
 
-// Random orders of every event the game's window answers, and the invariants the game must keep
-// after each of them. The event-storm test draws the events from a seeded generator, the fuzzer
-// from its input bytes; both run them through a Session.
+// Random orders of every event the game's window answers, with the game's invariants
+// (tests/invariants) checked after each of them. The event-storm test draws the events from a
+// seeded generator, the fuzzer from its input bytes; both run them through a Session.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "controls/controls.h"
+#include "invariants/invariants.h"
 #include "window/form1.h"
 
 namespace krokvall::storm {
@@ -126,18 +127,13 @@ class Session {
   bool gameOver_ = false;
   int boxTicks_ = 0;
   int openBoxes_ = 0;
+  std::optional<ctl::MessageBox> openBox_;
   std::optional<std::string> failure_;
   Tally tally_;
 };
 
-// How far the window has come, which decides the invariants that apply.
-struct Moment {
-  bool ticked = false;      // the timer has ticked at least once
-  bool justTicked = false;  // the last thing the window received was a tick
-  bool gameChosen = false;  // a game has been chosen from the menu
-};
-
-// The first invariant of the game that the window breaks, or nothing.
-std::optional<std::string> BrokenInvariant(const Form1& form, Moment moment);
+// What the window shows, for the game's invariants (tests/invariants) at this moment. The
+// drawing order, the one costly part, is looked at only just after a tick, where it is checked.
+invariants::Shown ShownIn(const Form1& form, invariants::Moment moment);
 
 }  // namespace krokvall::storm

@@ -7,7 +7,9 @@ plays it with the mouse (and with the same arguments):
 Real key events go through Chromium's input pipeline, a held key too.
 """
 
+import functools
 import os
+import subprocess
 import sys
 import time
 
@@ -29,8 +31,6 @@ SINGLE_RING = 1
 # The most throws a part of a game may take: a dart whose Space comes too late for its stretch
 # misses, and is thrown again.
 MOST_THROWS = 30
-# The lines bounce between these coordinates, one pixel a tick each.
-LOW_LIMIT, HIGH_LIMIT = 0, 305
 # The four ways the crosshair can run: it always runs diagonally.
 DIAGONALS = ((1, 1), (1, -1), (-1, 1), (-1, -1))
 # How many ticks before a stretch of its path on the target the crosshair is sent along it.
@@ -40,25 +40,19 @@ RUN_UP = 8
 LONGEST_LAG = 600
 
 
-def bounced(coordinate, step):
-    """One tick of a line: a pixel its way, turned round at a limit as the game turns it."""
-    coordinate += step
-    if coordinate < LOW_LIMIT:
-        return LOW_LIMIT, 1
-    if coordinate > HIGH_LIMIT:
-        return HIGH_LIMIT, -1
-    return coordinate, step
+@functools.cache
+def _run(x, y, step_x, step_y, ticks):
+    """The crosshair's run as the core probe prints it; a throw asks for the same one again."""
+    out = subprocess.run([page.ARGS.probe, "path", str(x), str(y), str(step_x), str(step_y),
+                          str(ticks)], check=True, capture_output=True, text=True).stdout
+    return [tuple(int(float(n)) for n in line.split()) for line in out.splitlines()]
 
 
 def path(x, y, step_x, step_y, ticks):
     """Where the crosshair runs from (x, y) with these steps, tick by tick, while no key turns
-    it: the first point is where it is now."""
-    points = [(x, y)]
-    for _ in range(ticks):
-        x, step_x = bounced(x, step_x)
-        y, step_y = bounced(y, step_y)
-        points.append((x, y))
-    return points
+    it, as the core's own ticks run it (the core probe's path): the first point is where it is
+    now."""
+    return _run(x, y, step_x, step_y, max(ticks, LONGEST_LAG))[:ticks + 1]
 
 
 class WithTheKeyboard(PageTest):

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """A storm of real input events over the web page in a headless Chromium, with the game's
-invariants checked in what the page shows after each phase.
+invariants checked in what the page shows after each phase: the page's own here, the game's by
+the core's checker (tests/invariants), which the native core probe answers.
 
     KROKVALL_GAME_FACTS=build/tests/game_facts.json \
-        page_storm.py --page build-web/page [--seed N] [--rounds N] [--phase NAME]...
-                      [--screenshots DIR]
+        page_storm.py --page build-web/page --probe build/tests/web/probe/core_probe
+                      [--seed N] [--rounds N] [--phase NAME]... [--screenshots DIR]
 
 Every run takes a fresh seed and prints it; --seed (or KROKVALL_WEB_STORM_SEED) replays the same
 events. The game runs by the clock, so a replay sends the same events but the crosshair may stand
@@ -26,15 +27,15 @@ every one of these answers at least once. --phase NAME runs that phase (or the b
 a freshly loaded page, and may be given again for more, so that ctest runs the phases side by
 side.
 
-After each phase, once the page has shown a frame: the read-outs hold whole numbers in their
-ranges, the markers shown match the darts on the board, the check marks match the help panel
-and the speed bar, the speed bar's thumb stands at its value, the aiming lines are horizontal and
-vertical and in front, exactly one of "Kvar" and "Träffa" shows once a game is chosen, the screen
-moves while the timer runs, the canvas is at the screen's resolution without trails of old lines
-and shows what a paint of everything afresh shows; no console error, exactly one frame loop
-(never two frame requests pending at once), and a click on the board still throws. Throughout,
-a menu choice does what its mouse click or its keys mean, and the game ends only when "Avsluta"
-is chosen.
+After each phase, once the page has shown a frame, what the page shows (its read-outs, panels,
+check marks, speed bar, aiming lines and markers, message box) and the game variables behind it
+go to the core probe, which answers the game's invariants that it breaks (tests/invariants, the
+event storm's own); the storm itself checks what only the page can break: the speed bar's thumb
+stands at its value, the screen moves while the timer runs, the canvas is at the screen's
+resolution without trails of old lines and shows what a paint of everything afresh shows; no
+console error, exactly one frame loop (never two frame requests pending at once), and a click on
+the board still throws. Throughout, a menu choice does what its mouse click or its keys mean, and
+the game ends only when "Avsluta" is chosen.
 
 The events go through Chromium's input pipeline in bursts, over a DevTools connection of the
 storm's own (devtools.py); the mouse stays inside the page's viewport.
@@ -47,6 +48,7 @@ import json
 import math
 import os
 import random
+import subprocess
 import sys
 import tempfile
 import time
@@ -149,10 +151,6 @@ PROBE = r"""
     const e = document.querySelector(selector);
     return e ? e.textContent : null;
   };
-  const whole = (caption) => (/^(0|-?[1-9][0-9]{0,14})$/.test(caption) ? Number(caption) : null);
-  const isScore = (s) => Number.isInteger(s) && s >= 0 && s <= 60 &&
-    (s <= 20 || (s <= 40 && s % 2 === 0) || s % 3 === 0 || s === 25 || s === 50);
-  const rings = [0, 1, 2, 3, 25, 50];
   const lines = (overlay) => ({
     horizontal: overlay.filter((e) => e.kind === "line" && e.y1 === e.y2),
     vertical: overlay.filter((e) => e.kind === "line" && e.x1 === e.x2),
@@ -274,117 +272,52 @@ PROBE = r"""
   }
   const BOARD = 305;
 
-  // The invariants of the game in what the page shows, and of the page itself; each broken one
-  // is a sentence. `before` is what the page showed a few ticks earlier.
+  // What the page shows, for the game's invariants (`report`, which the storm hands the core
+  // probe), and the invariants of the page itself (`broken`, each a sentence). `before` is what
+  // the page showed a few ticks earlier.
   storm.check = async (before) => {
     const page = window.krokvall;
     const now = storm.shown();
     const broken = [];
     if (!now.running) {
-      return { broken: ["the game is not running: " + now.errors.join("; ")], now };
+      return { broken: ["the game is not running: " + now.errors.join("; ")], now, report: null };
     }
     if (now.errors.length > 0) {
       broken.push("the page reported errors: " + now.errors.join("; "));
     }
     if (now.closed) {
-      return { broken, now };
+      return { broken, now, report: null };
     }
     const state = page.state();
     const overlay = page.overlay();
-    if (now.markers > 3 || now.markers !== state.dartsOnBoard) {
-      broken.push(
-        `${now.markers} dart markers shown with ${state.dartsOnBoard} darts on the board`);
-    }
-    const [, pointsLeft, toHit, , throws, last] = now.labels;
-    for (const [name, caption] of [["Label(1)", pointsLeft], ["Label(2)", toHit],
-                                   ["Label(4)", throws]]) {
-      if (whole(caption) === null) {
-        broken.push(`${name} shows "${caption}", not a whole number`);
-      }
-    }
-    if (whole(toHit) !== null && (whole(toHit) < 0 || whole(toHit) > 20)) {
-      broken.push(`Label(2), the number to hit, shows ${toHit}`);
-    }
-    if (whole(throws) !== null && whole(throws) < 0) {
-      broken.push(`Label(4), the throw count, shows ${throws}`);
-    }
-    if (last !== "" && !isScore(whole(last))) {
-      broken.push(`Label(5), the last throw, shows "${last}", which no dart scores`);
-    }
-    if (now.helpChecked !== now.frames[0]) {
-      broken.push("the check mark of the help item and the help panel disagree");
-    }
-    if (now.speedChecked !== (now.bar !== null)) {
-      broken.push("the check mark of the speed item and the speed bar disagree");
-    }
+    // The game's invariants are the core's (tests/invariants): the storm hands the probe what
+    // the page shows, the game variables and the overlay as the page reports them, and how far
+    // the game has come.
+    const report = {
+      moment: {
+        ticked: state.ticks > 0,
+        justTicked: !!(before && before.ticked),
+        gameChosen: storm.gameChosen,
+        timerStarted: storm.timerStarted,
+      },
+      shown: now,
+      state,
+      overlay,
+    };
+    // What only the page can break: the thumb where the bar's value puts it, and the screen
+    // moving while the timer runs.
     if (now.bar) {
       const value = now.bar.value;
-      if (!(value >= 1 && value <= 50) || value !== state.interval) {
-        broken.push(`the speed bar shows ${value} and the timer's interval is ${state.interval}`);
-      } else {
-        const expected = ((50 - value) / 49) * now.bar.travel;
-        if (Math.abs(now.bar.thumb - expected) > 1) {
-          broken.push(`the speed bar's thumb stands at ${now.bar.thumb} px for ${value} ms, ` +
-                      `not at ${expected.toFixed(1)} px; the bar's last pointer events: ` +
-                      storm.barEvents.join(", "));
-        }
+      const expected = ((50 - value) / 49) * now.bar.travel;
+      if (Math.abs(now.bar.thumb - expected) > 1) {
+        broken.push(`the speed bar's thumb stands at ${now.bar.thumb} px for ${value} ms, ` +
+                    `not at ${expected.toFixed(1)} px; the bar's last pointer events: ` +
+                    storm.barEvents.join(", "));
       }
-    }
-    const { horizontal, vertical } = lines(overlay);
-    const line1 = horizontal[0];
-    const line2 = vertical[0];
-    const noLines = horizontal.length === 0 && vertical.length === 0;
-    if (noLines && state.ticks === 0) {
-      // Before the first tick the aiming lines are not shown.
-    } else if (horizontal.length !== 1 || vertical.length !== 1 || line1.x1 !== 0 ||
-               line1.x2 !== 305 || line2.y1 !== 0 || line2.y2 !== 319) {
-      broken.push("the aiming lines shown are not one horizontal from x 0 to 305 and one " +
-                  "vertical from y 0 to 319: " + JSON.stringify(overlay) +
-                  ` after ${state.ticks} ticks, the aim point at (${state.aimX}, ${state.aimY})`);
-    } else if (state.ticks > 0) {
-      if (!(line2.x1 >= 0 && line2.x1 <= BOARD && line1.y1 >= 0 && line1.y1 <= BOARD)) {
-        broken.push(`the aim point shown, (${line2.x1}, ${line1.y1}), lies outside 0..305`);
-      }
-      const order = overlay.slice(-2);
-      if (before && before.ticked && (order[0] !== line1 || order[1] !== line2)) {
-        broken.push("after a tick the aiming lines are not shown in front of everything drawn");
-      }
-    }
-    for (const [name, step] of [["stepX", state.stepX], ["stepY", state.stepY]]) {
-      if (!(step === 1 || step === -1 || (state.ticks === 0 && step === 0))) {
-        broken.push(`${name} is ${step}`);
-      }
-    }
-    if (storm.gameChosen) {
-      if (now.frames[1] === now.frames[2]) {
-        broken.push(now.frames[1] ? 'both "Kvar" and "Träffa" are shown'
-          : 'neither "Kvar" nor "Träffa" is shown');
-      } else {
-        const hidden = now.frames[1] ? toHit : pointsLeft;
-        if (hidden !== "0") {
-          broken.push(`the read-out of the hidden one of "Kvar" and "Träffa" holds ${hidden}`);
-        }
-      }
-    }
-    if (state.enabled !== storm.timerStarted) {
-      broken.push(`the timer is ${state.enabled ? "on" : "off"}`);
     }
     if (before && state.enabled && before.aim && now.aim &&
         before.aim[0] === now.aim[0] && before.aim[1] === now.aim[1]) {
       broken.push(`the timer runs but the crosshair shown stays at (${now.aim})`);
-    }
-    if (![0, 1, 2].includes(state.gameMode)) {
-      broken.push(`gameMode is ${state.gameMode}`);
-    }
-    if (!rings.includes(state.ringFactor)) {
-      broken.push(`ringFactor is ${state.ringFactor}`);
-    }
-    if (!isScore(state.score)) {
-      broken.push(`score is ${state.score}, which no dart scores`);
-    }
-    if (now.box && (now.box.title !== "Nä!" ||
-        !["Börja med\nen 'dubbel'", "Gå ut\npå en\n'dubbel'"].includes(now.box.prompt))) {
-      broken.push(`a message box titled "${now.box.title}" says "${now.box.prompt}"`);
     }
     // The page's one canvas.
     for (const canvas of document.querySelectorAll("#client canvas")) {
@@ -401,7 +334,7 @@ PROBE = r"""
       broken.push(`${frameCount.mostPending} frame requests were pending at once`);
     }
     frameCount.mostPending = frameCount.pending();
-    return { broken, now: { ...now, ticked: state.ticks > 0 }, state };
+    return { broken, now: { ...now, ticked: state.ticks > 0 }, state, report };
   };
 })();
 """
@@ -411,9 +344,35 @@ class StormFailed(AssertionError):
     pass
 
 
+class Invariants:
+    """The game's invariants, as the core checks them (tests/invariants): one core probe for the
+    whole storm, asked a line at a time."""
+
+    def __init__(self, probe):
+        self.process = subprocess.Popen([probe, "invariants"], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True, encoding="utf-8")
+
+    def broken(self, report):
+        """What breaks them in what the page shows (storm.check's report), each a sentence."""
+        self.process.stdin.write(json.dumps(report, ensure_ascii=False) + "\n")
+        self.process.stdin.flush()
+        answer = self.process.stdout.readline()
+        if not answer:
+            raise RuntimeError(f"the core probe ended with {self.process.wait()}")
+        answer = json.loads(answer)
+        if "error" in answer:
+            raise RuntimeError(f"the core probe could not read {report}: {answer['error']}")
+        return answer["broken"]
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait()
+
+
 class Storm:
-    def __init__(self, driver, address, seed, screenshots):
+    def __init__(self, driver, address, seed, screenshots, invariants):
         self.driver = driver
+        self.invariants = invariants
         self.address = address
         self.devtools = devtools.DevTools(driver)
         self.seed = seed
@@ -506,7 +465,7 @@ class Storm:
             f"web storm FAILED with seed {self.seed} in phase {self.phase} after event "
             f"#{self.index - 1}:\n  {what}\n  the events before it:\n    " +
             "\n    ".join(self.recent) + shot +
-            f"\n  replay: page_storm.py --page PAGE --seed {self.seed}")
+            f"\n  replay: page_storm.py --page PAGE --probe PROBE --seed {self.seed}")
 
     # --- The invariants, after each phase ---
 
@@ -514,16 +473,11 @@ class Storm:
         """Waits for what the page shows, then checks the game's invariants in it, twice a few
         ticks apart with no input between."""
         self.ensure_shown()
-        first = self.player.after_frames("return window.__storm.check(null);", 2)
-        if first["broken"]:
-            self.fail(f"{where}: " + "; ".join(first["broken"]))
+        first = self.checked(where, "null")
         if first["now"].get("closed"):
             return
         time.sleep(2 * first["state"]["interval"] / 1000)
-        later = self.player.after_frames(
-            f"return window.__storm.check({json.dumps(first['now'])});", 2)
-        if later["broken"]:
-            self.fail(f"{where}: " + "; ".join(later["broken"]))
+        self.checked(where, json.dumps(first["now"]))
         stray = self.player.after_frames("return window.__storm.strayPixels();")
         if stray["stray"]:
             self.fail(f"{where}: {stray['stray']} pixels of the canvas differ from a paint of "
@@ -533,6 +487,17 @@ class Storm:
         if errors:
             self.fail(f"{where}: the console shows errors: {errors}")
         self.tally["checks"] += 1
+
+    def checked(self, where, before):
+        """What the page shows, once it has shown it, checked: the page's own invariants in the
+        page, and the game's by the core."""
+        result = self.player.after_frames(f"return window.__storm.check({before});", 2)
+        broken = result["broken"]
+        if result["report"]:
+            broken = self.invariants.broken(result["report"]) + broken
+        if broken:
+            self.fail(f"{where}: " + "; ".join(broken))
+        return result
 
     def still_throws(self):
         """A click on the board throws one dart, in a fresh round the clock."""
@@ -1158,6 +1123,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--page", required=True, help="the built page (build-web/page)")
+    parser.add_argument("--probe", required=True,
+                        help="the native core probe (build/tests/web/probe/core_probe), which "
+                        "checks the game's invariants")
     parser.add_argument("--seed", type=int, default=os.environ.get("KROKVALL_WEB_STORM_SEED"),
                         help="replays a run (default: a fresh seed, printed)")
     parser.add_argument("--rounds", type=int,
@@ -1180,7 +1148,8 @@ def main():
                 "STRAY_PIXELS", browser.STRAY_PIXELS).replace("CLIENT_WIDTH", str(CLIENT_WIDTH))
             driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": probe})
             browser.open_game(driver, address)
-            storm = Storm(driver, address, seed, args.screenshots)
+            invariants = Invariants(args.probe)
+            storm = Storm(driver, address, seed, args.screenshots, invariants)
             storm.mark_loaded()
             try:
                 for number in range(args.rounds):
@@ -1193,6 +1162,7 @@ def main():
                 return 1
             finally:
                 storm.devtools.close()
+                invariants.close()
     counts = ", ".join(f"{n} {what}" for what, n in sorted(storm.tally.items()))
     print(f"web storm: passed in {time.monotonic() - started:.0f} s, {storm.index} events: "
           f"{counts}", flush=True)

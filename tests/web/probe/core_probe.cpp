@@ -1,15 +1,21 @@
 // The game's core, asked the same questions in the native build and in the browser's build: what
 // every whole aim point is worth in every game, and how captions are written and read. The web
-// tests run both and compare what they print.
+// tests run both and compare what they print. The page tests also ask the native probe where the
+// crosshair runs and which of the game's invariants (tests/invariants) what the page shows breaks.
 //
 //   core_probe aim                      one line per game and points left: a hash of every point
 //   core_probe aim-dump MODE POINTS     every point of one of them, one line each
 //   core_probe captions                 captions written and read, cases first, then a hash
 //   core_probe captions-dump            the same with every caption of the hash, one line each
+//   core_probe invariants               the game's invariants that what a front end shows breaks,
+//                                       one JSON line in, one out (native only)
+//   core_probe path X Y STEPX STEPY N   where the crosshair runs from (X, Y) with these steps
+//                                       over N ticks: X Y on a line, where it stands first
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -19,6 +25,10 @@
 #include "controls/captions.h"
 #include "form1_test_access.h"
 #include "window/form1.h"
+
+#ifndef __EMSCRIPTEN__
+#include "invariants_command.h"
+#endif
 
 namespace {
 
@@ -186,6 +196,22 @@ int ProbeCaptions(bool dump) {
   return 0;
 }
 
+// The crosshair run by the game's own ticks from (x, y) with these steps, no mouse or key
+// turning it.
+int ProbePath(float x, float y, double stepX, double stepY, int ticks) {
+  Form1 form = LoadedForm();
+  form.Line2.x1 = form.Line2.x2 = x;
+  form.Line1.y1 = form.Line1.y2 = y;
+  Form1TestAccess::State(form).stepX = stepX;
+  Form1TestAccess::State(form).stepY = stepY;
+  std::printf("%g %g\n", form.Line2.x1, form.Line1.y1);
+  for (int i = 0; i < ticks; ++i) {
+    form.Timer1Tick();
+    std::printf("%g %g\n", form.Line2.x1, form.Line1.y1);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,6 +225,17 @@ int main(int argc, char** argv) {
   if (command == "captions" || command == "captions-dump") {
     return ProbeCaptions(command == "captions-dump");
   }
-  std::fprintf(stderr, "usage: core_probe aim | aim-dump MODE POINTS | captions | captions-dump\n");
+  if (command == "path" && argc == 7) {
+    return ProbePath(std::stof(argv[2]), std::stof(argv[3]), std::stod(argv[4]), std::stod(argv[5]),
+                     std::stoi(argv[6]));
+  }
+#ifndef __EMSCRIPTEN__
+  if (command == "invariants") {
+    return krokvall::probe::ProbeInvariants(std::cin, std::cout);
+  }
+#endif
+  std::fprintf(stderr,
+               "usage: core_probe aim | aim-dump MODE POINTS | captions | captions-dump | "
+               "invariants | path X Y STEPX STEPY TICKS\n");
   return 2;
 }
