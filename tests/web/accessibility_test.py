@@ -18,7 +18,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_test as page  # noqa: E402
 import browser  # noqa: E402
 from devtools import DevTools  # noqa: E402
-from page_test import MENU_301, MENU_HELP, MENU_LEVEL, PageTest, shown  # noqa: E402
+from game_facts import aim_limit  # noqa: E402
+from page_test import (  # noqa: E402
+    GAME_301, MENU_301, MENU_HELP, MENU_LEVEL, Evaluations, PageTest, shown)
 
 BOARD_NAME = "Darttavlan"
 BOARD_DESCRIPTION = "Piltangenterna styr siktlinjerna, mellanslag kastar en pil."
@@ -27,9 +29,16 @@ TITLES = ("Meny", "Inställningar", "Hjälp")
 # The menu items that show or hide something, as check boxes.
 TOGGLES = (MENU_LEVEL, MENU_HELP)
 THROWS = 20
-# A visit of three darts that miss while the lines stand still, as the side panel tells them; the
-# click after the third collects the darts and is heard as nothing.
+# A visit of three darts off the board in a 301, as the side panel tells them; the click after the
+# third collects the darts and is heard as nothing.
 VISIT = ("Utfall 0, Kvar 301", "Utfall 0, Kvar 301", "Utfall 0, Kvar 301, Hämta pilarna")
+POINTS_301 = 301
+# How late a pair of clicks may reach the game after the test saw the crosshair, in ms: the pair
+# is thrown only while the crosshair's path for that long lies off the board.
+LONGEST_LAG_MS = 1000
+# How far the pointer goes down and right of where the pair is clicked and back, which steers the
+# lines up and to the left, into the corner off the board where they turn round.
+STEER = 10
 # The mouse buttons other than the left, as DevTools names them.
 OTHER_BUTTONS = ("right", "middle")
 
@@ -226,13 +235,16 @@ class ToAScreenReader(PageTest):
         heard, seen = [], set()
         throws = 0
         while throws < THROWS:
+            self.keep_the_crosshair_off_the_board(quick, point)
             # The pair's throws: a click with three darts on the board collects them.
             darts = self.state()["dartsOnBoard"]
             expected = throws + (1 if darts >= len(VISIT) - 1 else 2)
             # Two clicks as fast as DevTools sends them, which one display frame shows.
             quick.double_click_at(point)
             devtools.flush()
-            self.wait(lambda: int(self.throw_count() or 0) == expected, message="the pair thrown")
+            self.wait(lambda: int(self.throw_count() or 0) == expected,
+                      message=f"the pair thrown: {expected} throws, after {throws} with {darts} "
+                      "darts on the board")
             # The lines the live region took that a reader has not yet been told of.
             self.next_frame()
             lines = [n for n in Tree(self.driver).of_element(self.driver, region).descendants()
@@ -245,6 +257,25 @@ class ToAScreenReader(PageTest):
         self.assertEqual(throws, THROWS)
         self.assertEqual(heard, [VISIT[i % 3] for i in range(THROWS)],
                          f"{len(heard)} heard of {THROWS} throws")
+
+    def keep_the_crosshair_off_the_board(self, quick, point):
+        """Steers the lines into the board's top left corner, where they turn round, until the
+        crosshair's path ahead, as the core runs it, stays off the board for as long as a pair of
+        clicks may take to reach the game: every dart then misses as VISIT tells it, however slow
+        the machine is."""
+        evaluations = Evaluations(page.ARGS.probe)
+        up_left = (-1, -1)
+
+        def clear():
+            state = self.state()
+            if (state["stepX"], state["stepY"]) != up_left:
+                quick.move_to((point[0] + STEER, point[1] + STEER))
+                quick.move_to(point)
+                return False
+            ticks = -(-LONGEST_LAG_MS // state["interval"])
+            run = evaluations.path(state["aimX"], state["aimY"], *up_left, ticks)
+            return all(evaluations.at(GAME_301, POINTS_301, x, y)["score"] == 0 for x, y in run)
+        self.wait(clear, timeout=30, message="the crosshair's path ahead off the board")
 
     def test_the_speed_bar_is_named_after_its_menu_item_and_tells_its_value_in_words(self):
         self.player.choose(*MENU_LEVEL)
@@ -290,7 +321,13 @@ class ToAScreenReader(PageTest):
                 tree = self.tree()
                 self.assertEqual(self.focused(), "board")
                 self.assertEqual(tree.focused().name, BOARD_NAME)
-                # And the arrows steer again.
+                # And the arrows steer again: the line across turned round while it runs in the
+                # middle third of its travel, where no limit turns it round before the test sees
+                # whether the key did.
+                limit = aim_limit()
+                self.wait(lambda: self.state()["stepX"] != 0 and
+                          limit / 3 <= self.state()["aimX"] <= 2 * limit / 3,
+                          timeout=30, message="the line across in the middle of its travel")
                 steps = self.state()["stepX"]
                 self.player.key("ArrowLeft" if steps > 0 else "ArrowRight")
                 self.wait(lambda s=steps: self.state()["stepX"] == -s, message="the steering")

@@ -7,9 +7,7 @@ plays it with the mouse (and with the same arguments):
 Real key events go through Chromium's input pipeline, a held key too.
 """
 
-import functools
 import os
-import subprocess
 import sys
 import time
 
@@ -40,26 +38,11 @@ RUN_UP = 8
 LONGEST_LAG = 600
 
 
-@functools.cache
-def _run(x, y, step_x, step_y, ticks):
-    """The crosshair's run as the core probe prints it; a throw asks for the same one again."""
-    out = subprocess.run([page.ARGS.probe, "path", str(x), str(y), str(step_x), str(step_y),
-                          str(ticks)], check=True, capture_output=True, text=True).stdout
-    return [tuple(int(float(n)) for n in line.split()) for line in out.splitlines()]
-
-
-def path(x, y, step_x, step_y, ticks):
-    """Where the crosshair runs from (x, y) with these steps, tick by tick, while no key turns
-    it, as the core's own ticks run it (the core probe's path): the first point is where it is
-    now."""
-    return _run(x, y, step_x, step_y, max(ticks, LONGEST_LAG))[:ticks + 1]
-
-
 class WithTheKeyboard(PageTest):
     """The page played with the keyboard alone: real key events through Chromium's input
     pipeline, held keys too, the crosshair steered with the arrows and
-    the darts thrown with Space. Each throw must be heard once: the polite live region's text
-    changes once per throw, to what the side panel shows."""
+    the darts thrown with Space. Each throw must be heard once: the polite live region takes one
+    line per throw, in the words the side panel shows."""
 
     def setUp(self):
         super().setUp()
@@ -69,13 +52,17 @@ class WithTheKeyboard(PageTest):
         self.addCleanup(lambda: self.lags and print(
             f"\n{self.id()}: Space {min(self.lags)}-{max(self.lags)} ticks late at {INTERVAL} ms",
             file=sys.stderr))
-        # Every text the live region takes, as it takes it.
+        # Every line the live region takes, as it takes it: what a screen reader is told of.
         self.driver.execute_script(
             "window.heard = [];"
-            "new MutationObserver(() => window.heard.push("
-            "  document.getElementById('announcer').textContent.trim()))"
-            ".observe(document.getElementById('announcer'),"
-            "  {childList: true, characterData: true, subtree: true});")
+            "new MutationObserver((changes) => changes.forEach((change) =>"
+            "  change.addedNodes.forEach((line) => window.heard.push(line.textContent.trim()))))"
+            ".observe(document.getElementById('announcer'), {childList: true});")
+
+    def path(self, x, y, step_x, step_y, ticks):
+        """Where the crosshair runs from (x, y) for `ticks` ticks, as the core runs it: asked for
+        as far as the longest lag, so that the throw after a look asks for the same run again."""
+        return self.evaluations.path(x, y, step_x, step_y, max(ticks, LONGEST_LAG))[:ticks + 1]
 
     def heard(self):
         return self.driver.execute_script("return window.heard")
@@ -157,7 +144,7 @@ class WithTheKeyboard(PageTest):
             s = self.state()
             here, steps = (int(s["aimX"]), int(s["aimY"])), (int(s["stepX"]), int(s["stepY"]))
             coming = [p in table and wanted(table[p])
-                      for p in path(*here, *steps, RUN_UP + 2 * length)]
+                      for p in self.path(*here, *steps, RUN_UP + 2 * length)]
             on_target = [all(coming[i:i + ahead]) for i in range(len(coming) - ahead)]
             if on_target[0]:
                 before = s["dartsOnBoard"]
@@ -178,7 +165,7 @@ class WithTheKeyboard(PageTest):
         dart = self.state()["darts"][before]
         self.assertTrue(dart["visible"])
         at = (int(dart["left"]) + 4, int(dart["top"]) + 4)  # the marker is centred on its aim
-        ran = path(*here, *steps, LONGEST_LAG)
+        ran = self.path(*here, *steps, LONGEST_LAG)
         self.assertIn(at, ran, f"the dart lies on the crosshair's path from {here} {steps}")
         self.lags.append(ran.index(at))
         box = self.driver.execute_script("return document.getElementById('messagebox').open")

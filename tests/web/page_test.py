@@ -54,6 +54,18 @@ class Evaluations:
     def at(self, mode, points, x, y):
         return self.table(mode, points)[(int(x), int(y))]
 
+    def path(self, x, y, step_x, step_y, ticks):
+        """Where the crosshair runs from (x, y) with these steps, tick by tick, while nothing turns
+        it, as the core's own ticks run it (the probe's path): the first point is where it is
+        now."""
+        key = ("path", x, y, step_x, step_y, ticks)
+        if key not in self.cache:
+            out = subprocess.run([self.probe, "path", str(x), str(y), str(step_x), str(step_y),
+                                  str(ticks)], check=True, capture_output=True, text=True).stdout
+            self.cache[key] = [tuple(int(float(n)) for n in line.split())
+                               for line in out.splitlines()]
+        return self.cache[key]
+
     def table(self, mode, points):
         """Every aim point's evaluation: (x, y) -> {"ring": ring code, "score": points}."""
         key = (mode, points)

@@ -4,27 +4,25 @@
 // shows (a double click) are two lines, where one text put in the other's place would be heard
 // once; and the same words twice are two lines, heard twice.
 
+// The lines the region keeps: those of the last two visits. A line that goes is not read again,
+// but a line must stay until the browser has told the screen reader of it, which a busy browser
+// may do frames later; a line taken away in the frame after it came could go unheard. Counted in
+// lines, not time, the region stays as short on a slow machine as on a fast one.
+const kKeptLines = 6;
+
 export class Announcer {
   #region;
-  #said = []; // the lines of the last display frame that told of a throw
-  #saying = false; // lines are being added in this task
 
   constructor(region) {
     this.#region = region;
   }
 
   say(text) {
-    // The lines of an earlier frame have been read into the page's accessibility tree by now,
-    // and go; a line that goes is not read again.
-    if (!this.#saying) {
-      this.#saying = true;
-      this.#said.forEach((line) => line.remove());
-      this.#said = [];
-      queueMicrotask(() => (this.#saying = false));
-    }
     const line = document.createElement("div");
     line.textContent = text;
     this.#region.appendChild(line);
-    this.#said.push(line);
+    while (this.#region.childElementCount > kKeptLines) {
+      this.#region.firstElementChild.remove();
+    }
   }
 }
