@@ -143,6 +143,10 @@ class Firefox:
             self.process.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
 
+    def log(self):
+        """What Firefox wrote to its standard error."""
+        return "".join(self.output)
+
     def open(self, address):
         self.bidi.call("browsingContext.navigate",
                        {"context": self.context, "url": address, "wait": "complete"})
@@ -200,6 +204,15 @@ class WebKit:
         os.environ["HOME"] = self.folder  # MiniBrowser keeps its data under the home folder
         os.environ["XDG_CACHE_HOME"] = os.path.join(self.folder, "cache")
         os.environ["XDG_DATA_HOME"] = os.path.join(self.folder, "data")
+        # WebKit paints the page with Skia on the CPU. On the GPU, which on an X server
+        # without one is Mesa's software GL, WebKitGTK 2.50's web process broke its heap and
+        # its GPU resource cache about every second run with four tests at once (glibc's
+        # "malloc(): unaligned tcache chunk detected", a failed check on Skia's list of GPU
+        # resources), and once in some ten runs alone; the driver then answered the command
+        # under way with an empty error or "Could not parse script result", and every later
+        # one with "session deleted because of page crash or hang". Painted on the CPU it
+        # never did. The page's layers are still composited as they are for players.
+        os.environ["WEBKIT_SKIA_ENABLE_CPU_RENDERING"] = "1"
         self.driver = webdriver.WebKitGTK(
             executable_path=WEBKIT_DRIVER, options=options,
             service_log_path=os.path.join(self.folder, "driver.log"))
@@ -208,6 +221,12 @@ class WebKit:
     def close(self):
         self.driver.quit()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+    def log(self):
+        """What WebKitWebDriver and MiniBrowser, whose output goes to the same file, wrote."""
+        with open(os.path.join(self.folder, "driver.log"), encoding="utf-8",
+                  errors="replace") as f:
+            return f.read()
 
     def open(self, address):
         self.driver.get(address)
@@ -355,6 +374,29 @@ class Play:
             self.check(time.monotonic() < deadline, 'a minute of games brought no "Nä!"')
 
 
+def visits(engine, address, server, case):
+    """The first visit, and for the offline case the visits with the server there and gone
+    (`server` is closed for the last)."""
+    play = Play(engine)
+    play.load(address)
+    play.a_game()
+    print(f"{engine.name}: loaded, lines moving, 301 from the menu, a click and Space "
+          'thrown, "Nä!" answered with Enter', flush=True)
+    if case == "play":
+        return
+    # The page keeps itself for offline play once its service worker is active and answers
+    # for it: a visit that the worker answered is the sign.
+    play.wait("the service worker to answer for the page", lambda: engine.value(
+        "navigator.serviceWorker?.controller?.state === 'activated'"), timeout=30)
+    play.load(address)
+    play.wait("the service worker to answer for the page loaded again",
+              lambda: engine.value("!!navigator.serviceWorker?.controller"))
+    server.close()
+    play.load(address)
+    play.a_game()
+    print(f"{engine.name}: played again with the server gone", flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -375,25 +417,13 @@ def main():
         address, _ = server.enter_context(browser.serve(args.page))
         engine = ENGINES[args.engine](args.minibrowser)
         stack.callback(engine.close)
-        play = Play(engine)
-        play.load(address)
-        play.a_game()
-        print(f"{engine.name}: loaded, lines moving, 301 from the menu, a click and Space "
-              'thrown, "Nä!" answered with Enter', flush=True)
-        if args.case == "play":
-            print(f"{args.engine}: passed in {time.monotonic() - started:.0f} s", flush=True)
-            return 0
-        # The page keeps itself for offline play once its service worker is active and answers
-        # for it: a visit that the worker answered is the sign.
-        play.wait("the service worker to answer for the page", lambda: engine.value(
-            "navigator.serviceWorker?.controller?.state === 'activated'"), timeout=30)
-        play.load(address)
-        play.wait("the service worker to answer for the page loaded again",
-                  lambda: engine.value("!!navigator.serviceWorker?.controller"))
-        server.close()
-        play.load(address)
-        play.a_game()
-        print(f"{engine.name}: played again with the server gone", flush=True)
+        try:
+            visits(engine, address, server, args.case)
+        except BaseException:
+            # What the browser said comes before the failure, which names what it did not do.
+            print(f"--- {engine.name}'s output ---\n{engine.log()}--- end of output "
+                  f"({time.monotonic() - started:.1f} s in) ---", file=sys.stderr, flush=True)
+            raise
         print(f"{args.engine}: passed in {time.monotonic() - started:.0f} s", flush=True)
     return 0
 
