@@ -35,6 +35,7 @@ sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
 
 import browser  # noqa: E402
 import devtools  # noqa: E402
+import waiting  # noqa: E402
 from xvfb import die_with_parent  # noqa: E402
 
 FIREFOX = "/usr/bin/firefox-esr"
@@ -272,14 +273,8 @@ class Play:
         self.engine = engine
 
     def wait(self, what, condition, timeout=10):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = condition()
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise AssertionError(f"{self.engine.name}: timed out waiting for {what}")
-            time.sleep(0.02)
+        return waiting.wait_for(condition, f"{what} in {self.engine.name}", timeout,
+                                interval=0.02)
 
     def check(self, truth, what):
         if not truth:
