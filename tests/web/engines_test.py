@@ -14,7 +14,8 @@ once the page has been visited it loads and plays again with its server gone.
 
 Firefox runs headless. WebKit has no headless mode: MiniBrowser opens its window on the X server
 that DISPLAY names (ctest gives the test one of its own, tests/xvfb.py). Each engine gets a
-profile in a folder of its own and the page a server on a free port of its own.
+profile in a folder of its own and the page a server on a free port of its own. A failed run
+prints what the browser wrote, and for WebKit its driver too, before the error.
 """
 
 import argparse
