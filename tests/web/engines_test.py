@@ -25,6 +25,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -208,21 +209,34 @@ class WebKit:
         os.environ["XDG_DATA_HOME"] = os.path.join(self.folder, "data")
         # WebKit paints the page with Skia on the CPU. On the GPU, which on an X server
         # without one is Mesa's software GL, WebKitGTK 2.50's web process broke its heap and
-        # its GPU resource cache about every second run with four tests at once (glibc's
-        # "malloc(): unaligned tcache chunk detected", a failed check on Skia's list of GPU
-        # resources), and once in some ten runs alone; the driver then answered the command
-        # under way with an empty error or "Could not parse script result", and every later
-        # one with "session deleted because of page crash or hang". Painted on the CPU it
-        # never did. The page's layers are still composited as they are for players.
+        # Skia's list of GPU resources in about every second run on a busy machine (glibc's
+        # "malloc(): unaligned tcache chunk detected", or SIGILL on a failed check), and the
+        # driver answered the command under way with an empty error or "Could not parse script
+        # result", and every later one with "session deleted because of page crash or hang".
+        # Painted on the CPU it never did. The page's layers are still composited with GL.
         os.environ["WEBKIT_SKIA_ENABLE_CPU_RENDERING"] = "1"
-        self.driver = webdriver.WebKitGTK(
-            executable_path=WEBKIT_DRIVER, options=options,
-            service_log_path=os.path.join(self.folder, "driver.log"))
+        try:
+            self.driver = webdriver.WebKitGTK(
+                executable_path=WEBKIT_DRIVER, options=options,
+                service_log_path=os.path.join(self.folder, "driver.log"))
+        except BaseException:
+            shutil.rmtree(self.folder, ignore_errors=True)
+            raise
         self.driver.set_window_rect(0, 0, *WINDOW)
 
     def close(self):
-        self.driver.quit()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        from selenium.common.exceptions import WebDriverException
+
+        # MiniBrowser and its web and network processes, which write to the folder until they
+        # end: the driver kills MiniBrowser when it has lost the page, and the others end after.
+        browser_processes = descendants(self.driver.service.process.pid)
+        try:
+            self.driver.quit()
+        except WebDriverException:
+            pass  # the session is gone with its page, which the failure before it told
+        finally:
+            end_all(browser_processes)
+            shutil.rmtree(self.folder, ignore_errors=True)
 
     def log(self):
         """What WebKitWebDriver and MiniBrowser, whose output goes to the same file, wrote."""
@@ -260,6 +274,46 @@ class WebKit:
 
 
 ENGINES = {"firefox": Firefox, "webkit": WebKit}
+
+
+def descendants(pid):
+    """The ids of the processes that process `pid` started, and that those started."""
+    children = {}
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/stat", encoding="ascii", errors="replace") as f:
+                # "PID (NAME) STATE PPID ...", where the name may hold spaces and brackets.
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        children.setdefault(parent, []).append(int(entry))
+    found, to_visit = [], [pid]
+    while to_visit:
+        for child in children.get(to_visit.pop(), []):
+            found.append(child)
+            to_visit.append(child)
+    return found
+
+
+def end_all(pids, timeout=10):
+    """Waits until the processes `pids` have ended, and kills those still there after
+    `timeout` seconds."""
+    def running():
+        left = []
+        for pid in pids:
+            try:
+                with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as f:
+                    if f.read().rsplit(")", 1)[1].split()[0] != "Z":
+                        left.append(pid)
+            except (OSError, IndexError):
+                pass
+        return left
+
+    with contextlib.suppress(AssertionError):
+        waiting.wait_for(lambda: not running(), "the browser's processes to end", timeout)
+    for pid in running():
+        with contextlib.suppress(ProcessLookupError):
+            os.kill(pid, signal.SIGKILL)
 
 
 # --- The player -------------------------------------------------------------------------------
