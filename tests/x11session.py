@@ -16,8 +16,8 @@ CLIENT_WIDTH x CLIENT_HEIGHT pixels under the menu bar that the build writes dow
 import os
 import subprocess
 import tempfile
-import time
 
+import waiting
 from game_facts import client_size
 from png import read_ppm
 from xvfb import Xvfb, XvfbError, die_with_parent
@@ -34,14 +34,7 @@ class Failure(AssertionError):
 
 def wait_for(condition, what, timeout=10.0, interval=0.05):
     """Waits until condition() returns something true, and returns it."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"waited {timeout} s for {what}")
-        time.sleep(interval)
+    return waiting.wait_for(condition, what, timeout, interval, failure=Failure)
 
 
 def end(process, timeout=5):

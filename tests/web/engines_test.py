@@ -14,7 +14,8 @@ once the page has been visited it loads and plays again with its server gone.
 
 Firefox runs headless. WebKit has no headless mode: MiniBrowser opens its window on the X server
 that DISPLAY names (ctest gives the test one of its own, tests/xvfb.py). Each engine gets a
-profile in a folder of its own and the page a server on a free port of its own.
+profile in a folder of its own and the page a server on a free port of its own. A failed run
+prints what the browser wrote, and for WebKit its driver too, before the error.
 """
 
 import argparse
@@ -24,6 +25,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -35,6 +37,7 @@ sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
 
 import browser  # noqa: E402
 import devtools  # noqa: E402
+import waiting  # noqa: E402
 from xvfb import die_with_parent  # noqa: E402
 
 FIREFOX = "/usr/bin/firefox-esr"
@@ -143,6 +146,10 @@ class Firefox:
             self.process.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
 
+    def log(self):
+        """What Firefox wrote to its standard error."""
+        return "".join(self.output)
+
     def open(self, address):
         self.bidi.call("browsingContext.navigate",
                        {"context": self.context, "url": address, "wait": "complete"})
@@ -200,14 +207,42 @@ class WebKit:
         os.environ["HOME"] = self.folder  # MiniBrowser keeps its data under the home folder
         os.environ["XDG_CACHE_HOME"] = os.path.join(self.folder, "cache")
         os.environ["XDG_DATA_HOME"] = os.path.join(self.folder, "data")
-        self.driver = webdriver.WebKitGTK(
-            executable_path=WEBKIT_DRIVER, options=options,
-            service_log_path=os.path.join(self.folder, "driver.log"))
+        # WebKit paints the page with Skia on the CPU. On the GPU, which on an X server
+        # without one is Mesa's software GL, WebKitGTK 2.50's web process broke its heap and
+        # Skia's list of GPU resources in about every second run on a busy machine (glibc's
+        # "malloc(): unaligned tcache chunk detected", or SIGILL on a failed check), and the
+        # driver answered the command under way with an empty error or "Could not parse script
+        # result", and every later one with "session deleted because of page crash or hang".
+        # Painted on the CPU it never did. The page's layers are still composited with GL.
+        os.environ["WEBKIT_SKIA_ENABLE_CPU_RENDERING"] = "1"
+        try:
+            self.driver = webdriver.WebKitGTK(
+                executable_path=WEBKIT_DRIVER, options=options,
+                service_log_path=os.path.join(self.folder, "driver.log"))
+        except BaseException:
+            shutil.rmtree(self.folder, ignore_errors=True)
+            raise
         self.driver.set_window_rect(0, 0, *WINDOW)
 
     def close(self):
-        self.driver.quit()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        from selenium.common.exceptions import WebDriverException
+
+        # MiniBrowser and its web and network processes, which write to the folder until they
+        # end: the driver kills MiniBrowser when it has lost the page, and the others end after.
+        browser_processes = descendants(self.driver.service.process.pid)
+        try:
+            self.driver.quit()
+        except WebDriverException:
+            pass  # the session is gone with its page, which the failure before it told
+        finally:
+            end_all(browser_processes)
+            shutil.rmtree(self.folder, ignore_errors=True)
+
+    def log(self):
+        """What WebKitWebDriver and MiniBrowser, whose output goes to the same file, wrote."""
+        with open(os.path.join(self.folder, "driver.log"), encoding="utf-8",
+                  errors="replace") as f:
+            return f.read()
 
     def open(self, address):
         self.driver.get(address)
@@ -241,6 +276,46 @@ class WebKit:
 ENGINES = {"firefox": Firefox, "webkit": WebKit}
 
 
+def descendants(pid):
+    """The ids of the processes that process `pid` started, and that those started."""
+    children = {}
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/stat", encoding="ascii", errors="replace") as f:
+                # "PID (NAME) STATE PPID ...", where the name may hold spaces and brackets.
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        children.setdefault(parent, []).append(int(entry))
+    found, to_visit = [], [pid]
+    while to_visit:
+        for child in children.get(to_visit.pop(), []):
+            found.append(child)
+            to_visit.append(child)
+    return found
+
+
+def end_all(pids, timeout=10):
+    """Waits until the processes `pids` have ended, and kills those still there after
+    `timeout` seconds."""
+    def running():
+        left = []
+        for pid in pids:
+            try:
+                with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as f:
+                    if f.read().rsplit(")", 1)[1].split()[0] != "Z":
+                        left.append(pid)
+            except (OSError, IndexError):
+                pass
+        return left
+
+    with contextlib.suppress(AssertionError):
+        waiting.wait_for(lambda: not running(), "the browser's processes to end", timeout)
+    for pid in running():
+        with contextlib.suppress(ProcessLookupError):
+            os.kill(pid, signal.SIGKILL)
+
+
 # --- The player -------------------------------------------------------------------------------
 
 def quoted(text):
@@ -253,14 +328,8 @@ class Play:
         self.engine = engine
 
     def wait(self, what, condition, timeout=10):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = condition()
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise AssertionError(f"{self.engine.name}: timed out waiting for {what}")
-            time.sleep(0.02)
+        return waiting.wait_for(condition, f"{what} in {self.engine.name}", timeout,
+                                interval=0.02)
 
     def check(self, truth, what):
         if not truth:
@@ -355,6 +424,29 @@ class Play:
             self.check(time.monotonic() < deadline, 'a minute of games brought no "Nä!"')
 
 
+def visits(engine, address, server, case):
+    """The first visit, and for the offline case the visits with the server there and gone
+    (`server` is closed for the last)."""
+    play = Play(engine)
+    play.load(address)
+    play.a_game()
+    print(f"{engine.name}: loaded, lines moving, 301 from the menu, a click and Space "
+          'thrown, "Nä!" answered with Enter', flush=True)
+    if case == "play":
+        return
+    # The page keeps itself for offline play once its service worker is active and answers
+    # for it: a visit that the worker answered is the sign.
+    play.wait("the service worker to answer for the page", lambda: engine.value(
+        "navigator.serviceWorker?.controller?.state === 'activated'"), timeout=30)
+    play.load(address)
+    play.wait("the service worker to answer for the page loaded again",
+              lambda: engine.value("!!navigator.serviceWorker?.controller"))
+    server.close()
+    play.load(address)
+    play.a_game()
+    print(f"{engine.name}: played again with the server gone", flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -375,25 +467,13 @@ def main():
         address, _ = server.enter_context(browser.serve(args.page))
         engine = ENGINES[args.engine](args.minibrowser)
         stack.callback(engine.close)
-        play = Play(engine)
-        play.load(address)
-        play.a_game()
-        print(f"{engine.name}: loaded, lines moving, 301 from the menu, a click and Space "
-              'thrown, "Nä!" answered with Enter', flush=True)
-        if args.case == "play":
-            print(f"{args.engine}: passed in {time.monotonic() - started:.0f} s", flush=True)
-            return 0
-        # The page keeps itself for offline play once its service worker is active and answers
-        # for it: a visit that the worker answered is the sign.
-        play.wait("the service worker to answer for the page", lambda: engine.value(
-            "navigator.serviceWorker?.controller?.state === 'activated'"), timeout=30)
-        play.load(address)
-        play.wait("the service worker to answer for the page loaded again",
-                  lambda: engine.value("!!navigator.serviceWorker?.controller"))
-        server.close()
-        play.load(address)
-        play.a_game()
-        print(f"{engine.name}: played again with the server gone", flush=True)
+        try:
+            visits(engine, address, server, args.case)
+        except BaseException:
+            # What the browser said comes before the failure, which names what it did not do.
+            print(f"--- {engine.name}'s output ---\n{engine.log()}--- end of output "
+                  f"({time.monotonic() - started:.1f} s in) ---", file=sys.stderr, flush=True)
+            raise
         print(f"{args.engine}: passed in {time.monotonic() - started:.0f} s", flush=True)
     return 0
 
