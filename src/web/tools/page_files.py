@@ -139,10 +139,10 @@ def write_fonts(args):
         # Every name and language stays (the copyright and the licence stay with the font), and
         # every layout feature. Chromium draws the texts with the very same pixels without the
         # font's hinting instructions, which are half of the cut font's size.
+        unicodes = ",".join(f"{ord(c):X}" for c in sorted(characters))
         run_tool(["hb-subset", f"--font-file={source}", f"--output-file={cut}",
-             "--unicodes=" + ",".join(f"{ord(c):X}" for c in sorted(characters)),
-             "--name-IDs=*", "--name-languages=*", "--layout-features=*", "--no-hinting",
-             "--notdef-outline"], "hb-subset")
+                  f"--unicodes={unicodes}", "--name-IDs=*", "--name-languages=*",
+                  "--layout-features=*", "--no-hinting", "--notdef-outline"], "hb-subset")
         font = cut.read_bytes()
         cut.write_bytes(sfnt.with_names(font, own_names(sfnt.names(font), ORIGINAL_FAMILY)))
         run_tool(["woff2_compress", str(cut)], "woff2_compress")  # writes OUT beside the cut font
