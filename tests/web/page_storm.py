@@ -431,13 +431,29 @@ class Storm:
         if self.driver.current_url.rstrip("/") == self.address.rstrip("/"):
             return False
         self.note(f"the browser went to {self.driver.current_url}; forward again")
-        self.driver.forward()
         self.forward_entry = False
+        self.tally["pages the browser left by itself"] += 1
+        if not self.went_forward():
+            # The history kept no way forward (the page the browser went to, one of its own
+            # from before the game's, took its place while it loaded): the player opens the
+            # game again.
+            self.note("no way forward: the page opened again")
+            self.reopen()
+            return True
         browser.wait_for(self.driver, "return window.krokvall && (window.krokvall.ready || "
                          "window.krokvall.errors.length > 0)")
         self.mark_loaded()
-        self.tally["pages the browser left by itself"] += 1
         return True
+
+    def went_forward(self, tries=5):
+        """The browser's forward button, pressed again while the page it went to still loads,
+        until the game's page is back."""
+        for _ in range(tries):
+            self.driver.forward()
+            if self.driver.current_url.rstrip("/") == self.address.rstrip("/"):
+                return True
+            time.sleep(0.5)
+        return False
 
     def focus_page(self, now):
         """A Tab may have taken the keyboard out of the page, to the browser; a click on the
