@@ -84,16 +84,22 @@ def without_comment_lines(content):
     return COMMENT_LINE.sub(b"", content)
 
 
-def bundled(stage, name):
-    esbuild = shutil.which("esbuild")
-    if esbuild is None:
-        sys.exit("page_files.py: esbuild is missing: "
-                 "install Debian's esbuild (scripts/deps.sh web)")
-    done = subprocess.run([esbuild, *BUNDLE, name], cwd=stage, capture_output=True, check=False)
+def run_tool(program, package, arguments, failed, cwd=None):
+    """What one of Debian's programs writes, run on `arguments`; the build stops with `failed`
+    and what the program said when it fails, or with the package to install when it is missing."""
+    path = shutil.which(program)
+    if path is None:
+        sys.exit(f"page_files.py: {program} is missing: "
+                 f"install Debian's {package} (scripts/deps.sh web)")
+    done = subprocess.run([path, *arguments], cwd=cwd, capture_output=True, check=False)
     if done.returncode != 0:
-        sys.exit(f"page_files.py: esbuild could not bundle {name}:\n"
-                 + done.stderr.decode("utf-8", "replace"))
+        sys.exit(f"page_files.py: {failed}:\n" + done.stderr.decode("utf-8", "replace"))
     return done.stdout
+
+
+def bundled(stage, name):
+    return run_tool("esbuild", "esbuild", [*BUNDLE, name], f"esbuild could not bundle {name}",
+                    cwd=stage)
 
 
 def shown_characters(texts_file, sources):
@@ -122,12 +128,6 @@ def own_names(records, original):
     return records
 
 
-def run_tool(command, what):
-    done = subprocess.run(command, capture_output=True, check=False)
-    if done.returncode != 0:
-        sys.exit(f"page_files.py: {what} failed:\n" + done.stderr.decode("utf-8", "replace"))
-
-
 def write_fonts(args):
     characters = shown_characters(args.texts, args.sources)
     for source, output in args.font:
@@ -140,12 +140,14 @@ def write_fonts(args):
         # every layout feature. Chromium draws the texts with the very same pixels without the
         # font's hinting instructions, which are half of the cut font's size.
         unicodes = ",".join(f"{ord(c):X}" for c in sorted(characters))
-        run_tool(["hb-subset", f"--font-file={source}", f"--output-file={cut}",
-                  f"--unicodes={unicodes}", "--name-IDs=*", "--name-languages=*",
-                  "--layout-features=*", "--no-hinting", "--notdef-outline"], "hb-subset")
+        run_tool("hb-subset", "libharfbuzz-bin",
+                 [f"--font-file={source}", f"--output-file={cut}", f"--unicodes={unicodes}",
+                  "--name-IDs=*", "--name-languages=*", "--layout-features=*", "--no-hinting",
+                  "--notdef-outline"], f"hb-subset could not cut {source}")
         font = cut.read_bytes()
         cut.write_bytes(sfnt.with_names(font, own_names(sfnt.names(font), ORIGINAL_FAMILY)))
-        run_tool(["woff2_compress", str(cut)], "woff2_compress")  # writes OUT beside the cut font
+        # It writes OUT beside the cut font.
+        run_tool("woff2_compress", "woff2", [str(cut)], f"woff2_compress could not compress {cut}")
         cut.unlink()
         if missing:
             print(f"{pathlib.Path(source).name} has no {''.join(missing)}: the browser draws "
