@@ -259,10 +259,10 @@ def open_game_by_mouse(window, address, interval):
 
 
 def game_scale(window):
-    """The device pixels to a pixel of the game's client area, as the game's page draws it."""
-    return window.run(
-        "return devicePixelRatio * parseFloat(getComputedStyle(document.documentElement)"
-        ".getPropertyValue('--window-scale'));")
+    """The device pixels to a pixel of the game's client area, as the game's page shows it."""
+    player = browser.Player(window.driver, window=window.page)
+    player.locate()
+    return player.scale * player.ratio
 
 
 def open_floor(window, address, interval, scale):
@@ -274,14 +274,12 @@ def open_floor(window, address, interval, scale):
 
 
 SETUPS = {
-    # The windows, and how the game is started and its speed set.
-    "two-browsers": (two_browsers, open_game),
-    "one-browser": (one_browser, open_game_by_mouse),
-    "one-browser-scaled": (one_browser_scaled, open_game_by_mouse),
+    # The windows, how the game is started and its speed set, and what the setup's figures have
+    # after "web_".
+    "two-browsers": (two_browsers, open_game, ""),
+    "one-browser": (one_browser, open_game_by_mouse, "one_browser_"),
+    "one-browser-scaled": (one_browser_scaled, open_game_by_mouse, "one_browser_scaled_"),
 }
-# What each setup's figures have after "web_".
-PREFIXES = {"two-browsers": "", "one-browser": "one_browser_",
-            "one-browser-scaled": "one_browser_scaled_"}
 
 
 def sample_together(windows, reads, seconds):
@@ -384,7 +382,7 @@ def measure_side_by_side(setup, game_address, floor_address, intervals, seconds,
                          settle):
     """Rounds of every interval in turn, the game and the floor at the same moment in the two
     windows, which swap pages from one round to the next."""
-    make_windows, start_game = SETUPS[setup]
+    make_windows, start_game, _ = SETUPS[setup]
     runs = {ms: {"game": [], "floor": [], "cpu_vs_floor": []} for ms in intervals}
     with Xvfb(SCREEN) as server, contextlib.ExitStack() as stack:
         os.environ["DISPLAY"] = server.display
@@ -458,7 +456,7 @@ def main():
                                             args.seconds, args.repeats, args.settle)
                 for setup in setups}
     for setup in setups:
-        prefix = "web_" + PREFIXES[setup]
+        prefix = "web_" + SETUPS[setup][2]
         for ms in intervals:
             summarise(figures, prefix, setup, ms, runs[setup][ms])
     plain, sent = first_game_weight(args.page)

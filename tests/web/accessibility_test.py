@@ -113,6 +113,8 @@ class ToAScreenReader(PageTest):
         super().setUp()
         self.driver.execute_cdp_cmd("Accessibility.enable", {})
         self.driver.execute_cdp_cmd("DOM.enable", {})
+        # The core's evaluation of every aim point and its runs of the crosshair, asked once.
+        self.evaluations = Evaluations(page.ARGS.probe)
         self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setEmulatedMedia",
                         {"features": [{"name": "forced-colors", "value": "none"}]})
 
@@ -263,7 +265,6 @@ class ToAScreenReader(PageTest):
         crosshair's path ahead, as the core runs it, stays off the board for as long as a pair of
         clicks may take to reach the game: every dart then misses as VISIT tells it, however slow
         the machine is."""
-        evaluations = Evaluations(page.ARGS.probe)
         up_left = (-1, -1)
 
         def clear():
@@ -273,8 +274,9 @@ class ToAScreenReader(PageTest):
                 quick.move_to(point)
                 return False
             ticks = -(-LONGEST_LAG_MS // state["interval"])
-            run = evaluations.path(state["aimX"], state["aimY"], *up_left, ticks)
-            return all(evaluations.at(GAME_301, POINTS_301, x, y)["score"] == 0 for x, y in run)
+            run = self.evaluations.path(state["aimX"], state["aimY"], *up_left, ticks)
+            return all(self.evaluations.at(GAME_301, POINTS_301, x, y)["score"] == 0
+                       for x, y in run)
         self.wait(clear, timeout=30, message="the crosshair's path ahead off the board")
 
     def test_the_speed_bar_is_named_after_its_menu_item_and_tells_its_value_in_words(self):
