@@ -276,17 +276,25 @@ class WebKit:
 ENGINES = {"firefox": Firefox, "webkit": WebKit}
 
 
+def process_state(pid):
+    """A process's state letter and its parent's id from /proc/PID/stat, or None once it is
+    gone."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as f:
+            # "PID (NAME) STATE PPID ...", where the name may hold spaces and brackets.
+            state, parent = f.read().rsplit(")", 1)[1].split()[:2]
+        return state, int(parent)
+    except (OSError, IndexError, ValueError):
+        return None
+
+
 def descendants(pid):
     """The ids of the processes that process `pid` started, and that those started."""
     children = {}
     for entry in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{entry}/stat", encoding="ascii", errors="replace") as f:
-                # "PID (NAME) STATE PPID ...", where the name may hold spaces and brackets.
-                parent = int(f.read().rsplit(")", 1)[1].split()[1])
-        except (OSError, IndexError, ValueError):
-            continue
-        children.setdefault(parent, []).append(int(entry))
+        found = process_state(entry)
+        if found:
+            children.setdefault(found[1], []).append(int(entry))
     found, to_visit = [], [pid]
     while to_visit:
         for child in children.get(to_visit.pop(), []):
@@ -299,15 +307,7 @@ def end_all(pids, timeout=10):
     """Waits until the processes `pids` have ended, and kills those still there after
     `timeout` seconds."""
     def running():
-        left = []
-        for pid in pids:
-            try:
-                with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as f:
-                    if f.read().rsplit(")", 1)[1].split()[0] != "Z":
-                        left.append(pid)
-            except (OSError, IndexError):
-                pass
-        return left
+        return [pid for pid in pids if (process_state(pid) or ("Z",))[0] != "Z"]
 
     with contextlib.suppress(AssertionError):
         waiting.wait_for(lambda: not running(), "the browser's processes to end", timeout)
