@@ -70,13 +70,13 @@ bench=(
 # The web page: CMake with Ninja, emscripten with the acorn parser its tools need, the fonts that
 # the page ships, Python for its icon, HarfBuzz's hb-subset and woff2, which cut the fonts down to
 # the game's characters as WOFF2, brotli, which writes the .br beside each file, esbuild, which
-# writes the page's scripts as they are served, without their comments and spaces, and nginx with
-# its brotli_static module, which serves the page with the example site (serve-web.sh).
+# writes the page's scripts as they are served, without their comments and spaces, and nginx, which
+# serves the page with the example site (serve-web.sh).
 # nlohmann-json writes the game's facts, which the page's build reads, and the tests too
 # (src/facts/game_facts.cpp).
 web=(
   cmake ninja-build emscripten node-acorn fonts-liberation2 python3
-  libharfbuzz-bin woff2 python3-brotli esbuild nginx libnginx-mod-http-brotli-static
+  libharfbuzz-bin woff2 python3-brotli esbuild nginx
   nlohmann-json3-dev
 )
 
