@@ -25,10 +25,10 @@ def normalise(path):
             sys.exit(f"{path}: not an ar archive")
         offset = len(AR_MAGIC)
         while offset < len(archive):
-            header = archive[offset : offset + HEADER_SIZE]
+            header = archive[offset:offset + HEADER_SIZE]
             if len(header) < HEADER_SIZE or header[END_FIELD] != END_MARKER:
                 sys.exit(f"{path}: a broken member header at byte {offset}")
-            archive[offset + MODE_FIELD.start : offset + MODE_FIELD.stop] = MEMBER_MODE
+            archive[offset + MODE_FIELD.start:offset + MODE_FIELD.stop] = MEMBER_MODE
             size = int(header[SIZE_FIELD])
             # Each member starts on an even byte.
             offset += HEADER_SIZE + size + size % 2

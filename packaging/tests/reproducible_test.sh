@@ -46,7 +46,7 @@ copy_sources() {
         [[ -f "$source_dir/$path" ]] && printf '%s\0' "$path"
       done |
       tar -C "$source_dir" --null --files-from=- -cf - | tar -C "$into" -xf -
-  else
+else
     tar -C "$source_dir" --exclude='./build*' --exclude=./node_modules -cf - . | tar -C "$into" -xf -
   fi
 }
@@ -70,6 +70,27 @@ for build in "${builds[@]}"; do
   sha256sum "${made[0]}"
   debs+=("${made[0]}")
 done
+
+echo "== comparing the two packages"
+if cmp "${debs[0]}" "${debs[1]}"; then
+  echo "the two packages are the same, byte for byte"
+else
+  if command -v diffoscope >/dev/null; then
+    diffoscope --text - --max-report-size 200000 "${debs[0]}" "${debs[1]}" | head -n 120 >&2 || true
+  else
+    # Without diffoscope: the members of the two archives, their tar listings, and the files of
+    # their data that differ.
+    for i in 0 1; do
+      mkdir "$work/unpacked-$i"
+      (cd "$work/unpacked-$i" && ar x "${debs[$i]}" && ar tv "${debs[$i]}" >members.txt &&
+        for archive in *.tar.*; do
+          TZ=UTC tar --list --verbose --full-time --numeric-owner --file "$archive" >"$archive.txt"
+        done && mkdir data && tar -C data -xf data.tar.*)
+    done
+    diff -r "$work/unpacked-0" "$work/unpacked-1" | head -n 60 >&2 || true
+  fi
+  fail "the two packages differ"
+fi
 
 # The date every member and every file of the package carries.
 changelog_date=$(dpkg-parsechangelog --file "$source_dir/packaging/changelog" --show-field Timestamp)
@@ -99,23 +120,4 @@ for archive in "$work"/members/*.tar.*; do
   [[ -z "$undated" ]] || fail "$(basename "$archive") has entries of another date: $undated"
 done
 
-echo "== comparing the two packages"
-if cmp "${debs[0]}" "${debs[1]}"; then
-  echo "reproducible_test: the two packages are the same, byte for byte"
-  exit 0
-fi
-if command -v diffoscope >/dev/null; then
-  diffoscope --text - --max-report-size 200000 "${debs[0]}" "${debs[1]}" | head -n 120 >&2 || true
-else
-  # Without diffoscope: the members of the two archives, their tar listings, and the files of
-  # their data that differ.
-  for i in 0 1; do
-    mkdir "$work/unpacked-$i"
-    (cd "$work/unpacked-$i" && ar x "${debs[$i]}" && ar tv "${debs[$i]}" >members.txt &&
-      for archive in *.tar.*; do
-        TZ=UTC tar --list --verbose --full-time --numeric-owner --file "$archive" >"$archive.txt"
-      done && mkdir data && tar -C data -xf data.tar.*)
-  done
-  diff -r "$work/unpacked-0" "$work/unpacked-1" | head -n 60 >&2 || true
-fi
-fail "the two packages differ"
+echo "reproducible_test: the package rebuilds bit for bit"
