@@ -76,7 +76,7 @@ if cmp "${debs[0]}" "${debs[1]}"; then
   echo "the two packages are the same, byte for byte"
 else
   if command -v diffoscope >/dev/null; then
-    diffoscope --text - --max-report-size 200000 "${debs[0]}" "${debs[1]}" | head -n 120 >&2 || true
+    diffoscope --text - "${debs[0]}" "${debs[1]}" | head -n 120 >&2 || true
   else
     # Without diffoscope: the members of the two archives, their tar listings, and the files of
     # their data that differ.
