@@ -84,7 +84,8 @@ else
       mkdir "$work/unpacked-$i"
       (cd "$work/unpacked-$i" && ar x "${debs[$i]}" && ar tv "${debs[$i]}" >members.txt &&
         for archive in *.tar.*; do
-          TZ=UTC tar --list --verbose --full-time --numeric-owner --file "$archive" >"$archive.txt"
+          TZ=UTC tar --list --verbose --full-time --numeric-owner --file "$archive" \
+            >"${archive%%.tar*}-entries.txt"
         done && mkdir data && tar -C data -xf data.tar.*)
     done
     diff -r "$work/unpacked-0" "$work/unpacked-1" | head -n 60 >&2 || true
