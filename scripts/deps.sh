@@ -38,8 +38,10 @@ test=(
   # The menu entry, the metainfo, and the Debian package: CPack's DEB generator runs file,
   # dpkg-shlibdeps and strip, dpkg installs the package into a root of its own (with fakeroot
   # when not root), readelf checks the binaries and lintian the package, and debootstrap makes
-  # the minimal Debian system that the package is installed into with apt.
+  # the minimal Debian system that the package is installed into with apt; diffoscope (without
+  # its recommended tools) names the first difference when two builds of the package differ.
   desktop-file-utils appstream file dpkg-dev fakeroot binutils lintian debootstrap
+  diffoscope-minimal
   # The game under a Wayland compositor.
   weston qt6-wayland
   # The web page (the web group), tested in headless Chromium through Selenium, and served by nginx
