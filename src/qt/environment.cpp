@@ -480,11 +480,13 @@ void TellAFailedPlatform(QtMsgType type, const QMessageLogContext& context, cons
 
 // Whether Qt can paint a window on the platform's screen: a window's backing store, where Qt
 // paints widgets, gives a paint engine. On an X screen whose pixels Qt has no image format for
-// (8 bits, a colour map) it gives none, and every widget's paint would find no painter.
+// (8 bits, a colour map) it gives none, and every widget's paint would find no painter. The window
+// tried is as large as the game's client area: one too small for a pixel at the scale factor has
+// no backing store either.
 bool PaintsOnScreen() {
   QWindow probe;
   probe.setSurfaceType(QSurface::RasterSurface);
-  probe.resize(1, 1);
+  probe.resize(kClientWidth, kClientHeight);
   probe.create();
   QBackingStore store(&probe);
   store.resize(probe.size());
