@@ -12,6 +12,7 @@ and says so in a line of its own beside Qt's.
 Usage: bad_environment.py PATH_TO_KROKVALL
 """
 
+import contextlib
 import os
 import struct
 import subprocess
@@ -277,7 +278,8 @@ class AScreenTheWindowCannotBeShownOn(OnAnXServer):
             cases = (
                 ({"QT_QPA_PLATFORM": NO_FRAME_BUFFER}, (),
                  ('plattformen "linuxfb" hittade ingen skärm',)),
-                ({}, ("-platform", NO_FRAME_BUFFER), ('plattformen "linuxfb" hittade ingen skärm',)),
+                ({}, ("-platform", NO_FRAME_BUFFER),
+                 ('plattformen "linuxfb" hittade ingen skärm',)),
                 ({"QT_QPA_PLATFORM": "vkkhrdisplay"}, (),
                  ('plattformen "vkkhrdisplay" (QT_QPA_PLATFORM)', "Vulkan")),
                 ({}, ("-platform", "vkkhrdisplay"),
@@ -308,44 +310,86 @@ class AScreenTheWindowCannotBeShownOn(OnAnXServer):
         self.assertFalse(started.window_seen, "no window opened")
 
 
-def settled(take, what):
-    """What `take()` returns once two takes in a row agree."""
-    last = [take()]
+def keep_shot(name, pixels, screen):
+    """Keeps the RGB `pixels` of a screen of size `screen` ("1024x768x24") as a PNG among the
+    screenshots of the build, where they are kept."""
+    folder = os.environ.get("KROKVALL_E2E_SHOTS")
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        size = "x".join(screen.split("x")[:2])
+        subprocess.run(["convert", "-size", size, "-depth", "8", "rgb:-",
+                        os.path.join(folder, f"{name.replace(' ', '-')}.png")],
+                       input=pixels, check=True)
+
+
+def settled(take, what, takes=3):
+    """What `take()` returns once `takes` takes in a row agree."""
+    seen = [take()]
 
     def same():
-        now = take()
-        agreed, last[0] = now == last[0], now
-        return agreed
+        seen.append(take())
+        del seen[:-takes]
+        return len(seen) == takes and all(view == seen[0] for view in seen)
 
     wait_for(same, what)
-    return last[0]
+    return seen[0]
 
 
 class TheLayoutDirection(OnAnXServer):
+    # The window, then each menu opened by its access key. The menus hold 'Kör "klockan"' and
+    # 'Hur gör man...?', which a right-to-left layout would show as '"Kör "klockan' and
+    # '?...Hur gör man'.
+    VIEWS = (("the window", None), ("Meny open", "alt+m"), ("Inställningar open", "alt+i"),
+             ("Hjälp open", "alt+h"))
+
     def test_is_the_games_own_with_reverse(self):
-        # The menus hold 'Kör "klockan"' and 'Hur gör man...?', which a right-to-left layout
-        # would show as '"Kör "klockan' and '?...Hur gör man'.
-        seen = {}
-        for args in ((), ("-reverse",)):
-            game = Game(self.server, BINARY, args=args)
-            try:
-                game.focus()
-                views = []
-                for keys in ((), ("alt+m",), ("alt+i",), ("alt+h",)):
-                    before = self.server.screenshot().pixels
-                    game.menu(*keys)
-                    if keys:
-                        wait_for(lambda: self.server.screenshot().pixels != before,
-                                 f"the menu of {keys[0]} to open")
-                    views.append(settled(lambda: self.server.screenshot().pixels,
-                                         "the screen to settle"))
-                seen[args] = views
-            finally:
-                game.end()
-            wait_for(lambda: not self.server.windows(TITLE), "the game's window to go")
-        for number, (plain, reversed_) in enumerate(zip(seen[()], seen[("-reverse",)])):
-            with self.subTest(view=number):
-                self.assertEqual(plain, reversed_, "the screen with -reverse as without")
+        screen = self.server.screenshot
+        # Without -reverse: each view once the screen has settled on it.
+        views = {}
+        with self.playing(()) as game:
+            closed = settled(lambda: screen().pixels, "the window to settle")
+            for view, key in self.VIEWS:
+                if key is None:
+                    views[view] = closed
+                    continue
+                game.keys(key)
+                wait_for(lambda: screen().pixels != closed, f"{view}")
+                views[view] = settled(lambda: screen().pixels, f"{view} to settle")
+                game.keys("Escape")
+                wait_for(lambda: screen().pixels == closed, "the menu to close")
+        # With -reverse: the screen comes to show each view as it was.
+        with self.playing(("-reverse",)) as game:
+            for view, key in self.VIEWS:
+                with self.subTest(view=view):
+                    if key is not None:
+                        game.keys(key)
+                    last = []
+                    try:
+                        wait_for(lambda: last.append(screen().pixels) or last[-1] == views[view],
+                                 f"{view} as without -reverse")
+                    except AssertionError:
+                        self.fail_with_shots(view, views[view], last[-1])
+                    if key is not None:
+                        game.keys("Escape")
+                        wait_for(lambda: screen().pixels == views["the window"],
+                                 "the menu to close")
+
+    @contextlib.contextmanager
+    def playing(self, args):
+        game = Game(self.server, BINARY, args=args)
+        try:
+            game.focus()
+            yield game
+        finally:
+            game.end()
+        wait_for(lambda: not self.server.windows(TITLE), "the game's window to go")
+
+    def fail_with_shots(self, view, plain, reversed_):
+        differing = sum(plain[i:i + 3] != reversed_[i:i + 3] for i in range(0, len(plain), 3))
+        keep_shot(f"reverse-{view}-without", plain, self.server.screen)
+        keep_shot(f"reverse-{view}-with", reversed_, self.server.screen)
+        self.fail(f"{view}: the screen with -reverse differs from it without in {differing} "
+                  "pixels")
 
 
 class ADisplayGivenOtherwise(OnAnXServer):
