@@ -6,8 +6,13 @@ platform that Qt does not have are refused: one plain line on the terminal that 
 wrong, and exit code 1. Qt left alone would hang for ever (a factor of 0), crash once a game
 starts (-1), quietly ignore the factor (a word), open a window of a pixel or one it cannot paint
 (1e-9, 1000), or abort with a core dump and advice to reinstall (no display, one that cannot be
-reached, no such platform). A game whose X server ends while it runs ends with exit code 1 too,
-and says so in a line of its own beside Qt's.
+reached, no such platform). So are an X server that refuses the game or has no screen of the
+number asked for (Qt would quote its own English advice, or call it out of reach), a platform
+with no screen (linuxfb without a frame buffer, where Qt crashes), one that shows no widgets
+(vkkhrdisplay, where Qt waits for ever), an X screen of 8 bits a pixel (where Qt crashes in the
+first paint) and a system with no fonts (where every text is an empty box). -reverse changes
+nothing. A game whose X server or Wayland compositor ends while it runs ends with exit code 1
+too, and says so in a line of its own beside Qt's.
 
 Usage: bad_environment.py PATH_TO_KROKVALL
 """
