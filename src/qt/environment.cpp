@@ -368,7 +368,9 @@ constexpr std::array<std::string_view, 1> kPlatformsWithoutWidgets = {
 
 // Why `platform`, which Qt would start, can never show the game's window, or nothing.
 std::optional<std::string> WithoutWidgets(const QByteArray& platform, const std::string& chosenBy) {
-  const std::string_view name(platform.constData(), static_cast<std::size_t>(platform.size()));
+  // Qt's platform names are matched without regard to case.
+  const QByteArray lower = platform.toLower();
+  const std::string_view name(lower.constData(), static_cast<std::size_t>(lower.size()));
   if (std::find(kPlatformsWithoutWidgets.begin(), kPlatformsWithoutWidgets.end(), name) ==
       kPlatformsWithoutWidgets.end()) {
     return std::nullopt;
