@@ -877,15 +877,20 @@ class Deploying(unittest.TestCase):
         self.addCleanup(shutil.rmtree, new, True)
         installer = load_installer()
         steps = []
-        placed = installer.place
+        copied, exchanged = installer.copy, installer.exchange
 
-        def place_and_look(source, target):
-            placed(source, target)
+        def copy_and_look(source, target):
+            copied(source, target)
             steps.append((os.path.relpath(target, root), page_state(root)))
 
-        installer.place = place_and_look
+        def exchange_and_look(a, b):
+            exchanged(a, b)
+            steps.append(("the switch", page_state(root)))
+
+        installer.copy, installer.exchange = copy_and_look, exchange_and_look
         installer.install(new, root, grace=0, keep_old=False, say=lambda *_: None)
         self.assertGreater(len(steps), 10)
+        self.assertEqual(steps[-1][0], "the switch")
         self.assertEqual([step for step in steps if step[1]], [])
         # The new build's files are there, named as it names them; the old build's are gone.
         self.assertEqual(page_state(root), [])
