@@ -15,6 +15,8 @@ import argparse
 import base64
 import concurrent.futures
 import contextlib
+import fcntl
+import functools
 import gzip
 import hashlib
 import importlib.util
@@ -879,8 +881,8 @@ class Deploying(unittest.TestCase):
         steps = []
         copied, exchanged = installer.copy, installer.exchange
 
-        def copy_and_look(source, target):
-            copied(source, target)
+        def copy_and_look(content, target):
+            copied(content, target)
             steps.append((os.path.relpath(target, root), page_state(root)))
 
         def exchange_and_look(a, b):
@@ -947,6 +949,12 @@ def unpacked(path, suffix):
     return {".br": brotli.decompress, ".gz": gzip.decompress, "": bytes}[suffix](data)
 
 
+@functools.lru_cache(maxsize=None)
+def built(build, name):
+    """A file of a build, which stays as it is while a test runs."""
+    return unpacked(os.path.join(build, name), "")
+
+
 def as_sent(root, name, forms):
     """The content that a client taking `forms` gets for `name` from the folder `root`, or None
     where there is none."""
@@ -973,7 +981,7 @@ def what_clients_get(root, builds):
         for name in NAMING:
             content = as_sent(root, name, forms)
             which[name] = {label for label, build in builds.items()
-                           if content == unpacked(os.path.join(build, name), "")}
+                           if content == built(build, name)}
         labels = set.intersection(*which.values())
         if len(labels) != 1:
             wrong.append(f"a {client} client gets {which}")
@@ -981,10 +989,9 @@ def what_clients_get(root, builds):
         label = labels.pop()
         got[client] = label
         build = builds[label]
-        with open(os.path.join(build, "index.html"), encoding="utf-8") as f:
-            named = re.findall(r'(?:href|src)="([^"]+)"', f.read())
+        named = re.findall(r'(?:href|src)="([^"]+)"', built(build, "index.html").decode())
         for name in {*named, *worker_files(build)} - {"./"}:
-            if as_sent(root, name, forms) != unpacked(os.path.join(build, name), ""):
+            if as_sent(root, name, forms) != built(build, name):
                 wrong.append(f"a {client} client gets {name} not as the {label} build has it")
     return got, wrong
 
@@ -1003,6 +1010,13 @@ def snapshot(folder):
             else:
                 state[os.path.relpath(full, folder)] = "folder"
     return state
+
+
+def killed_at(call, when):
+    """strace, killing the program it runs at its `when`th call `call`. (With --seccomp-bpf,
+    which would stop the program at the traced calls alone, strace 6.1 injects nothing.)"""
+    return ("strace", "-f", "-qq", "-o", os.devnull, "-e", f"trace={call}",
+            "-e", f"inject={call}:signal=KILL:when={when}")
 
 
 def run_install(build, root, *options, under=()):
@@ -1065,9 +1079,7 @@ class AnInterruptedDeploy(unittest.TestCase):
             shutil.rmtree(root, True)
             shutil.copytree(self.pristine, root, symlinks=True)
             done = run_install(new, root, "--grace", "0",
-                               under=("strace", "-f", "-qq", "-o", os.devnull, "-e",
-                                      f"trace={call}", "-e",
-                                      f"inject={call}:signal=KILL:when={when}"))
+                               under=killed_at(call, when))
             if done.returncode == 0:
                 return points, said_so
             point = f"{call} #{when}"
@@ -1102,14 +1114,10 @@ class AnInterruptedDeploy(unittest.TestCase):
     def test_a_browser_after_a_kill_plays_the_build_it_meets_and_then_plays_offline(self):
         new = self.new_build(new_background)
         # Just before the folders trade places, and just after.
-        for point, build in [("renameat2:when=1", "old"), ("unlinkat:when=1", "new")]:
-            with self.subTest(point):
+        for call, when, build in [("renameat2", 1, "old"), ("unlinkat", 1, "new")]:
+            with self.subTest(call=call, when=when):
                 self.restore()
-                call = point.split(":")[0]
-                done = run_install(new, self.root, "--grace", "0",
-                                   under=("strace", "-f", "-qq", "-o", os.devnull, "-e",
-                                          f"trace={call}", "-e",
-                                          f"inject={point.replace(':', ':signal=KILL:')}"))
+                done = run_install(new, self.root, "--grace", "0", under=killed_at(call, when))
                 self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
                 with browser.chromium() as driver:
                     with nginx_host.serve(self.root) as address:
@@ -1278,6 +1286,32 @@ find "$1" -type f -exec sha256sum {} + | sort > "$1.after"
                 self.assert_refused(subprocess.CompletedProcess([], status, read(".out"),
                                                                 read(".err")), named)
                 self.assertEqual(read(".after"), read(".before"))
+
+
+class InstallsAtOnce(unittest.TestCase):
+    def test_an_install_waits_while_another_lays_out_its_site_beside_it(self):
+        site = tempfile.mkdtemp(prefix="krokvall-site-")
+        self.addCleanup(shutil.rmtree, site, True)
+        root = os.path.join(site, "www")
+        install_page(ARGS.page, root)
+        new = build_elsewhere(ARGS.page, new_background)
+        self.addCleanup(shutil.rmtree, new, True)
+        # An install holds the lock of its root's parent folder while it lays out and switches.
+        handle = os.open(site, os.O_RDONLY | os.O_DIRECTORY)
+        self.addCleanup(os.close, handle)
+        fcntl.flock(handle, fcntl.LOCK_EX)
+        before = snapshot(site)
+        waiting = subprocess.Popen([sys.executable, INSTALL, new, root, "--grace", "0"],
+                                   stdout=subprocess.PIPE, text=True)
+        self.addCleanup(waiting.wait)
+        self.addCleanup(waiting.kill)
+        self.addCleanup(waiting.stdout.close)
+        self.assertIn("waiting for another install into", waiting.stdout.readline())
+        self.assertEqual(snapshot(site), before)
+        fcntl.flock(handle, fcntl.LOCK_UN)
+        self.assertEqual(waiting.wait(60), 0)
+        self.assertEqual(what_clients_get(root, {"old": ARGS.page, "new": new}),
+                         ({c: "new" for c in CLIENTS}, []))
 
 
 class TheDevelopmentServer(unittest.TestCase):

@@ -74,7 +74,6 @@ AT_FDCWD = -100
 RENAME_EXCHANGE = 2
 # Room left on the disk beyond the new files: the folders and the list of files.
 SPARE_BYTES = 1 << 20
-COPY_CHUNK = 1 << 20
 
 
 class Refused(Exception):
@@ -93,7 +92,8 @@ def read(path):
 
 
 def build_files(build):
-    """The build's files by their paths, sorted."""
+    """The build's files by their paths, sorted, with their contents: what is checked is what is
+    installed, whatever happens to the build's folder meanwhile."""
     if not os.path.isfile(os.path.join(build, FILE_MAP)):
         raise Refused(f"{build} is not a built page (no {FILE_MAP}): run scripts/build-web.sh "
                       "and give its build-web/page")
@@ -106,7 +106,7 @@ def build_files(build):
     missing = sorted(n for n in served if n not in files)
     if missing:
         raise Refused(f"the build in {build} lacks {', '.join(missing)}; nothing written")
-    return files
+    return {name: read(os.path.join(build, name)) for name in files}
 
 
 def unpackers():
@@ -132,11 +132,11 @@ def worker_lists(worker):
         return None
 
 
-def build_hash(build, files):
+def build_hash(contents, files):
     """The hash of the worker's files that names its cache, as the build makes it."""
     digest = hashlib.sha256()
     for name in sorted(files):
-        content = read(os.path.join(build, name))
+        content = contents[name]
         digest.update(f"{name}\0{len(content)}\0".encode())
         digest.update(content)
     return digest.hexdigest()[:BUILD_HASH_LENGTH]
@@ -146,29 +146,29 @@ def integrity_of(content):
     return "sha256-" + base64.b64encode(hashlib.sha256(content).digest()).decode("ascii")
 
 
-def faults(build, files):
+def faults(contents):
     """What in the build is not as the build made it: a file whose content does not match the
     hash in its name or in the worker's list, a compressed copy that does not hold its file."""
     wrong = []
-    present = set(files)
+    present = set(contents)
     unpack, unreadable = unpackers()
-    for name in files:
+    for name in sorted(contents):
         plain, suffix = os.path.splitext(name)
         if suffix in COMPRESSED_FORMS and plain in present:
             try:
-                held = unpack[suffix](read(os.path.join(build, name)))
+                held = unpack[suffix](contents[name])
             except unreadable:
                 held = None
-            if held != read(os.path.join(build, plain)):
+            if held != contents[plain]:
                 wrong.append(f"{name} does not hold {plain}")
             continue
         named = HASHED_NAME.search(name)
-        if named and hashlib.sha256(read(os.path.join(build, name))).hexdigest()[
+        if named and hashlib.sha256(contents[name]).hexdigest()[
                 :len(named.group(1))] != named.group(1):
             wrong.append(f"{name} does not match the hash in its name")
     if WORKER not in present:
         return wrong + [f"the build lacks {WORKER}"]
-    lists = worker_lists(read(os.path.join(build, WORKER)))
+    lists = worker_lists(contents[WORKER])
     if lists is None:
         return wrong + [f"{WORKER} lacks its list of files"]
     cache, listed, integrity = lists
@@ -176,10 +176,10 @@ def faults(build, files):
         file = INDEX if name == FOLDER_ITSELF else name
         if file not in present:
             wrong.append(f"{WORKER} lists {file}, which the build lacks")
-        elif integrity.get(name) != integrity_of(read(os.path.join(build, file))):
+        elif integrity.get(name) != integrity_of(contents[file]):
             wrong.append(f"{file} does not match {WORKER}'s list")
     own = [n for n in listed if n != FOLDER_ITSELF]
-    if not wrong and build_hash(build, own) != cache:
+    if not wrong and build_hash(contents, own) != cache:
         wrong.append(f"{WORKER}'s build hash does not match its files")
     return wrong
 
@@ -220,17 +220,17 @@ def check_root(root, files):
                               "nothing written")
 
 
-def same_file(a, b):
-    if not os.path.isfile(b) or os.path.islink(b) or os.path.getsize(a) != os.path.getsize(b):
+def holds(path, content):
+    """Whether `path` is a file of its own (not a link) that holds `content`."""
+    if os.path.islink(path) or not os.path.isfile(path) or os.path.getsize(path) != len(content):
         return False
-    return read(a) == read(b)
+    return read(path) == content
 
 
-def copy(source, target):
-    """Copies `source` to the new `target`, on the disk before it returns."""
-    with open(source, "rb") as f, open(target, "xb") as out:
-        while chunk := f.read(COPY_CHUNK):
-            out.write(chunk)
+def copy(content, target):
+    """Writes `content` as the new file `target`, on the disk before it returns."""
+    with open(target, "xb") as out:
+        out.write(content)
         out.flush()
         os.fsync(out.fileno())
     os.chmod(target, FILE_MODE)
@@ -278,7 +278,14 @@ def installed_before(root):
     record = os.path.join(root, RECORD)
     if os.path.isfile(record):
         with open(record, encoding="utf-8") as f:
-            return set(json.load(f))
+            try:
+                names = json.load(f)
+            except json.JSONDecodeError:
+                names = None
+        if not isinstance(names, list) or not all(isinstance(n, str) for n in names):
+            raise Refused(f"{record} is not the list of files that installs put there; "
+                          "nothing written")
+        return set(names)
     return build_in(root)
 
 
@@ -292,16 +299,28 @@ def build_in(root):
     return served | {n + s for n in served for s in COMPRESSED_FORMS} | {FILE_MAP}
 
 
-def lay_out(build, files, root, tree, earlier):
+def stop(error):
+    raise error
+
+
+def make_folders(path):
+    """Makes the folder `path` and those it is in, each readable by the host whatever the umask."""
+    if not os.path.isdir(path):
+        make_folders(os.path.dirname(path))
+        os.mkdir(path)
+        os.chmod(path, FOLDER_MODE)
+
+
+def lay_out(contents, unchanged, root, tree, earlier):
     """The new site in the new folder `tree`: whatever `root` holds, as links to the same files,
-    but the build's own files, which are linked where `root` has them as they are and copied
-    where it does not. Returns how many were copied."""
-    ours = set(files)
-    own_folders = {os.path.dirname(n) for n in files}
-    kept = set()
+    but the build's own files, which are linked where `root` has them as they are (`unchanged`)
+    and written where it does not. Returns how many were written."""
+    ours = set(contents)
+    own_folders = {os.path.dirname(n) for n in contents}
     if os.path.isdir(root):
         copy_folder_mode(root, tree)
-        for folder, folders, names in os.walk(root):
+        # A folder that cannot be read stops the install: its files would be lost.
+        for folder, folders, names in os.walk(root, onerror=stop):
             relative = os.path.relpath(folder, root)
             relative = "" if relative == os.curdir else relative
             for name in sorted(folders):
@@ -317,21 +336,16 @@ def lay_out(build, files, root, tree, earlier):
                 source = os.path.join(folder, name)
                 if path == RECORD or (relative in own_folders and EARLIER_TEMPORARY.match(name)):
                     continue
-                if path in ours:
-                    if not same_file(os.path.join(build, path), source):
-                        continue
-                    kept.add(path)
+                if path in ours and path not in unchanged:
+                    continue
                 os.link(source, os.path.join(tree, path), follow_symlinks=False)
     else:
         os.chmod(tree, FOLDER_MODE)
     copied = 0
-    for name in files:
-        if name in kept:
-            continue
+    for name in sorted(ours - unchanged):
         target = os.path.join(tree, name)
-        if not os.path.isdir(os.path.dirname(target)):
-            os.makedirs(os.path.dirname(target), mode=FOLDER_MODE)
-        copy(os.path.join(build, name), target)
+        make_folders(os.path.dirname(target))
+        copy(contents[name], target)
         copied += 1
     # The list names the new files with the earlier ones, so that a stop before the earlier
     # builds' files are removed leaves nothing that the next install does not know of.
@@ -355,21 +369,18 @@ def keep_what_came_meanwhile(old, root, earlier):
                     folders.remove(name)
 
 
-def room_needed(build, files, root):
-    return SPARE_BYTES + sum(os.path.getsize(os.path.join(build, n)) for n in files
-                             if not same_file(os.path.join(build, n), os.path.join(root, n)))
-
-
 @contextlib.contextmanager
-def locked(root):
-    """Holds the lock of installs beside `root`; refuses when another install holds it."""
-    handle = os.open(os.path.dirname(root), os.O_RDONLY | os.O_DIRECTORY)
+def locked(root, say):
+    """Holds the lock of the installs into the folders of `root`'s parent folder, the one that
+    they lay their sites out in, waiting while another install holds it (a kill lets it go)."""
+    parent = os.path.dirname(root)
+    handle = os.open(parent, os.O_RDONLY | os.O_DIRECTORY)
     try:
         try:
             fcntl.flock(handle, fcntl.LOCK_EX | fcntl.LOCK_NB)
         except BlockingIOError:
-            raise Refused(f"another install into {os.path.dirname(root)} is under way; "
-                          "nothing written") from None
+            say(f"{PROGRAM}: waiting for another install into {parent} to end")
+            fcntl.flock(handle, fcntl.LOCK_EX)
         yield
     finally:
         os.close(handle)
@@ -403,7 +414,7 @@ def replace_record(root, names):
     os.rmdir(staging)
 
 
-def switch(build, files, root, say):
+def switch(contents, root, say):
     """Lays out the new site beside `root` and switches the two; returns how many files were
     copied and the files that earlier installs put there."""
     staging = staging_of(root)
@@ -411,7 +422,8 @@ def switch(build, files, root, say):
         say(f"{PROGRAM}: an earlier install into {root} was stopped before it ended; this one "
             "completes it")
         shutil.rmtree(staging)
-    needed = room_needed(build, files, root)
+    unchanged = {n for n, content in contents.items() if holds(os.path.join(root, n), content)}
+    needed = SPARE_BYTES + sum(len(contents[n]) for n in set(contents) - unchanged)
     disk = os.statvfs(os.path.dirname(root))
     if disk.f_bavail * disk.f_frsize < needed:
         raise Refused(f"the disk of {root} has {disk.f_bavail * disk.f_frsize} bytes free, and "
@@ -421,7 +433,7 @@ def switch(build, files, root, say):
     try:
         os.mkdir(staging, STAGING_MODE)
         os.mkdir(tree)
-        copied = lay_out(build, files, root, tree, earlier)
+        copied = lay_out(contents, unchanged, root, tree, earlier)
         if os.path.isdir(root):
             exchange(tree, root)
         else:
@@ -438,17 +450,17 @@ def switch(build, files, root, say):
 
 def install(build, root, grace=GRACE_S, keep_old=False, say=print):
     root = os.path.abspath(root)
-    files = build_files(build)
-    wrong = faults(build, files)
+    contents = build_files(build)
+    files = sorted(contents)
+    wrong = faults(contents)
     if wrong:
         raise Refused(f"the build in {build} is not as it was built: {'; '.join(wrong)}; "
                       "nothing written")
     check_root(root, files)
     try:
-        if not os.path.isdir(os.path.dirname(root)):
-            os.makedirs(os.path.dirname(root), mode=FOLDER_MODE)
-        with locked(root):
-            changed, earlier = switch(build, files, root, say)
+        make_folders(os.path.dirname(root))
+        with locked(root, say):
+            changed, earlier = switch(contents, root, say)
     except OSError as error:
         if error.errno == errno.ENOSPC:
             raise Refused(f"the disk of {root} is full; the site is as it was") from None
@@ -464,13 +476,18 @@ def install(build, root, grace=GRACE_S, keep_old=False, say=print):
         say(f"{PROGRAM}: the earlier builds' {len(old)} files go in {grace:g} s, for the "
             "visits still loading them (Ctrl+C keeps them until the next install)")
         time.sleep(grace)
-    with locked(root):
-        # Another install may have come meanwhile: the files of the build it installed stay.
-        listed = installed_before(root)
-        stale = (earlier - set(files)) - build_in(root)
-        remove(root, stale)
-        if listed - stale != listed:
-            replace_record(root, listed - stale)
+    try:
+        with locked(root, say):
+            # Another install may have come meanwhile: the files of the build it installed stay.
+            listed = installed_before(root)
+            stale = (earlier - set(files)) - build_in(root)
+            remove(root, stale)
+            if listed - stale != listed:
+                replace_record(root, listed - stale)
+    except OSError as error:
+        raise Refused(f"the earlier builds' files could not all be removed: {error.strerror}"
+                      f"{f' ({error.filename})' if error.filename else ''}; the new site is "
+                      "whole, and the next install removes them") from None
     if old:
         say(f"{PROGRAM}: the earlier builds' {len(old)} files removed")
 
@@ -487,7 +504,9 @@ def main():
                      help="leave the earlier builds' files for the next install to remove")
     args = parser.parse_args()
     try:
-        install(args.build, args.root, grace=args.grace, keep_old=args.keep_old)
+        # Each line as it comes, for a log that nohup writes.
+        install(args.build, args.root, grace=args.grace, keep_old=args.keep_old,
+                say=lambda line: print(line, flush=True))
     except Refused as refusal:
         sys.exit(f"{PROGRAM}: {refusal}")
     except KeyboardInterrupt:
