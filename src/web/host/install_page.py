@@ -441,10 +441,14 @@ def switch(contents, root, say):
     except BaseException:
         shutil.rmtree(staging, ignore_errors=True)
         raise
-    fsync_folder(os.path.dirname(root))
-    if os.path.isdir(tree):
-        keep_what_came_meanwhile(tree, root, earlier)
-    shutil.rmtree(staging)
+    try:
+        fsync_folder(os.path.dirname(root))
+        if os.path.isdir(tree):
+            keep_what_came_meanwhile(tree, root, earlier)
+        shutil.rmtree(staging)
+    except OSError as error:
+        raise Refused(f"the new site is installed, but the old one beside it could not all be "
+                      f"removed: {error.strerror}; the next install removes it") from None
     return copied, earlier
 
 
