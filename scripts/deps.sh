@@ -51,6 +51,8 @@ test=(
   # fonttools, which reads the page's fonts back for the test of their names: a reader of its
   # own, not the build's writer.
   python3-fonttools
+  # strace, whose fault injection kills the web page's install command at each of its steps.
+  strace
   # The formatter that the code is kept in (clang-format -i FILE), the shell scripts' linter and
   # the Python's; lint.sh runs them.
   clang-format shellcheck flake8

@@ -13,7 +13,10 @@ played in a headless Chromium as in page_test.py.
 
 import argparse
 import base64
+import concurrent.futures
 import contextlib
+import fcntl
+import functools
 import gzip
 import hashlib
 import importlib.util
@@ -876,15 +879,20 @@ class Deploying(unittest.TestCase):
         self.addCleanup(shutil.rmtree, new, True)
         installer = load_installer()
         steps = []
-        placed = installer.place
+        copied, exchanged = installer.copy, installer.exchange
 
-        def place_and_look(source, target):
-            placed(source, target)
+        def copy_and_look(content, target):
+            copied(content, target)
             steps.append((os.path.relpath(target, root), page_state(root)))
 
-        installer.place = place_and_look
+        def exchange_and_look(a, b):
+            exchanged(a, b)
+            steps.append(("the switch", page_state(root)))
+
+        installer.copy, installer.exchange = copy_and_look, exchange_and_look
         installer.install(new, root, grace=0, keep_old=False, say=lambda *_: None)
         self.assertGreater(len(steps), 10)
+        self.assertEqual(steps[-1][0], "the switch")
         self.assertEqual([step for step in steps if step[1]], [])
         # The new build's files are there, named as it names them; the old build's are gone.
         self.assertEqual(page_state(root), [])
@@ -918,6 +926,392 @@ class Deploying(unittest.TestCase):
                          [])
         self.assertEqual(page_state(root), [])
         self.assertTrue(os.path.isfile(os.path.join(root, ".well-known", "hosts-own.txt")))
+
+
+# What a client meets on nginx with the example site, by what it takes: brotli, gzip or neither.
+# For each file the host sends the first of these forms that is there.
+CLIENTS = {"brotli": (".br", ".gz", ""), "gzip": (".gz", ""), "identity": ("",)}
+# The files that name the others, and so must come from one build together.
+NAMING = ("index.html", "manifest.webmanifest", "service-worker.js")
+RECORD = ".krokvall-installed"
+# The calls with which the install command changes the disk, each of which it is killed at in
+# turn: a folder made, a file linked, written, put on the disk, renamed or two folders
+# exchanged, a file or folder removed.
+KILLED_AT = ("mkdir", "linkat", "write", "fsync", "rename", "renameat2", "unlinkat", "rmdir")
+HOSTS_OWN = os.path.join(".well-known", "hosts-own.txt")
+KILLING_AT_ONCE = 4  # installs killed side by side, each in a folder of its own
+
+
+def unpacked(path, suffix):
+    import brotli  # python3-brotli
+    with open(path, "rb") as f:
+        data = f.read()
+    return {".br": brotli.decompress, ".gz": gzip.decompress, "": bytes}[suffix](data)
+
+
+@functools.lru_cache(maxsize=None)
+def built(build, name):
+    """A file of a build, which stays as it is while a test runs."""
+    return unpacked(os.path.join(build, name), "")
+
+
+def as_sent(root, name, forms):
+    """The content that a client taking `forms` gets for `name` from the folder `root`, or None
+    where there is none."""
+    for suffix in forms:
+        path = os.path.join(root, name + suffix)
+        if os.path.isfile(path) and not os.path.islink(path):
+            return unpacked(path, suffix)
+    return None
+
+
+def build_files(build):
+    return {os.path.relpath(os.path.join(folder, name), build)
+            for folder, _, names in os.walk(build) for name in names}
+
+
+def what_clients_get(root, builds):
+    """The build that each kind of client gets whole from the folder `root`, and what is wrong:
+    the naming files of two builds, or a file that the build's page or worker names not as that
+    build has it."""
+    got, wrong = {}, []
+    for client, forms in CLIENTS.items():
+        # The builds that each naming file may be of (a file that two builds share is of both).
+        which = {}
+        for name in NAMING:
+            content = as_sent(root, name, forms)
+            which[name] = {label for label, build in builds.items()
+                           if content == built(build, name)}
+        labels = set.intersection(*which.values())
+        if len(labels) != 1:
+            wrong.append(f"a {client} client gets {which}")
+            continue
+        label = labels.pop()
+        got[client] = label
+        build = builds[label]
+        named = re.findall(r'(?:href|src)="([^"]+)"', built(build, "index.html").decode())
+        for name in {*named, *worker_files(build)} - {"./"}:
+            if as_sent(root, name, forms) != built(build, name):
+                wrong.append(f"a {client} client gets {name} not as the {label} build has it")
+    return got, wrong
+
+
+def snapshot(folder):
+    """Every path in `folder` with its content, for a check that nothing changed."""
+    state = {}
+    for path, folders, names in os.walk(folder):
+        for name in folders + names:
+            full = os.path.join(path, name)
+            if os.path.islink(full):
+                state[os.path.relpath(full, folder)] = "-> " + os.readlink(full)
+            elif os.path.isfile(full):
+                with open(full, "rb") as f:
+                    state[os.path.relpath(full, folder)] = hashlib.sha256(f.read()).hexdigest()
+            else:
+                state[os.path.relpath(full, folder)] = "folder"
+    return state
+
+
+def killed_at(call, when):
+    """strace, killing the program it runs at its `when`th call `call`. (With --seccomp-bpf,
+    which would stop the program at the traced calls alone, strace 6.1 injects nothing.)"""
+    return ("strace", "-f", "-qq", "-o", os.devnull, "-e", f"trace={call}",
+            "-e", f"inject={call}:signal=KILL:when={when}")
+
+
+def run_install(build, root, *options, under=()):
+    return subprocess.run([*under, sys.executable, INSTALL, build, root, *options],
+                          capture_output=True, text=True, check=False)
+
+
+class AnInterruptedDeploy(unittest.TestCase):
+    """The install command killed at each of its steps (strace's fault injection stops it at
+    the Nth call of one kind), and then run again."""
+
+    def setUp(self):
+        self.site = tempfile.mkdtemp(prefix="krokvall-site-")
+        self.addCleanup(shutil.rmtree, self.site, True)
+        self.root = os.path.join(self.site, "www")
+        install_page(ARGS.page, self.root)
+        os.makedirs(os.path.join(self.root, os.path.dirname(HOSTS_OWN)))
+        with open(os.path.join(self.root, HOSTS_OWN), "w") as f:
+            f.write("the host's\n")
+        self.pristine = os.path.join(tempfile.mkdtemp(prefix="krokvall-old-"), "www")
+        self.addCleanup(shutil.rmtree, os.path.dirname(self.pristine), True)
+        shutil.copytree(self.root, self.pristine, symlinks=True)
+
+    def restore(self):
+        """The site as it was before the install, and nothing beside it."""
+        shutil.rmtree(self.site)
+        os.mkdir(self.site)
+        shutil.copytree(self.pristine, self.root, symlinks=True)
+
+    def new_build(self, change):
+        new = build_elsewhere(ARGS.page, change)
+        self.addCleanup(shutil.rmtree, new, True)
+        return new
+
+    def kill_at_every_step(self, new):
+        """Kills the install of `new` at each step, each kind of step in a folder of its own and
+        side by side; returns the build that clients meet after each kill."""
+        with concurrent.futures.ThreadPoolExecutor(KILLING_AT_ONCE) as pool:
+            kills = list(pool.map(lambda call: self.kill_at_each(call, new), KILLED_AT))
+        points = {point: build for each, _ in kills for point, build in each.items()}
+        # Every kind of step was met, and kills both before and after the switch; a rerun said
+        # that it completed an install stopped half way.
+        self.assertEqual({point.split()[0] for point in points}, set(KILLED_AT))
+        self.assertEqual(set(points.values()), {"old", "new"})
+        self.assertGreater(sum(told for _, told in kills), 0)
+
+    def kill_at_each(self, call, new):
+        """Kills the install of `new` at the 1st, 2nd, ... call `call` until it ends without it,
+        checking after each kill what clients get, and that a rerun completes the install."""
+        builds = {"old": ARGS.page, "new": new}
+        new_files = build_files(new)
+        allowed = build_files(ARGS.page) | new_files | {RECORD, HOSTS_OWN}
+        allowed |= {os.path.dirname(n) for n in allowed} - {""}
+        site = tempfile.mkdtemp(prefix="krokvall-site-")
+        self.addCleanup(shutil.rmtree, site, True)
+        root = os.path.join(site, "www")
+        points, said_so, when = {}, 0, 0
+        while True:
+            when += 1
+            shutil.rmtree(root, True)
+            shutil.copytree(self.pristine, root, symlinks=True)
+            done = run_install(new, root, "--grace", "0",
+                               under=killed_at(call, when))
+            if done.returncode == 0:
+                return points, said_so
+            point = f"{call} #{when}"
+            self.assertEqual(done.returncode, -signal.SIGKILL, f"{point}: {done.stderr}")
+            got, wrong = what_clients_get(root, builds)
+            self.assertEqual(wrong, [], point)
+            self.assertEqual(len(set(got.values())), 1, f"{point}: {got}")
+            points[point] = got["brotli"]
+            self.assertEqual(sorted(set(snapshot(root)) - allowed), [],
+                             f"{point}: left in the served folder")
+            # The next run completes the install, and says so where one was under way.
+            under_way = sorted(set(os.listdir(site)) - {"www"})
+            again = run_install(new, root, "--grace", "0")
+            self.assertEqual(again.returncode, 0, f"{point}: {again.stderr}")
+            told = "was stopped before it ended; this one completes it" in again.stdout
+            self.assertEqual(told, bool(under_way), f"{point}: {again.stdout}")
+            said_so += told
+            self.assertEqual(what_clients_get(root, builds), ({c: "new" for c in CLIENTS}, []),
+                             point)
+            left = set(snapshot(root)) - new_files - {os.path.dirname(n) for n in new_files}
+            self.assertEqual(sorted(left), sorted({RECORD, HOSTS_OWN, os.path.dirname(HOSTS_OWN)}),
+                             point)
+            self.assertEqual(os.listdir(site), ["www"], point)
+
+    def test_killed_at_any_step_of_a_build_that_shares_most_files_each_client_gets_one(self):
+        self.kill_at_every_step(self.new_build(new_background))
+
+    def test_killed_at_any_step_of_a_build_whose_every_file_differs_each_client_gets_one(self):
+        self.kill_at_every_step(self.new_build(changes(new_background, wasm_section(b"next"),
+                                                       mark_scripts)))
+
+    def test_a_browser_after_a_kill_plays_the_build_it_meets_and_then_plays_offline(self):
+        new = self.new_build(new_background)
+        # Just before the folders trade places, and just after.
+        for call, when, build in [("renameat2", 1, "old"), ("unlinkat", 1, "new")]:
+            with self.subTest(call=call, when=when):
+                self.restore()
+                done = run_install(new, self.root, "--grace", "0", under=killed_at(call, when))
+                self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
+                with browser.chromium() as driver:
+                    with nginx_host.serve(self.root) as address:
+                        browser.open_game(driver, address)
+                        browser.wait_for(driver, "return !!navigator.serviceWorker.controller",
+                                         20)
+                        background = driver.execute_script(
+                            "return getComputedStyle(document.body).backgroundColor")
+                        self.assertEqual(background == NEW_BACKGROUND, build == "new")
+                    # The next visit, with the host gone.
+                    browser.open_game(driver, address)
+                    play_a_dart(driver, browser.Player(driver))
+                    self.assertEqual(browser.console_errors(driver), [])
+
+
+def read_file(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write_file(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def with_copies(build, name, data):
+    """Writes `data` as the file `name` of `build`, with compressed copies that hold it."""
+    import brotli  # python3-brotli
+    write_file(os.path.join(build, name), data)
+    write_file(os.path.join(build, name + ".br"), brotli.compress(data))
+    write_file(os.path.join(build, name + ".gz"), gzip.compress(data))
+
+
+def cut_core(build):
+    """The core cut short, with compressed copies that match it."""
+    wasm = served_names(build)["krokvall.wasm"]
+    with_copies(build, wasm, read_file(os.path.join(build, wasm))[:1000])
+    return wasm
+
+
+def other_brotli(build):
+    import brotli  # python3-brotli
+    name = served_names(build)["krokvall.wasm"] + ".br"
+    write_file(os.path.join(build, name), brotli.compress(b"other"))
+    return name
+
+
+def broken_gzip(build):
+    name = served_names(build)["js/main.js"] + ".gz"
+    write_file(os.path.join(build, name), read_file(os.path.join(build, name))[:40])
+    return name
+
+
+def unlisted_markup(build):
+    with_copies(build, "index.html",
+                read_file(os.path.join(build, "index.html")) + b"<!-- another -->\n")
+    return "index.html"
+
+
+def another_workers_gzip(build):
+    write_file(os.path.join(build, "service-worker.js.gz"), gzip.compress(b'const kBuild = "";\n'))
+    return "service-worker.js.gz"
+
+
+class ARefusedInstall(unittest.TestCase):
+    """Builds and folders that the install command refuses: one line, an exit status that says
+    so, and nothing written."""
+
+    def setUp(self):
+        self.site = tempfile.mkdtemp(prefix="krokvall-site-")
+        self.addCleanup(shutil.rmtree, self.site, True)
+        self.root = os.path.join(self.site, "www")
+        install_page(ARGS.page, self.root)
+
+    def assert_refused(self, done, names):
+        self.assertNotEqual(done.returncode, 0)
+        self.assertNotIn("Traceback", done.stderr)
+        self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+        self.assertIn(names, done.stderr)
+        self.assertEqual(done.stdout, "")
+
+    def test_a_build_whose_file_is_not_as_built_is_refused_before_anything_is_written(self):
+        new = build_elsewhere(ARGS.page, new_background)
+        self.addCleanup(shutil.rmtree, new, True)
+        for spoil in (cut_core, other_brotli, broken_gzip, unlisted_markup,
+                      another_workers_gzip):
+            with self.subTest(spoil.__name__):
+                build = os.path.join(tempfile.mkdtemp(prefix="krokvall-build-"), "page")
+                self.addCleanup(shutil.rmtree, os.path.dirname(build), True)
+                shutil.copytree(new, build)
+                named = spoil(build)
+                before = snapshot(self.site)
+                self.assert_refused(run_install(build, self.root, "--grace", "0"), named)
+                self.assertEqual(snapshot(self.site), before)
+
+    def test_a_root_that_is_no_folder_or_is_reached_through_a_link_is_refused(self):
+        elsewhere = tempfile.mkdtemp(prefix="krokvall-elsewhere-")
+        self.addCleanup(shutil.rmtree, elsewhere, True)
+        new = build_elsewhere(ARGS.page, changes(new_background, mark_scripts))
+        self.addCleanup(shutil.rmtree, new, True)
+
+        def a_file():
+            with open(os.path.join(self.site, "file"), "w") as f:
+                f.write("a file\n")
+            return os.path.join(self.site, "file"), "file is not a folder"
+
+        def a_link():
+            os.symlink("www", os.path.join(self.site, "link"))
+            return os.path.join(self.site, "link"), "link is a link"
+
+        def a_linked_parent():
+            os.symlink(".", os.path.join(self.site, "here"))
+            return os.path.join(self.site, "here", "www"), "here is a link"
+
+        def a_linked_folder():
+            shutil.copytree(os.path.join(self.root, "js"), os.path.join(elsewhere, "js"))
+            shutil.rmtree(os.path.join(self.root, "js"))
+            os.symlink(os.path.join(elsewhere, "js"), os.path.join(self.root, "js"))
+            return self.root, "www/js is a link"
+
+        for make in (a_file, a_link, a_linked_parent, a_linked_folder):
+            with self.subTest(make.__name__):
+                root, named = make()
+                before = snapshot(self.site), snapshot(elsewhere)
+                self.assert_refused(run_install(new, root, "--grace", "0"), named)
+                self.assertEqual((snapshot(self.site), snapshot(elsewhere)), before)
+
+    def test_a_full_disk_a_read_only_one_and_a_mount_point_are_refused_leaving_the_site(self):
+        new = build_elsewhere(ARGS.page, changes(new_background, wasm_section(b"x" * 200_000)))
+        self.addCleanup(shutil.rmtree, new, True)
+        # In a mount namespace of its own (unshare): a small file system holding the old site,
+        # then made full, read-only, or the served folder itself.
+        script = r"""
+set -e
+mount -t tmpfs -o size=16m krokvall "$1"
+mkdir "$1/site"
+python3 "$INSTALL" "$OLD" "$1/site/www" --grace 0 >/dev/null
+case "$2" in
+  full) used=$(du -sk "$1" | cut -f1); mount -o remount,size=$((used + 200))k "$1" ;;
+  read-only) mount -o remount,ro "$1" ;;
+  mount-point) mount -t tmpfs -o size=16m krokvall "$1/site/www"; cp -r "$OLD/." "$1/site/www" ;;
+esac
+find "$1" -type f -exec sha256sum {} + | sort > "$1.before"
+set +e
+python3 "$INSTALL" "$NEW" "$1/site/www" --grace 0 >"$1.out" 2>"$1.err"
+echo $? > "$1.status"
+find "$1" -type f -exec sha256sum {} + | sort > "$1.after"
+"""
+        for case, named in [("full", "bytes free"), ("read-only", "Read-only file system"),
+                            ("mount-point", "is a mount point")]:
+            with self.subTest(case):
+                folder = tempfile.mkdtemp(prefix="krokvall-disk-")
+                self.addCleanup(shutil.rmtree, folder, True)
+                mount = os.path.join(folder, "disk")
+                os.mkdir(mount)
+                subprocess.run(["unshare", "--map-root-user", "--mount", "sh", "-c", script,
+                                "sh", mount, case], check=True,
+                               env={**os.environ, "INSTALL": INSTALL, "OLD": ARGS.page,
+                                    "NEW": new, "PATH": "/usr/bin:/bin:/usr/sbin:/sbin"})
+
+                def read(suffix):
+                    with open(mount + suffix, encoding="utf-8") as f:
+                        return f.read()
+
+                status = int(read(".status"))
+                self.assert_refused(subprocess.CompletedProcess([], status, read(".out"),
+                                                                read(".err")), named)
+                self.assertEqual(read(".after"), read(".before"))
+
+
+class InstallsAtOnce(unittest.TestCase):
+    def test_an_install_waits_while_another_lays_out_its_site_beside_it(self):
+        site = tempfile.mkdtemp(prefix="krokvall-site-")
+        self.addCleanup(shutil.rmtree, site, True)
+        root = os.path.join(site, "www")
+        install_page(ARGS.page, root)
+        new = build_elsewhere(ARGS.page, new_background)
+        self.addCleanup(shutil.rmtree, new, True)
+        # An install holds the lock of its root's parent folder while it lays out and switches.
+        handle = os.open(site, os.O_RDONLY | os.O_DIRECTORY)
+        self.addCleanup(os.close, handle)
+        fcntl.flock(handle, fcntl.LOCK_EX)
+        before = snapshot(site)
+        waiting = subprocess.Popen([sys.executable, INSTALL, new, root, "--grace", "0"],
+                                   stdout=subprocess.PIPE, text=True)
+        self.addCleanup(waiting.wait)
+        self.addCleanup(waiting.kill)
+        self.addCleanup(waiting.stdout.close)
+        self.assertIn("waiting for another install into", waiting.stdout.readline())
+        self.assertEqual(snapshot(site), before)
+        fcntl.flock(handle, fcntl.LOCK_UN)
+        self.assertEqual(waiting.wait(60), 0)
+        self.assertEqual(what_clients_get(root, {"old": ARGS.page, "new": new}),
+                         ({c: "new" for c in CLIENTS}, []))
 
 
 class TheDevelopmentServer(unittest.TestCase):
