@@ -440,16 +440,19 @@ void Session::PassTime(int ticks, int ticksPerFrame) {
     const milliseconds interval(std::max(1, game.Form().Timer1.interval));
     const auto mostInAFrame = static_cast<int>(ctl::TickSchedule::kMaxCatchUp / interval);
     const int inFrame = std::min({ticksPerFrame, ticks - passed, std::max(1, mostInAFrame)});
-    now_ =
-        game.Ticking() ? game.NextTickDue() + (inFrame - 1) * interval : now_ + inFrame * interval;
-    ShowFrame();
+    const bool ticking = game.Ticking();
+    now_ = ticking ? game.NextTickDue() + (inFrame - 1) * interval : now_ + inFrame * interval;
+    // The crosshair goes on moving behind an open box too.
+    if (ShowFrame() != (ticking ? inFrame : 0) && !failure_) {
+      Fail(ticking ? "a frame did not run the ticks that fell due" : "a stopped timer ticked");
+    }
     passed += inFrame;
   }
 }
 
 // A display frame: the ticks due, the changes, and a box to open, which stays open until the
-// player answers it.
-void Session::ShowFrame() {
+// player answers it. Returns the ticks it ran.
+int Session::ShowFrame() {
   const FrameStep step = game_->Step(now_);
   tally_.ticks += static_cast<std::uint64_t>(step.ticks);
   ticked_ = ticked_ || step.ticks > 0;
@@ -466,6 +469,7 @@ void Session::ShowFrame() {
     reachedSinceBox_ = false;
   }
   Check(step.ticks > 0, openBox_ ? "in a frame with a message box open" : "in a frame");
+  return step.ticks;
 }
 
 // The player answers the open box; the desktop shows its next frame at once, the page at its next

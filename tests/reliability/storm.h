@@ -129,7 +129,7 @@ class Session {
   // Sends the event to the game; returns whether it reached the window.
   bool Send(const Event& event);
   void PassTime(int ticks, int ticksPerFrame);
-  void ShowFrame();
+  int ShowFrame();
   void Answer(AnswerWay way);
   void Check(bool justTicked, const char* where);
   void Fail(const std::string& what);
