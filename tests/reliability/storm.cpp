@@ -92,15 +92,15 @@ std::string_view KindName(Kind kind) {
     case Kind::FormDblClick:
       return "FormDblClick";
     case Kind::NewGame:
-      return "MnuNyttClick";
+      return "ChooseMenu mnuNytt";
     case Kind::Level:
-      return "MnuNivåClick";
+      return "ChooseMenu mnuNivå";
     case Kind::Help:
-      return "MnuHurClick";
+      return "ChooseMenu mnuHur";
     case Kind::Quit:
-      return "MnuAvslutaClick";
+      return "ChooseMenu mnuAvsluta";
     case Kind::CloseButton:
-      return "FormUnload";
+      return "Unload";
     case Kind::ScrollBar:
       return "ScrollBarMoved";
     case Kind::KeyDown:
