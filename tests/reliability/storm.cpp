@@ -302,47 +302,53 @@ std::optional<std::string> Session::Apply(const Event& event) {
   failure_.reset();
   ++tally_.events;
   try {
-    const Form1& form = game_->Form();
-    if (event.kind == Kind::Ticks) {
-      PassTime(event.value, event.ticksPerFrame);
-    } else if (event.kind == Kind::AnswerBox) {
-      Answer(event.way);
-    } else {
-      // Behind an open box the window keeps what it shows: the event does not reach it.
-      const bool boxOpen = openBox_.has_value();
-      std::optional<Form1Controls> controls;
-      std::optional<GameState> state;
-      if (boxOpen) {
-        controls = form;
-        state = form.State();
-      }
-      const bool reached = Send(event);
-      if (boxOpen) {
-        ++tally_.heldOff;
-        if (reached) {
-          Fail("an event reached the window behind an open message box");
-        } else if (*controls != form || !(*state == form.State())) {
-          Fail("an event changed the window behind an open message box");
-        }
-      }
-      reachedSinceBox_ = reachedSinceBox_ || reached;
-      if (!failure_) {
-        ShowFrame();
-      }
-      // The host closes the window when a frame says so.
-      const bool closing = reached && (event.kind == Kind::Quit || event.kind == Kind::CloseButton);
-      if (!failure_ && (closed_ != closing || form.IsClosed() != closing)) {
-        Fail(closing ? "the window did not close" : "the window closed by itself");
-      }
-      if (closing) {
-        OpenWindow();
-        ++tally_.windows;
-      }
+    const bool closing = Run(event);
+    // The host closes the window when a frame says so.
+    if (!failure_ && (closed_ != closing || game_->Form().IsClosed() != closing)) {
+      Fail(closing ? "the window did not close" : "the window closed by itself");
+    }
+    if (closing) {
+      OpenWindow();
+      ++tally_.windows;
     }
   } catch (const std::exception& error) {
     Fail(std::string("the game threw: ") + error.what());
   }
   return failure_;
+}
+
+bool Session::Run(const Event& event) {
+  if (event.kind == Kind::Ticks) {
+    PassTime(event.value, event.ticksPerFrame);
+    return false;
+  }
+  if (event.kind == Kind::AnswerBox) {
+    Answer(event.way);
+    return false;
+  }
+  // Behind an open box the window keeps what it shows: the event does not reach it.
+  const Form1& form = game_->Form();
+  const bool boxOpen = openBox_.has_value();
+  std::optional<Form1Controls> controls;
+  std::optional<GameState> state;
+  if (boxOpen) {
+    controls = form;
+    state = form.State();
+  }
+  const bool reached = Send(event);
+  if (boxOpen) {
+    ++tally_.heldOff;
+    if (reached) {
+      Fail("an event reached the window behind an open message box");
+    } else if (*controls != form || !(*state == form.State())) {
+      Fail("an event changed the window behind an open message box");
+    }
+  }
+  reachedSinceBox_ = reachedSinceBox_ || reached;
+  if (!failure_) {
+    ShowFrame();
+  }
+  return reached && (event.kind == Kind::Quit || event.kind == Kind::CloseButton);
 }
 
 bool Session::Send(const Event& event) {

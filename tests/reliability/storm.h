@@ -126,6 +126,8 @@ class Session {
   using Duration = RunningGame::Duration;
 
   void OpenWindow();
+  // Runs the event and its frames; returns whether it closes the window.
+  bool Run(const Event& event);
   // Sends the event to the game; returns whether it reached the window.
   bool Send(const Event& event);
   void PassTime(int ticks, int ticksPerFrame);
