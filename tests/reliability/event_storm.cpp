@@ -1,5 +1,5 @@
-// Runs the game's window through a long random order of every event it answers, checking the
-// game's invariants after each one.
+// Runs the game through a long random order of every event its window answers, sent as a host
+// sends them, checking the game's invariants after each display frame.
 //
 //   event_storm [EVENTS [SEED]]
 //
@@ -87,11 +87,13 @@ int main(int argc, char* argv[]) {
       "event_storm: passed: %llu events, %llu ticks, %llu clicks on the window, "
       "%llu keys taken, "
       "%llu \"start on a double\" and %llu \"finish on a double\" messages, "
+      "%llu events held off by an open message box, "
       "%llu games of 301 or 501 played out, %llu windows\n",
       static_cast<unsigned long long>(tally.events), static_cast<unsigned long long>(tally.ticks),
       static_cast<unsigned long long>(tally.clicks), static_cast<unsigned long long>(tally.keys),
       static_cast<unsigned long long>(tally.startMessages),
       static_cast<unsigned long long>(tally.finishMessages),
+      static_cast<unsigned long long>(tally.heldOff),
       static_cast<unsigned long long>(tally.gamesOver),
       static_cast<unsigned long long>(tally.windows));
   return 0;

@@ -1,9 +1,14 @@
 #include "storm.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <exception>
 #include <sstream>
 #include <string_view>
+
+#include "form1_test_access.h"
+#include "window/menu_bar.h"
 
 namespace krokvall::storm {
 
@@ -11,12 +16,13 @@ namespace {
 
 // How often each kind of event comes, out of the sum of the weights. Ticks and mouse moves are
 // what a running game mostly receives; a new game, quitting and closing are rare enough that a
-// game lasts some hundred throws and 301 can be played out.
+// game lasts some hundred throws and 301 can be played out. A message box is answered some ten
+// events after it opened, with the events between held off and ticks going on behind it.
 struct Weight {
   Kind kind;
   std::uint32_t weight;
 };
-constexpr std::array<Weight, 13> kWeights{{
+constexpr std::array<Weight, 14> kWeights{{
     {Kind::Ticks, 4600},
     {Kind::PointerMove, 2600},
     {Kind::PointerClick, 900},
@@ -30,6 +36,7 @@ constexpr std::array<Weight, 13> kWeights{{
     {Kind::NewGame, 30},
     {Kind::Quit, 2},
     {Kind::CloseButton, 2},
+    {Kind::AnswerBox, 1200},
 }};
 
 constexpr std::uint32_t TotalWeight() {
@@ -85,19 +92,21 @@ std::string_view KindName(Kind kind) {
     case Kind::FormDblClick:
       return "FormDblClick";
     case Kind::NewGame:
-      return "MnuNyttClick";
+      return "ChooseMenu mnuNytt";
     case Kind::Level:
-      return "MnuNivåClick";
+      return "ChooseMenu mnuNivå";
     case Kind::Help:
-      return "MnuHurClick";
+      return "ChooseMenu mnuHur";
     case Kind::Quit:
-      return "MnuAvslutaClick";
+      return "ChooseMenu mnuAvsluta";
     case Kind::CloseButton:
-      return "FormUnload";
+      return "Unload";
     case Kind::ScrollBar:
       return "ScrollBarMoved";
     case Kind::KeyDown:
       return "KeyDown";
+    case Kind::AnswerBox:
+      return "AnswerBox";
   }
   return "?";
 }
@@ -148,11 +157,14 @@ KeyPress RandomKeyPress(Choices& choices) {
   return press;
 }
 
-bool OpensMessageBox(const Event& event) {
-  const Kind kind = event.kind;
-  return kind == Kind::PointerClick || kind == Kind::PointerDoubleClick ||
-         kind == Kind::FormClick || kind == Kind::FormDblClick ||
-         (kind == Kind::KeyDown && event.press.key == Key::Space);
+// The id by which a host chooses `item` from the menu bar.
+std::string_view MenuId(const Form1& form, const ctl::MenuItem& item) {
+  for (const MenuEntry& entry : MenuBar()) {
+    if (&entry.item(form) == &item) {
+      return entry.id;
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -176,6 +188,9 @@ std::string Describe(const Event& event) {
   switch (event.kind) {
     case Kind::Ticks:
       out << " x" << event.value;
+      if (event.ticksPerFrame > 1) {
+        out << ", " << event.ticksPerFrame << " a frame";
+      }
       break;
     case Kind::PointerMove:
     case Kind::PointerClick:
@@ -190,11 +205,11 @@ std::string Describe(const Event& event) {
       out << "(" << KeyName(event.press.key) << (event.press.autoRepeat ? ", repeated" : "") << ", "
           << FocusName(event.press.focus) << ")";
       break;
+    case Kind::AnswerBox:
+      out << (event.way == AnswerWay::FrameAtOnce ? "(the frame at once)" : "(the frame later)");
+      break;
     default:
       break;
-  }
-  if (OpensMessageBox(event)) {
-    out << "; a message box it opens is answered after " << event.boxTicks << " ticks";
   }
   return out.str();
 }
@@ -207,6 +222,9 @@ Event NextEvent(Choices& choices) {
       // Mostly a few ticks, as between two input events; now and then enough to cross the board.
       event.value =
           1 + static_cast<int>(choices.Below(8) == 0 ? choices.Below(400) : choices.Below(8));
+      // Mostly a frame a tick, as at intervals of a display frame or more; now and then many
+      // ticks a frame, as at the shortest intervals.
+      event.ticksPerFrame = choices.Below(4) == 0 ? 1 + static_cast<int>(choices.Below(16)) : 1;
       break;
     case Kind::PointerMove:
     case Kind::PointerClick:
@@ -224,11 +242,11 @@ Event NextEvent(Choices& choices) {
     case Kind::KeyDown:
       event.press = RandomKeyPress(choices);
       break;
+    case Kind::AnswerBox:
+      event.way = choices.Below(2) == 0 ? AnswerWay::FrameAtOnce : AnswerWay::FrameLater;
+      break;
     default:
       break;
-  }
-  if (OpensMessageBox(event)) {
-    event.boxTicks = choices.Below(3) == 0 ? 0 : static_cast<int>(choices.Below(40));
   }
   return event;
 }
@@ -267,28 +285,26 @@ Session::Session() {
 }
 
 void Session::OpenWindow() {
-  // The window as the program makes it: created, then its load event.
-  form_ = std::make_unique<Form1>([this](const ctl::MessageBox& box) { Answer(box); });
-  form_->FormLoad();
-  form_->TakeChanges();
+  // The window as a host makes it: created, its load event, then its first frame.
+  game_ = std::make_unique<RunningGame>();
   gameChosen_ = false;
   ticked_ = false;
   timerStarted_ = false;
   gameOver_ = false;
+  closed_ = false;
+  reachedSinceBox_ = true;
+  openBox_.reset();
+  game_->Load(now_);
+  ShowFrame();
 }
 
 std::optional<std::string> Session::Apply(const Event& event) {
   failure_.reset();
   ++tally_.events;
   try {
-    Run(event);
-    if (!failure_) {
-      Check(event.kind == Kind::Ticks, "after the event");
-    }
-    // The Qt layer takes the changes after every event, and closes the window when told.
-    const bool closing = event.kind == Kind::Quit || event.kind == Kind::CloseButton;
-    const Changes changes = form_->TakeChanges();
-    if (!failure_ && (changes.closed != closing || form_->IsClosed() != closing)) {
+    const bool closing = Run(event);
+    // The host closes the window when a frame says so.
+    if (!failure_ && (closed_ != closing || game_->Form().IsClosed() != closing)) {
       Fail(closing ? "the window did not close" : "the window closed by itself");
     }
     if (closing) {
@@ -301,68 +317,114 @@ std::optional<std::string> Session::Apply(const Event& event) {
   return failure_;
 }
 
-void Session::Run(const Event& event) {
-  Form1& form = *form_;
-  boxTicks_ = event.boxTicks;
-  const auto throwAt = [&](float x, float y) {
-    if (form.WindowTakesMouseAt(x, y)) {
-      ++tally_.clicks;
+bool Session::Run(const Event& event) {
+  if (event.kind == Kind::Ticks) {
+    PassTime(event.value, event.ticksPerFrame);
+    return false;
+  }
+  if (event.kind == Kind::AnswerBox) {
+    Answer(event.way);
+    return false;
+  }
+  // Behind an open box the window keeps what it shows: the event does not reach it.
+  const Form1& form = game_->Form();
+  const bool boxOpen = openBox_.has_value();
+  std::optional<Form1Controls> controls;
+  std::optional<GameState> state;
+  if (boxOpen) {
+    controls = form;
+    state = form.State();
+  }
+  const bool reached = Send(event);
+  if (boxOpen) {
+    ++tally_.heldOff;
+    if (reached) {
+      Fail("an event reached the window behind an open message box");
+    } else if (*controls != form || !(*state == form.State())) {
+      Fail("an event changed the window behind an open message box");
     }
+  }
+  reachedSinceBox_ = reachedSinceBox_ || reached;
+  if (!failure_) {
+    ShowFrame();
+  }
+  return reached && (event.kind == Kind::Quit || event.kind == Kind::CloseButton);
+}
+
+bool Session::Send(const Event& event) {
+  RunningGame& game = *game_;
+  const Form1& form = game.Form();
+  const auto pointer = [&](auto send) {
+    const bool takes = form.WindowTakesMouseAt(event.x, event.y);
+    const bool reached = send();
+    tally_.clicks += reached && takes ? 1 : 0;
+    return reached;
   };
+  const auto handler = [&](void (Form1::*handle)()) {
+    const bool reached = Form1TestAccess::Handle(game, now_, [&](Form1& f) { (f.*handle)(); });
+    tally_.clicks += reached ? 1 : 0;
+    return reached;
+  };
+  bool reached = false;
   switch (event.kind) {
-    case Kind::Ticks:
-      for (int i = 0; i < event.value && !failure_; ++i) {
-        Tick();
-      }
-      break;
     case Kind::PointerMove:
-      form.PointerMove(event.x, event.y);
+      reached = game.PointerMove(now_, event.x, event.y);
       break;
     case Kind::PointerClick:
-      throwAt(event.x, event.y);
-      form.PointerClick(event.x, event.y);
+      reached = pointer([&] { return game.PointerClick(now_, event.x, event.y); });
       break;
-    case Kind::PointerDoubleClick:
-      // The window reports a double click as a click and then a double click.
-      throwAt(event.x, event.y);
-      form.PointerClick(event.x, event.y);
-      if (!failure_) {
-        throwAt(event.x, event.y);
-        form.PointerDoubleClick(event.x, event.y);
-      }
+    case Kind::PointerDoubleClick: {
+      // The second press of a double click comes as an event of its own, after the first
+      // click's: behind the box the first one opened, if it did.
+      reached = pointer([&] { return game.PointerClick(now_, event.x, event.y); });
+      const bool second = pointer([&] { return game.PointerDoubleClick(now_, event.x, event.y); });
+      reached = reached || second;
       break;
+    }
     case Kind::FormClick:
-      ++tally_.clicks;
-      form.FormClick();
+      reached = handler(&Form1::FormClick);
       break;
     case Kind::FormDblClick:
-      ++tally_.clicks;
-      form.FormDblClick();
+      reached = handler(&Form1::FormDblClick);
       break;
     case Kind::NewGame:
-      form.MnuNyttClick(event.value);
-      gameChosen_ = true;
-      timerStarted_ = true;
-      gameOver_ = false;
+      reached = game.ChooseMenu(now_, MenuId(form, form.mnuNytt(event.value)));
+      if (reached) {
+        gameChosen_ = true;
+        timerStarted_ = true;
+        gameOver_ = false;
+      }
       break;
     case Kind::Level:
-      form.MnuNivåClick();
-      timerStarted_ = true;
+      reached = game.ChooseMenu(now_, MenuId(form, form.mnuNivå));
+      timerStarted_ = timerStarted_ || reached;
       break;
     case Kind::Help:
-      form.MnuHurClick();
+      reached = game.ChooseMenu(now_, MenuId(form, form.mnuHur));
       break;
     case Kind::Quit:
-      form.MnuAvslutaClick();
+      reached = game.ChooseMenu(now_, MenuId(form, form.mnuAvsluta));
       break;
     case Kind::CloseButton:
-      form.FormUnload();
+      reached = game.Unload(now_);
       break;
     case Kind::ScrollBar:
-      form.ScrollBarMoved(event.value);
+      reached = game.ScrollBarMoved(now_, event.value);
       break;
-    case Kind::KeyDown:
-      PressKey(event.press);
+    case Kind::KeyDown: {
+      // The game decides whether the key is its own; one it does not take changes nothing.
+      const Form1Controls controls = form;
+      const GameState state = form.State();
+      reached = game.KeyDown(now_, event.press);
+      tally_.keys += reached ? 1 : 0;
+      tally_.clicks += reached && event.press.key == Key::Space && !event.press.autoRepeat ? 1 : 0;
+      if (!reached && (controls != form || !(state == form.State()))) {
+        Fail("a key that the game did not take changed the window");
+      }
+      break;
+    }
+    case Kind::Ticks:
+    case Kind::AnswerBox:
       break;
   }
   if (form.State().gameMode != kRoundTheClock && !gameOver_) {
@@ -372,68 +434,68 @@ void Session::Run(const Event& event) {
       ++tally_.gamesOver;
     }
   }
+  return reached;
 }
 
-// An open menu or message box keeps every key and the focused speed bar the arrows; the game takes
-// the others it answers, Space as a click. A key the game does not take changes nothing.
-void Session::PressKey(const KeyPress& press) {
-  Form1& form = *form_;
-  const bool arrow = press.key != Key::Space && press.key != Key::Other;
-  const bool kept = press.focus == KeyboardFocus::Menu ||
-                    press.focus == KeyboardFocus::MessageBox ||
-                    (press.focus == KeyboardFocus::SpeedBar && arrow);
-  const bool answered = !kept && press.key != Key::Other;
-  if (answered && press.key == Key::Space && !press.autoRepeat) {
-    ++tally_.clicks;
+// The clock moves on by `ticks` intervals of Timer1, a display frame after every `ticksPerFrame`
+// of them (fewer than the schedule drops after a stall). A stopped timer lets the time pass.
+void Session::PassTime(int ticks, int ticksPerFrame) {
+  using std::chrono::milliseconds;
+  const RunningGame& game = *game_;
+  for (int passed = 0; passed < ticks && !failure_;) {
+    const milliseconds interval(std::max(1, game.Form().Timer1.interval));
+    const auto mostInAFrame = static_cast<int>(ctl::TickSchedule::kMaxCatchUp / interval);
+    const int inFrame = std::min({ticksPerFrame, ticks - passed, std::max(1, mostInAFrame)});
+    const bool ticking = game.Ticking();
+    now_ = ticking ? game.NextTickDue() + (inFrame - 1) * interval : now_ + inFrame * interval;
+    // The crosshair goes on moving behind an open box too.
+    if (ShowFrame() != (ticking ? inFrame : 0) && !failure_) {
+      Fail(ticking ? "a frame did not run the ticks that fell due" : "a stopped timer ticked");
+    }
+    passed += inFrame;
   }
-  const Form1Controls controls = form;
-  const GameState state = form.State();
-  const bool taken = form.KeyDown(press);
-  tally_.keys += taken ? 1 : 0;
-  if (failure_) {
+}
+
+// A display frame: the ticks due, the changes, and a box to open, which stays open until the
+// player answers it. Returns the ticks it ran.
+int Session::ShowFrame() {
+  const FrameStep step = game_->Step(now_);
+  tally_.ticks += static_cast<std::uint64_t>(step.ticks);
+  ticked_ = ticked_ || step.ticks > 0;
+  closed_ = closed_ || step.changes.closed;
+  if (step.message) {
+    if (openBox_) {
+      Fail("a message box was given while another one was open");
+    } else if (!reachedSinceBox_) {
+      Fail("a message box opened that no event since the last one asked for");
+    }
+    tally_.startMessages += *step.message == kStartOnADouble ? 1u : 0u;
+    tally_.finishMessages += *step.message == kFinishOnADouble ? 1u : 0u;
+    openBox_ = step.message;
+    reachedSinceBox_ = false;
+  }
+  Check(step.ticks > 0, openBox_ ? "in a frame with a message box open" : "in a frame");
+  return step.ticks;
+}
+
+// The player answers the open box; the desktop shows its next frame at once, the page at its next
+// display frame, which here comes with the next event.
+void Session::Answer(AnswerWay way) {
+  if (!openBox_) {
     return;
   }
-  if (taken != answered) {
-    Fail(taken ? "the game took a key that was not its own" : "the game did not take its key");
-  } else if (!taken && (controls != form || !(state == form.State()))) {
-    Fail("a key that the game did not take changed the window");
-  }
-}
-
-// The drawing order, the one costly check, is looked at after the last tick of a row only: no
-// event but a tick comes between two ticks of a row.
-void Session::Tick() {
-  form_->Timer1Tick();
-  ++tally_.ticks;
-  ticked_ = true;
-  Check(false, "after a tick");
-}
-
-// The message-box host: the box is answered when this returns.
-void Session::Answer(const ctl::MessageBox& box) {
-  ++openBoxes_;
-  if (openBoxes_ > 1) {
-    Fail("a message box opened while another one was open");
-  }
-  tally_.startMessages += box == kStartOnADouble ? 1u : 0u;
-  tally_.finishMessages += box == kFinishOnADouble ? 1u : 0u;
-  openBox_ = box;
-  Check(false, "while a message box was open");
-  for (int i = 0; i < boxTicks_ && !failure_; ++i) {
-    Tick();
-  }
-  if (boxTicks_ > 0 && !failure_) {
-    Check(true, "after the ticks while a message box was open");
-  }
+  game_->MessageAnswered();
   openBox_.reset();
-  --openBoxes_;
+  if (way == AnswerWay::FrameAtOnce) {
+    ShowFrame();
+  }
 }
 
 void Session::Check(bool justTicked, const char* where) {
-  invariants::Shown shown = ShownIn(*form_, {.ticked = ticked_,
-                                             .justTicked = justTicked,
-                                             .gameChosen = gameChosen_,
-                                             .timerStarted = timerStarted_});
+  invariants::Shown shown = ShownIn(game_->Form(), {.ticked = ticked_,
+                                                    .justTicked = justTicked,
+                                                    .gameChosen = gameChosen_,
+                                                    .timerStarted = timerStarted_});
   shown.box = openBox_;
   if (const std::vector<std::string> broken = invariants::BrokenInvariants(shown);
       !broken.empty()) {
