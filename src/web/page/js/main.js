@@ -43,7 +43,7 @@ function openWindow(game) {
     () => game.nextTickDue(),
   );
   // The window is placed once it is shown and laid out, and again whenever the screen changes.
-  const placement = new WindowPlacement(byId("window"), byId("client"), (scale) => {
+  const placement = new WindowPlacement(byId("window"), byId("client"), game.smallestScale, (scale) => {
     painter.setScale(scale);
     loop.request();
   });
