@@ -71,8 +71,8 @@ class Canvas : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void PaintBoard(const std::vector<Drawn>& order, std::size_t boardEnd,
-                  const QTransform& toDevice, const QTransform& widgetToDevice);
+  void PaintBoard(const std::vector<Drawn>& order, std::size_t boardEnd, const QTransform& toDevice,
+                  const QTransform& widgetToDevice);
   // From the client area's pixels to the widget's, at the layout scale, and back.
   static QTransform ClientToWidget();
   static QPointF InClient(QPointF widget);

@@ -176,8 +176,8 @@ std::optional<std::string> FontDpiProblem() {
     return std::nullopt;
   }
   const double screenFactor = dpi / kBaseDpi;
-  const std::string setting =
-      Named(kFontDpi, dpiText) + " (skalfaktor " + QString::number(screenFactor).toStdString() + ")";
+  const std::string setting = Named(kFontDpi, dpiText) + " (skalfaktor " +
+                              QString::number(screenFactor).toStdString() + ")";
   if (auto problem = FactorProblem(setting, screenFactor)) {
     return problem;
   }

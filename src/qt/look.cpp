@@ -111,15 +111,14 @@ double LayoutScale() {
 }
 
 QRectF ToWidgetRectF(const ctl::Rect& r) {
-  return {r.left * layoutScale, r.top * layoutScale, r.width * layoutScale,
-          r.height * layoutScale};
+  return {r.left * layoutScale, r.top * layoutScale, r.width * layoutScale, r.height * layoutScale};
 }
 
 QFont ToWidgetFont(const ctl::Font& font) {
   QFont qfont = ToQFont(font);
   if (layoutScale != 1) {
-    qfont.setPixelSize(
-        std::max(1, static_cast<int>(std::lround(font.points * ctl::kPixelsPerPoint * layoutScale))));
+    qfont.setPixelSize(std::max(
+        1, static_cast<int>(std::lround(font.points * ctl::kPixelsPerPoint * layoutScale))));
   }
   return qfont;
 }

@@ -142,12 +142,18 @@ void MainWindow::BuildWidgets() {
 
 // A menu for each of the game's menus, in its order, with its items and separator.
 void MainWindow::BuildMenus() {
-  // Qt's menus in Qt's font, as the rest of the window, at the game's own scale.
-  menuBar()->setFont(AtLayoutScale(menuBar()->font()));
+  // Qt's menus in Qt's font, as the rest of the window, at the game's own scale; at 1 the font
+  // is left as Qt resolves it.
+  const bool scaled = LayoutScale() != 1;
+  if (scaled) {
+    menuBar()->setFont(AtLayoutScale(menuBar()->font()));
+  }
   for (const Menu& gameMenu : Menus()) {
     const ctl::MenuItem& title = gameMenu.title(Form());
     QMenu* menu = menuBar()->addMenu(ToQString(title.caption));
-    menu->setFont(AtLayoutScale(menu->font()));
+    if (scaled) {
+      menu->setFont(AtLayoutScale(menu->font()));
+    }
     menuActions_[&title] = menu->menuAction();
     for (const MenuEntry& entry : gameMenu.entries) {
       const ctl::MenuItem& item = entry.item(Form());

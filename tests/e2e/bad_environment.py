@@ -1,13 +1,14 @@
 """The built game started in an environment where its window cannot open as asked.
 
 A scale factor that is not a positive number or that makes the window too small to see, larger
-than X can make it or more than twice the size of the screen it opens on, a session with no display at all, a display that cannot be reached and a
-platform that Qt does not have are refused: one plain line on the terminal that names what is
-wrong, and exit code 1. Qt left alone would hang for ever (a factor of 0), crash once a game
-starts (-1), quietly ignore the factor (a word), open a window of a pixel or one it cannot paint
-(1e-9, 1000), reach gigabytes of memory (75, or QT_FONT_DPI=3000), or abort with a core dump and advice to reinstall (no display, one that cannot be
-reached, no such platform). A game whose X server ends while it runs ends with exit code 1 too,
-and says so in a line of its own beside Qt's.
+than X can make it or more than twice the size of the screen it opens on, a session with no
+display at all, a display that cannot be reached and a platform that Qt does not have are
+refused: one plain line on the terminal that names what is wrong, and exit code 1. Qt left alone
+would hang for ever (a factor of 0), crash once a game starts (-1), quietly ignore the factor (a
+word), open a window of a pixel or one it cannot paint (1e-9, 1000), reach gigabytes of memory
+(75, or QT_FONT_DPI=3000), or abort with a core dump and advice to reinstall (no display, one
+that cannot be reached, no such platform). A game whose X server ends while it runs ends with
+exit code 1 too, and says so in a line of its own beside Qt's.
 
 Usage: bad_environment.py PATH_TO_KROKVALL
 """
