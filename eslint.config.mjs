@@ -35,6 +35,24 @@ export default [
     rules: { eqeqeq: "error", "prefer-const": "error", curly: "error" },
   },
   {
+    // The tests' scripts, which a test hands the page to run in it: each is one function
+    // expression that the test calls with what it needs.
+    files: ["tests/**/*.js"],
+    languageOptions: {
+      ecmaVersion: 2022,
+      sourceType: "script",
+      globals: { ...globals.browser },
+    },
+    rules: {
+      eqeqeq: "error",
+      "no-var": "error",
+      "prefer-const": "error",
+      "no-shadow": "error",
+      "no-unused-vars": ["error", { args: "after-used" }],
+      curly: "error",
+    },
+  },
+  {
     files: ["bench/web/floor/**/*.js"],
     languageOptions: {
       ecmaVersion: 2022,

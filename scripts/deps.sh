@@ -38,8 +38,10 @@ test=(
   # The menu entry, the metainfo, and the Debian package: CPack's DEB generator runs file,
   # dpkg-shlibdeps and strip, dpkg installs the package into a root of its own (with fakeroot
   # when not root), readelf checks the binaries and lintian the package, and debootstrap makes
-  # the minimal Debian system that the package is installed into with apt.
+  # the minimal Debian system that the package is installed into with apt; diffoscope (without
+  # its recommended tools) names the first difference when two builds of the package differ.
   desktop-file-utils appstream file dpkg-dev fakeroot binutils lintian debootstrap
+  diffoscope-minimal
   # The game under a Wayland compositor.
   weston qt6-wayland
   # The web page (the web group), tested in headless Chromium through Selenium, and served by nginx
@@ -70,13 +72,13 @@ bench=(
 # The web page: CMake with Ninja, emscripten with the acorn parser its tools need, the fonts that
 # the page ships, Python for its icon, HarfBuzz's hb-subset and woff2, which cut the fonts down to
 # the game's characters as WOFF2, brotli, which writes the .br beside each file, esbuild, which
-# writes the page's scripts as they are served, without their comments and spaces, and nginx with
-# its brotli_static module, which serves the page with the example site (serve-web.sh).
+# writes the page's scripts as they are served, without their comments and spaces, and nginx, which
+# serves the page with the example site (serve-web.sh).
 # nlohmann-json writes the game's facts, which the page's build reads, and the tests too
 # (src/facts/game_facts.cpp).
 web=(
   cmake ninja-build emscripten node-acorn fonts-liberation2 python3
-  libharfbuzz-bin woff2 python3-brotli esbuild nginx libnginx-mod-http-brotli-static
+  libharfbuzz-bin woff2 python3-brotli esbuild nginx
   nlohmann-json3-dev
 )
 

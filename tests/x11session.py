@@ -53,11 +53,11 @@ class XServer:
     """Xvfb on a free display number (xvfb.py), and the X tools run on it. `env` is the environment
     for programs on this display."""
 
-    def __init__(self, screen="1024x768x24"):
+    def __init__(self, screen="1024x768x24", auth=None):
         self.screen = screen
         self.display = None
         self.env = dict(os.environ)
-        self._server = Xvfb(screen)
+        self._server = Xvfb(screen, auth)
         # Where named screenshots are kept, as PNG; none are kept without it.
         self.shots = None
 
@@ -136,12 +136,12 @@ class Game:
     """The game program running on an X server: its process, its window, and a user's mouse and
     keys on it."""
 
-    def __init__(self, server, program, keep_stderr=False):
+    def __init__(self, server, program, keep_stderr=False, args=()):
         self.server = server
         # A file, not a pipe: nobody reads a pipe while the game runs, and a full one would block
         # the game in the middle of a long run.
         self._stderr = tempfile.TemporaryFile(mode="w+") if keep_stderr else None
-        self.process = subprocess.Popen([program], env=server.env, stdout=subprocess.DEVNULL,
+        self.process = subprocess.Popen([program, *args], env=server.env, stdout=subprocess.DEVNULL,
                                         stderr=self._stderr or subprocess.DEVNULL, text=True,
                                         preexec_fn=die_with_parent)
         self.window = wait_for(lambda: next(iter(server.windows(TITLE)), None),

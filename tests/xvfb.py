@@ -39,10 +39,12 @@ def die_with_parent():
 
 class Xvfb:
     """Xvfb on a free display number. `display` is its name (":3"), `env()` the environment for
-    programs on it."""
+    programs on it. With `auth`, an X authority file, it lets in only clients that hold one of its
+    cookies; without, every local client."""
 
-    def __init__(self, screen=SCREEN):
+    def __init__(self, screen=SCREEN, auth=None):
         self.screen = screen
+        self.auth = auth
         self.display = None
         self._server = None
 
@@ -58,7 +60,7 @@ class Xvfb:
         read_end, write_end = os.pipe()
         self._server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", "-noreset", *(["-auth", self.auth] if self.auth else [])],
             pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
         os.close(write_end)

@@ -1,29 +1,37 @@
 #include "qt/environment.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <wayland-client.h>
 #include <xcb/xcb.h>
 
+#include <QBackingStore>
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLibraryInfo>
+#include <QPaintDevice>
 #include <QPluginLoader>
+#include <QRegion>
 #include <QScreen>
 #include <QSizeF>
 #include <QString>
+#include <QWindow>
 #include <QtGlobal>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -52,11 +60,14 @@ constexpr const char* kDefaultWaylandDisplay = "wayland-0";
 
 // A value longer than this is shown cut, with its length, so that its line stays one line.
 constexpr qsizetype kLongestShownValue = 60;
+// The same for what a server answered: the X servers' reasons for refusing a client, such as
+// "Authorization required, but no authorization protocol specified", are whole within it.
+constexpr qsizetype kLongestShownReason = 100;
 
 // A value from the environment or the command line as the terminal may show it: control
 // characters as \xNN, and a long one cut with its length told.
-std::string Printable(const QByteArray& value) {
-  const QByteArray shown = value.left(kLongestShownValue);
+std::string Printable(const QByteArray& value, qsizetype longest = kLongestShownValue) {
+  const QByteArray shown = value.left(longest);
   std::string text = "\"";
   for (const char c : shown) {
     const auto byte = static_cast<unsigned char>(c);
@@ -275,12 +286,81 @@ QByteArray XDisplayName(std::span<char* const> arguments) {
   return QtOption(arguments, "display").value_or(qgetenv(kXDisplayVariable));
 }
 
-// Whether the X display can be opened, tried with libxcb as Qt's xcb plugin opens it.
-bool XDisplayOpens(const QByteArray& name) {
-  xcb_connection_t* connection = xcb_connect(name.isEmpty() ? nullptr : name.constData(), nullptr);
-  const bool opens = xcb_connection_has_error(connection) == 0;
+// What came of opening an X display with libxcb, as Qt's xcb plugin opens it.
+struct XOpening {
+  enum class Outcome {
+    kOpens,
+    kUnreachable,   // no X server answers there
+    kRefused,       // the server answered and refused the game, for `reason`
+    kNoSuchScreen,  // the server has no screen numbered `screen`
+  };
+  Outcome outcome = Outcome::kOpens;
+  int screen = 0;
+  std::string reason;
+};
+
+// The longest reason an X server gives for refusing a client, in bytes: its length is one byte.
+constexpr std::size_t kLongestRefusal = 255;
+
+XOpening OpenXDisplay(const QByteArray& name) {
+  // libxcb writes the reason an X server gives for refusing a client to stderr itself, in
+  // English, beside the game's own line: it is caught here and told in that line.
+  std::fflush(stderr);
+  int caught[2] = {-1, -1};
+  const int savedStderr = dup(STDERR_FILENO);
+  const bool catching = savedStderr >= 0 && pipe2(caught, O_CLOEXEC | O_NONBLOCK) == 0 &&
+                        dup2(caught[1], STDERR_FILENO) >= 0;
+  XOpening opening;
+  xcb_connection_t* connection =
+      xcb_connect(name.isEmpty() ? nullptr : name.constData(), &opening.screen);
+  const int error = xcb_connection_has_error(connection);
   xcb_disconnect(connection);
-  return opens;
+  if (catching) {
+    dup2(savedStderr, STDERR_FILENO);
+    char said[kLongestRefusal + 1];
+    const ssize_t length = read(caught[0], said, sizeof said);
+    opening.reason = QByteArray(said, std::max<ssize_t>(length, 0)).trimmed().toStdString();
+  }
+  for (const int fd : {caught[0], caught[1], savedStderr}) {
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
+  if (error == XCB_CONN_CLOSED_INVALID_SCREEN) {
+    opening.outcome = XOpening::Outcome::kNoSuchScreen;
+  } else if (error != 0) {
+    opening.outcome =
+        opening.reason.empty() ? XOpening::Outcome::kUnreachable : XOpening::Outcome::kRefused;
+  }
+  return opening;
+}
+
+// Why the X display that -display or DISPLAY names cannot be opened, as one phrase, or nothing
+// where it can.
+std::optional<std::string> XDisplayProblem(std::span<char* const> arguments) {
+  const QByteArray display = XDisplayName(arguments);
+  const XOpening opening = OpenXDisplay(display);
+  if (display.isEmpty() && opening.outcome != XOpening::Outcome::kOpens) {
+    return std::string("X-skärmen går inte att nå: ") + kXDisplayVariable + " är inte satt";
+  }
+  const std::string shown =
+      "X-skärmen " + Printable(display) +
+      (QtOption(arguments, "display") ? std::string(" (-display)")
+                                      : std::string(" (") + kXDisplayVariable + ")");
+  switch (opening.outcome) {
+    case XOpening::Outcome::kOpens:
+      return std::nullopt;
+    case XOpening::Outcome::kUnreachable:
+      return shown + " går inte att nå";
+    case XOpening::Outcome::kRefused:
+      return shown +
+             " nåddes, men X-servern där släppte inte in spelet (oftast saknas "
+             "behörighet, se XAUTHORITY); den svarade " +
+             Printable(QByteArray::fromStdString(opening.reason), kLongestShownReason);
+    case XOpening::Outcome::kNoSuchScreen:
+      return shown + " finns inte: X-servern där har ingen skärm " + std::to_string(opening.screen);
+  }
+  return std::nullopt;
 }
 
 // Whether the Wayland display can be opened, tried with libwayland-client as Qt's Wayland plugin
@@ -312,17 +392,7 @@ std::optional<std::string> PlatformProblem(std::span<char* const> arguments,
     return "Qt har ingen plattform " + Printable(platform) + chosenBy;
   }
   if (platform == "xcb") {
-    const QByteArray display = XDisplayName(arguments);
-    if (XDisplayOpens(display)) {
-      return std::nullopt;
-    }
-    if (QtOption(arguments, "display")) {
-      return "X-skärmen " + Printable(display) + " (-display) går inte att nå";
-    }
-    if (display.isEmpty()) {
-      return std::string("X-skärmen går inte att nå: ") + kXDisplayVariable + " är inte satt";
-    }
-    return "X-skärmen " + Printable(display) + " (" + kXDisplayVariable + ") går inte att nå";
+    return XDisplayProblem(arguments);
   }
   if (platform.startsWith("wayland")) {
     if (WaylandDisplayOpens()) {
@@ -336,6 +406,25 @@ std::optional<std::string> PlatformProblem(std::span<char* const> arguments,
            kWaylandDisplayVariable + ") går inte att nå";
   }
   return std::nullopt;
+}
+
+// Qt's platforms that show no window of widgets at all: Qt starts them, and the game waits for ever
+// for a window that never comes.
+constexpr std::array<std::string_view, 1> kPlatformsWithoutWidgets = {
+    "vkkhrdisplay",  // Vulkan surfaces only, drawn on a display that Vulkan drives
+};
+
+// Why `platform`, which Qt would start, can never show the game's window, or nothing.
+std::optional<std::string> WithoutWidgets(const QByteArray& platform, const std::string& chosenBy) {
+  // Qt's platform names are matched without regard to case.
+  const QByteArray lower = platform.toLower();
+  const std::string_view name(lower.constData(), static_cast<std::size_t>(lower.size()));
+  if (std::find(kPlatformsWithoutWidgets.begin(), kPlatformsWithoutWidgets.end(), name) ==
+      kPlatformsWithoutWidgets.end()) {
+    return std::nullopt;
+  }
+  return "plattformen " + Printable(platform) + chosenBy +
+         " visar bara Vulkan-ytor, inga fönster som spelets";
 }
 
 // What -platform, or else QT_QPA_PLATFORM, asks Qt for ("wayland;xcb", each maybe with its options
@@ -380,8 +469,14 @@ std::optional<std::string> NoPlatformOpens(std::span<char* const> arguments) {
   std::vector<std::string> phrases;
   bool anyMissing = false;
   for (const QByteArray& platform : platforms) {
+    // Qt goes on to the next platform where one has no plugin or cannot open its display, but
+    // stays with the first that starts.
     const std::optional<std::string> problem = PlatformProblem(arguments, platform, chosenBy, keys);
     if (!problem) {
+      if (auto never = WithoutWidgets(platform, chosenBy)) {
+        phrases.push_back(*never);
+        break;
+      }
       return std::nullopt;
     }
     anyMissing = anyMissing || PluginMissing(platform, keys);
@@ -406,9 +501,21 @@ std::optional<std::string> NoPlatformOpens(std::span<char* const> arguments) {
 std::string chosenPlatform;  // set before the handler is installed, and only read after
 QtMessageHandler previousHandler = nullptr;
 
+// A message of Qt's held while Qt opens its platform.
+struct HeldMessage {
+  QtMsgType type;
+  QByteArray file, function, category;
+  int line;
+  QString text;
+};
+std::mutex heldMutex;
+std::vector<HeldMessage> heldMessages;  // guarded by heldMutex
+
 void TellAFailedPlatform(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type != QtFatalMsg) {
-    previousHandler(type, context, text);
+    const std::lock_guard lock(heldMutex);
+    heldMessages.push_back(
+        {type, context.file, context.function, context.category, context.line, text});
     return;
   }
   const std::string line = "krokvall: fönstret kan inte öppnas: plattformen " + chosenPlatform +
@@ -419,6 +526,53 @@ void TellAFailedPlatform(QtMsgType type, const QMessageLogContext& context, cons
   // The application is half made and Qt is in the middle of its report: nothing of it is to be
   // torn down.
   _exit(kExitRefusedEnvironment);
+}
+
+// Whether Qt can paint a window on the platform's screen: a window's backing store, where Qt
+// paints widgets, gives a paint engine. On an X screen whose pixels Qt has no image format for
+// (8 bits, a colour map) it gives none, and every widget's paint would find no painter. The window
+// tried is as large as the game's client area: one too small for a pixel at the scale factor has
+// no backing store either.
+bool PaintsOnScreen() {
+  QWindow probe;
+  probe.setSurfaceType(QSurface::RasterSurface);
+  probe.resize(kClientWidth, kClientHeight);
+  probe.create();
+  QBackingStore store(&probe);
+  store.resize(probe.size());
+  const QRegion area(QRect(QPoint(0, 0), probe.size()));
+  store.beginPaint(area);
+  QPaintDevice* device = store.paintDevice();
+  const bool paints = device != nullptr && device->paintEngine() != nullptr;
+  store.endPaint();
+  return paints;
+}
+
+// Why the game's window cannot be shown on the platform that Qt has opened, as one line, or
+// nothing where it can. `said` is what Qt said while it opened the platform.
+std::optional<std::string> ShowingProblem(const std::vector<HeldMessage>& said) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) {
+    std::string line = "fönstret kan inte öppnas: plattformen " +
+                       Printable(QGuiApplication::platformName().toUtf8()) + " hittade ingen skärm";
+    if (!said.empty()) {
+      line += " (" + Printable(said.front().text.section('\n', 0, 0).toUtf8()) + ")";
+    }
+    return line;
+  }
+  if (!PaintsOnScreen()) {
+    return "fönstret kan inte målas: Qt kan inte måla på en skärm med " +
+           std::to_string(screen->depth()) + " bitar per bildpunkt (" +
+           Printable(QGuiApplication::platformName().toUtf8()) +
+           "); starta skärmen med fler, till exempel 24";
+  }
+  // Where fontconfig finds no font, Qt still lists its generic families (Sans Serif, Serif,
+  // Monospace), but a font resolves to none: no family, a size of -1 pixels, and every character
+  // an empty box.
+  if (QFontInfo(QGuiApplication::font()).family().isEmpty()) {
+    return "spelets texter kan inte skrivas: det finns inga typsnitt (fontconfig hittar inga)";
+  }
+  return std::nullopt;
 }
 
 // The X connection of the running game, while the game has one, for the line told when it breaks.
@@ -444,15 +598,44 @@ PlatformOpening::PlatformOpening(std::span<char* const> arguments) {
 }
 
 PlatformOpening::~PlatformOpening() {
-  Opened();
+  Restore(true);
 }
 
-void PlatformOpening::Opened() {
+std::optional<std::string> PlatformOpening::Opened() {
+  if (!watching_) {
+    return std::nullopt;
+  }
+  std::vector<HeldMessage> said;
+  {
+    const std::lock_guard lock(heldMutex);
+    said = heldMessages;
+  }
+  std::optional<std::string> problem = ShowingProblem(said);
+  Restore(!problem);
+  return problem;
+}
+
+void PlatformOpening::Restore(bool tell) {
   if (!watching_) {
     return;
   }
   watching_ = false;
   qInstallMessageHandler(previousHandler);
+  std::vector<HeldMessage> said;
+  {
+    const std::lock_guard lock(heldMutex);
+    said.swap(heldMessages);
+  }
+  if (tell) {
+    for (const HeldMessage& message : said) {
+      const auto text = [](const QByteArray& held) {
+        return held.isNull() ? nullptr : held.constData();
+      };
+      const QMessageLogContext context(text(message.file), message.line, text(message.function),
+                                       text(message.category));
+      previousHandler(message.type, context, message.text);
+    }
+  }
 }
 
 XDisplayWatch::XDisplayWatch(std::span<char* const> arguments) {
@@ -471,6 +654,64 @@ XDisplayWatch::XDisplayWatch(std::span<char* const> arguments) {
 
 XDisplayWatch::~XDisplayWatch() {
   xConnection = nullptr;
+}
+
+namespace {
+
+// How Qt's Wayland plugin begins the warning it gives just before it ends the program, once the
+// connection to the compositor is broken or has failed.
+constexpr const char* kWaylandConnectionLost = "The Wayland connection ";
+
+// The exit code of a game whose display is lost, as Qt gives it.
+constexpr int kExitDisplayLost = 1;
+
+QtMessageHandler handlerBeforeWaylandWatch = nullptr;
+std::string waylandDisplayShown;  // set before the handler is installed
+std::atomic<bool> waylandLossTold = false;
+
+void TellALostWaylandDisplay(QtMsgType type, const QMessageLogContext& context,
+                             const QString& text) {
+  if (type != QtWarningMsg || !text.startsWith(QLatin1String(kWaylandConnectionLost))) {
+    handlerBeforeWaylandWatch(type, context, text);
+    return;
+  }
+  // Qt's threads may each find the connection broken: the first tells it and ends the program.
+  if (waylandLossTold.exchange(true)) {
+    for (;;) {
+      pause();
+    }
+  }
+  handlerBeforeWaylandWatch(type, context, text);
+  const std::string line = "krokvall: kontakten med Wayland-skärmen " + waylandDisplayShown +
+                           " bröts, och spelet slutade\n";
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+  // As Qt itself ends it next: its threads are still running.
+  _exit(kExitDisplayLost);
+}
+
+}  // namespace
+
+WaylandDisplayWatch::WaylandDisplayWatch() {
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    return;
+  }
+  if (qEnvironmentVariableIsSet(kWaylandSocketVariable)) {
+    waylandDisplayShown = std::string("(") + kWaylandSocketVariable + ")";
+  } else if (qEnvironmentVariableIsEmpty(kWaylandDisplayVariable)) {
+    waylandDisplayShown = std::string("\"") + kDefaultWaylandDisplay + "\"";
+  } else {
+    waylandDisplayShown =
+        Printable(qgetenv(kWaylandDisplayVariable)) + " (" + kWaylandDisplayVariable + ")";
+  }
+  handlerBeforeWaylandWatch = qInstallMessageHandler(TellALostWaylandDisplay);
+}
+
+WaylandDisplayWatch::~WaylandDisplayWatch() {
+  if (handlerBeforeWaylandWatch != nullptr) {
+    qInstallMessageHandler(handlerBeforeWaylandWatch);
+    handlerBeforeWaylandWatch = nullptr;
+  }
 }
 
 std::optional<std::string> EnvironmentProblem(std::span<char* const> arguments) {

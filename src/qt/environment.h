@@ -40,7 +40,11 @@ inline constexpr double kLargestScaleFactor = kLargestXWindowSide / kClientWidth
 //   QT_QPA_PLATFORM names, or else the one of each display named (Wayland's, then X's), has no
 //   plugin in Qt's plugin folders, or is X or Wayland and its display does not open with the
 //   library that Qt's plugin opens it with (libxcb, libwayland-client). Qt would abort with a
-//   core dump and advice to reinstall.
+//   core dump and advice to reinstall. The line tells an X display that cannot be reached from
+//   one whose server refused the game, and from one whose server has no screen of the number
+//   asked for (":0.5");
+// - the first of those platforms that Qt would start cannot show a window of widgets at all
+//   (vkkhrdisplay shows only Vulkan surfaces): Qt would start it and wait for ever with no window.
 std::optional<std::string> EnvironmentProblem(std::span<char* const> arguments);
 
 // The scale at which the game lays out its window itself, for a window that Qt would open at a
@@ -63,8 +67,10 @@ std::optional<std::string> ScreenProblem(double layoutScale);
 // Opened), for what can be known only once Qt tries: a platform whose plugin is there and whose
 // display opens (EnvironmentProblem has seen to both), but which gives up on its own. Qt would
 // abort with a core dump; instead one line that names the platform, with the first line of Qt's
-// own report, goes to the terminal, and the program ends with kExitRefusedEnvironment. Every
-// other message of Qt's goes where it went before. There can be one at a time.
+// own report, goes to the terminal, and the program ends with kExitRefusedEnvironment. What Qt
+// says while it opens the platform is held until Opened, and then goes where it went before, or
+// is left out where the window cannot be shown, so that the reason is one line. There can be one
+// at a time.
 class PlatformOpening {
  public:
   // The arguments of main, before QApplication takes its own out of them.
@@ -73,10 +79,18 @@ class PlatformOpening {
   PlatformOpening(const PlatformOpening&) = delete;
   PlatformOpening& operator=(const PlatformOpening&) = delete;
 
-  // The platform is open: Qt's messages go where they went before.
-  void Opened();
+  // The platform is open: why the game's window cannot be shown on it, as one line for the
+  // terminal, or nothing if it can. Qt would crash, or paint only empty boxes, where
+  // - the platform found no screen (linuxfb without a frame buffer),
+  // - its screen's pixels are of a kind that Qt cannot paint (an X screen of 8 bits a pixel),
+  // - or there is no font to write the game's texts with.
+  // Qt's messages go where they went before.
+  std::optional<std::string> Opened();
 
  private:
+  // Qt's messages go where they went before, those held with them if `tell`.
+  void Restore(bool tell);
+
   bool watching_ = true;
 };
 
@@ -90,6 +104,18 @@ class XDisplayWatch {
   ~XDisplayWatch();
   XDisplayWatch(const XDisplayWatch&) = delete;
   XDisplayWatch& operator=(const XDisplayWatch&) = delete;
+};
+
+// While it lives, a game on a Wayland display that loses it (the compositor ends or the connection
+// breaks), which Qt ends with exit code 1 and its own English words, also tells one line of its
+// own on the terminal that names the display. Made once the QApplication is; on any other platform
+// it does nothing.
+class WaylandDisplayWatch {
+ public:
+  WaylandDisplayWatch();
+  ~WaylandDisplayWatch();
+  WaylandDisplayWatch(const WaylandDisplayWatch&) = delete;
+  WaylandDisplayWatch& operator=(const WaylandDisplayWatch&) = delete;
 };
 
 }  // namespace krokvall::qt

@@ -97,11 +97,13 @@ class QtsOptions(unittest.TestCase):
             self.assertNotIn("invalid style", err)
 
     def check_reverse(self, option):
-        # The menu titles begin at the window's left edge, or with -reverse end at its right.
-        for args, at_the_right in (([], False), ([option], True)):
-            (_, _, width, _, columns), _ = self.run_with(args)
-            self.assertEqual(columns[-1] > width - 20, at_the_right, f"{args}: {columns}")
-            self.assertEqual(columns[0] < 20, not at_the_right, f"{args}: {columns}")
+        # The menu titles begin at the window's left edge, with -reverse as without it.
+        shown = []
+        for args in ([], [option]):
+            (_, _, _, _, columns), _ = self.run_with(args)
+            self.assertLess(columns[0], 20, f"{args}: {columns}")
+            shown.append(columns)
+        self.assertEqual(shown[0], shown[1])
 
     CHECKS = {
         "platform": check_platform,

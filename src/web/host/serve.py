@@ -23,8 +23,6 @@ import tempfile
 NGINX = "/usr/sbin/nginx"
 SITE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "krokvall.nginx.conf")
 EXAMPLE_ROOT = "root /var/www/krokvall;"
-# Debian's libnginx-mod-http-brotli-static; a host's nginx loads it from modules-enabled/.
-BROTLI_STATIC = "/usr/lib/nginx/modules/ngx_http_brotli_static_module.so"
 # Room for many clients at once, idle ones among them (the site lets those go after a while).
 CONNECTIONS = 1024
 
@@ -45,17 +43,15 @@ def site_config(root, address, port):
 
 def write_config(work, root, address, port, access_log=None):
     """nginx's configuration in the folder `work`, for nginx -p work -c work/nginx.conf."""
-    for path, what in ((NGINX, "nginx"), (BROTLI_STATIC, "libnginx-mod-http-brotli-static")):
-        if not os.path.exists(path):
-            raise RuntimeError(f"{path} is missing: install {what} (scripts/deps.sh web)")
+    if not os.path.exists(NGINX):
+        raise RuntimeError(f"{NGINX} is missing: install nginx (scripts/deps.sh web)")
     with open(os.path.join(work, "site.conf"), "w", encoding="utf-8") as f:
         f.write(site_config(root, address, port))
     temp = "\n".join(f"    {kind}_temp_path {work}/{kind};"
                      for kind in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi"))
     log = f"access_log {access_log};" if access_log else "access_log off;"
     with open(os.path.join(work, "nginx.conf"), "w", encoding="utf-8") as f:
-        f.write(f"""load_module {BROTLI_STATIC};
-daemon off;
+        f.write(f"""daemon off;
 master_process off;
 worker_processes 1;
 pid {work}/nginx.pid;
