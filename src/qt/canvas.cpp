@@ -202,7 +202,8 @@ void Canvas::paintEvent(QPaintEvent* event) {
   // window, or of an image the client area is grabbed into. At a fractional scale the client area
   // may begin part way into a device pixel.
   const QTransform widgetToDevice = painter.deviceTransform();
-  const QTransform toDevice = ClientToWidget() * widgetToDevice;
+  const QTransform toDevice =
+      LayoutScale() == 1 ? widgetToDevice : ClientToWidget() * widgetToDevice;
   if (!boardDrawn_ || boardMapping_ != toDevice) {
     PaintBoard(order, boardEnd, toDevice, widgetToDevice);
   }
