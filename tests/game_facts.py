@@ -41,6 +41,11 @@ def aim_limit():
     return _facts()["aimLimit"]
 
 
+def smallest_scale():
+    """The smallest scale, device pixels to a client pixel, that either front end shows."""
+    return _facts()["smallestScale"]
+
+
 def display_rate():
     """The refresh rate, in Hz, that a front end assumes when its screen reports none."""
     return _facts()["displayRate"]

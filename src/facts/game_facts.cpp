@@ -7,6 +7,8 @@
 //   client                 the client area below the menu bar: {width, height} in pixels
 //   aimLimit               the aiming lines travel over 0..aimLimit on both axes
 //   displayRate            the refresh rate a front end assumes when the screen reports none (Hz)
+//   smallestScale          the smallest scale, device pixels to a pixel of the client area, that
+//                          either front end shows the game at
 //   board                  the board's centre [x, y], and its bands by whole pixels from the centre
 //                          as a dart is scored: [{from, to, ring, name}], `to` excluded and null
 //                          for the last band, `ring` the ring code
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "board/geometry.h"
+#include "board/scale.h"
 #include "controls/captions.h"
 #include "running/running_game.h"
 #include "web/css_color.h"
@@ -144,6 +147,7 @@ int main() {
       {"client", {{"width", krokvall::kClientWidth}, {"height", krokvall::kClientHeight}}},
       {"aimLimit", krokvall::kAimLimit},
       {"displayRate", krokvall::kDefaultDisplayRate},
+      {"smallestScale", krokvall::board::kSmallestScale},
       {"board",
        {{"centre", {krokvall::board::kCentreX, krokvall::board::kCentreY}}, {"bands", Bands()}}},
       {"menus", Menus(form)},

@@ -67,7 +67,7 @@ class BoardNumberAccessible : public QAccessibleInterface {
     if (label == nullptr) {
       return {};
     }
-    const QRect place = ToQRectF(label->place).toRect();
+    const QRect place = ToWidgetRectF(label->place).toRect();
     return {canvas_->mapToGlobal(place.topLeft()), place.size()};
   }
   QAccessible::Role role() const override { return QAccessible::StaticText; }

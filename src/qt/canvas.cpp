@@ -134,19 +134,21 @@ void InvertInPlace(QImage& image, const QRect& pixels) {
 Canvas::Canvas(const Form1& form, QWidget* parent) : QWidget(parent), form_(form) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
-  setFixedSize(kClientWidth, kClientHeight);
+  setFixedSize(static_cast<int>(std::ceil(kClientWidth * LayoutScale())),
+               static_cast<int>(std::ceil(kClientHeight * LayoutScale())));
   // The game area takes the keyboard when the window opens, when clicked and by Tab.
   setFocusPolicy(Qt::StrongFocus);
   setAccessibleName(QString::fromUtf8(kGameAreaName));
 }
 
-// The board is drawn on the device pixels that the client area covers where it is painted now,
-// `toDevice` mapping the client area's pixels onto them; the cache's pixel (0, 0) is the device
-// pixel at `origin`, which holds the client area's top left corner or a fraction of it.
+// The board is drawn on the device pixels that the widget covers where it is painted now (a
+// fraction of a pixel more than the client area at a layout scale below 1), `toDevice` mapping the
+// client area's pixels onto them and `widgetToDevice` the widget's; the cache's pixel (0, 0) is
+// the device pixel at `origin`, which holds the client area's top left corner or a fraction of it.
 void Canvas::PaintBoard(const std::vector<Drawn>& order, std::size_t boardEnd,
-                        const QTransform& toDevice) {
+                        const QTransform& toDevice, const QTransform& widgetToDevice) {
   const QPoint origin = DeviceOrigin(toDevice);
-  const QRectF covered = toDevice.mapRect(QRectF(rect())).translated(-origin);
+  const QRectF covered = widgetToDevice.mapRect(QRectF(rect())).translated(-origin);
   board_ = QImage(static_cast<int>(std::ceil(covered.right())),
                   static_cast<int>(std::ceil(covered.bottom())), QImage::Format_RGB32);
   board_.fill(ToQColor(form_.backColor, palette()));
@@ -177,17 +179,18 @@ QPoint Canvas::DeviceOrigin(const QTransform& toDevice) {
 }
 
 QRect Canvas::RepaintArea(const ctl::Rect& area, Edge edge) const {
-  const qreal ratio = devicePixelRatioF();
-  if (ratio >= 1) {
-    return DirtyRect(ToQRectF(area), ratio, edge);
-  }
-  // Below a ratio of 1 Qt's painter draws a pixel of the client area on a whole device pixel,
-  // while Qt still scales the areas it repaints down by the ratio, from the window's corner. The
-  // area asked for is therefore the one that Qt scales onto the device pixels painted.
-  const QPointF offset = mapTo(window(), QPointF(0, 0));
-  const QRectF painted = ToQRectF(area).translated(offset);
-  return DirtyRect(QRectF(painted.topLeft() / ratio, painted.size() / ratio).translated(-offset),
-                   ratio);
+  // In the client area's pixels, at the device pixels to each of them, then in the widget's.
+  const qreal scale = LayoutScale();
+  const QRectF client = DirtyRect(ToQRectF(area), devicePixelRatioF() * scale, edge);
+  return QRectF(client.topLeft() * scale, client.size() * scale).toAlignedRect();
+}
+
+QTransform Canvas::ClientToWidget() {
+  return QTransform::fromScale(LayoutScale(), LayoutScale());
+}
+
+QPointF Canvas::InClient(QPointF widget) {
+  return widget / LayoutScale();
 }
 
 void Canvas::paintEvent(QPaintEvent* event) {
@@ -195,25 +198,27 @@ void Canvas::paintEvent(QPaintEvent* event) {
   const std::size_t boardEnd = boardEnd_;
 
   QPainter painter(this);
-  // From the client area's pixels to the device pixels painted on: of the window, or of an image
-  // the client area is grabbed into. At a fractional scale the client area may begin part way
-  // into a device pixel.
-  const QTransform toDevice = painter.deviceTransform();
+  // From the widget's pixels, and from the client area's, to the device pixels painted on: of the
+  // window, or of an image the client area is grabbed into. At a fractional scale the client area
+  // may begin part way into a device pixel.
+  const QTransform widgetToDevice = painter.deviceTransform();
+  const QTransform toDevice =
+      LayoutScale() == 1 ? widgetToDevice : ClientToWidget() * widgetToDevice;
   if (!boardDrawn_ || boardMapping_ != toDevice) {
-    PaintBoard(order, boardEnd, toDevice);
+    PaintBoard(order, boardEnd, toDevice, widgetToDevice);
   }
 
   // The device pixels to paint are the ones Qt lets through: each of them is painted afresh
   // from the board up, so no inverted pixel is left behind at the edge of the area.
-  const QRect devicePixels = toDevice.mapRect(QRectF(rect())).toAlignedRect();
+  const QRect devicePixels = widgetToDevice.mapRect(QRectF(rect())).toAlignedRect();
   QRegion region = painter.paintEngine()->systemClip();
   if (region.isEmpty()) {
-    region = toDevice.map(event->region());
+    region = widgetToDevice.map(event->region());
   }
   region &= devicePixels;
 
   // In device pixels from here on: see PaintOnDevice.
-  painter.setWorldTransform(toDevice.inverted());
+  painter.setWorldTransform(widgetToDevice.inverted());
   const QPoint origin = DeviceOrigin(toDevice);
   const CopiedLines copied = CopyableLines(order, boardEnd, toDevice);
   const QRect crossing = copied.firstPixels & copied.secondPixels;
@@ -279,7 +284,7 @@ void Canvas::paintEvent(QPaintEvent* event) {
 }
 
 void Canvas::mouseMoveEvent(QMouseEvent* event) {
-  emit PointerMoved(event->position());
+  emit PointerMoved(InClient(event->position()));
 }
 
 // Only the left button throws. Qt reports a double click as press, release, double click,
@@ -295,7 +300,7 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   if (pressed_ && !afterDoubleClick_) {
-    emit Clicked(event->position());
+    emit Clicked(InClient(event->position()));
   }
   pressed_ = false;
   afterDoubleClick_ = false;
@@ -307,7 +312,7 @@ void Canvas::mouseDoubleClickEvent(QMouseEvent* event) {
   }
   pressed_ = true;
   afterDoubleClick_ = true;
-  emit DoubleClicked(event->position());
+  emit DoubleClicked(InClient(event->position()));
 }
 
 // The arrows and Space, also from the numeric keypad and with Shift; with Alt, Ctrl or the system

@@ -49,7 +49,7 @@ class Canvas : public QWidget {
     boardEnd_ = boardEnd;
   }
 
-  // The pixels of the client area to repaint when a drawn element covering `area` changes: with
+  // The pixels of the widget to repaint when a drawn element covering `area` changes: with
   // the edge that antialiasing may touch, or none for the exact pixels an element inverts.
   QRect RepaintArea(const ctl::Rect& area, Edge edge = Edge::Antialiased) const;
 
@@ -71,8 +71,11 @@ class Canvas : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void PaintBoard(const std::vector<Drawn>& order, std::size_t boardEnd,
-                  const QTransform& toDevice);
+  void PaintBoard(const std::vector<Drawn>& order, std::size_t boardEnd, const QTransform& toDevice,
+                  const QTransform& widgetToDevice);
+  // From the client area's pixels to the widget's, at the layout scale, and back.
+  static QTransform ClientToWidget();
+  static QPointF InClient(QPointF widget);
   // The device pixel that holds the client area's top left corner.
   static QPoint DeviceOrigin(const QTransform& toDevice);
 

@@ -19,6 +19,7 @@
 #include <QPluginLoader>
 #include <QRegion>
 #include <QScreen>
+#include <QSizeF>
 #include <QString>
 #include <QWindow>
 #include <QtGlobal>
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -40,6 +42,11 @@ namespace {
 
 constexpr const char* kScaleFactor = "QT_SCALE_FACTOR";
 constexpr const char* kScreenScaleFactors = "QT_SCREEN_SCALE_FACTORS";
+constexpr const char* kFontDpi = "QT_FONT_DPI";
+
+// The dots per inch at which a screen's factor is 1; Qt gives a screen of more dots per inch, as
+// QT_FONT_DPI tells them, a factor of their number over this one.
+constexpr double kBaseDpi = 96;
 constexpr const char* kPlatformVariable = "QT_QPA_PLATFORM";
 constexpr const char* kPlatformPluginPathVariable = "QT_QPA_PLATFORM_PLUGIN_PATH";
 constexpr const char* kPluginPathVariable = "QT_PLUGIN_PATH";
@@ -147,6 +154,47 @@ std::optional<std::string> ScaleFactorProblem() {
         return problem;
       }
     }
+  }
+  return std::nullopt;
+}
+
+// QT_SCALE_FACTOR as Qt takes it, once ScaleFactorProblem has found nothing wrong with it.
+double GlobalFactor() {
+  const QByteArray global = qgetenv(kScaleFactor);
+  return global.isEmpty() ? 1 : Factor(global).value_or(1);
+}
+
+// The factors of QT_SCREEN_SCALE_FACTORS, once ScaleFactorProblem has found nothing wrong with
+// them.
+std::vector<double> ScreenFactors() {
+  std::vector<double> factors;
+  for (const QByteArray& screen : qgetenv(kScreenScaleFactors).split(';')) {
+    if (!screen.trimmed().isEmpty()) {
+      factors.push_back(Factor(screen.mid(screen.lastIndexOf('=') + 1)).value_or(1));
+    }
+  }
+  return factors;
+}
+
+// QT_FONT_DPI scales a screen that QT_SCREEN_SCALE_FACTORS gives no factor of its own: Qt reads it
+// as a whole number (as C reads one, so 0x100 too) and ignores what is not one above 0, and a
+// number below kBaseDpi leaves the factor at 1.
+std::optional<std::string> FontDpiProblem() {
+  const QByteArray dpiText = qgetenv(kFontDpi);
+  bool ok = false;
+  const int dpi = dpiText.trimmed().toInt(&ok, 0);
+  if (!ok || dpi <= kBaseDpi || !ScreenFactors().empty()) {
+    return std::nullopt;
+  }
+  const double screenFactor = dpi / kBaseDpi;
+  const std::string setting = Named(kFontDpi, dpiText) + " (skalfaktor " +
+                              QString::number(screenFactor).toStdString() + ")";
+  if (auto problem = FactorProblem(setting, screenFactor)) {
+    return problem;
+  }
+  if (const QByteArray global = qgetenv(kScaleFactor); !global.isEmpty()) {
+    return FactorProblem(Named(kScaleFactor, global) + " med " + setting,
+                         GlobalFactor() * screenFactor);
   }
   return std::nullopt;
 }
@@ -670,10 +718,68 @@ std::optional<std::string> EnvironmentProblem(std::span<char* const> arguments) 
   if (auto problem = ScaleFactorProblem()) {
     return problem;
   }
+  if (auto problem = FontDpiProblem()) {
+    return problem;
+  }
   if (auto problem = DisplayProblem(arguments)) {
     return problem;
   }
   return NoPlatformOpens(arguments);
+}
+
+double TakeScaleBelowOne() {
+  // A screen that QT_SCREEN_SCALE_FACTORS names no factor for has one of at least 1.
+  double smallestScreen = 1;
+  for (const double factor : ScreenFactors()) {
+    smallestScreen = std::min(smallestScreen, factor);
+  }
+  const double scale = GlobalFactor() * smallestScreen;
+  if (scale >= 1) {
+    return 1;
+  }
+  // Qt's factor on the screen of the smallest factor is then 1/smallestScreen times it: 1, or
+  // just above where the division rounds down.
+  double global = 1 / smallestScreen;
+  while (global * smallestScreen < 1) {
+    global = std::nextafter(global, 2 * global);
+  }
+  qputenv(kScaleFactor, QByteArray::number(global, 'g', std::numeric_limits<double>::max_digits10));
+  return scale;
+}
+
+std::optional<std::string> ScreenProblem(double layoutScale) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) {
+    return std::nullopt;
+  }
+  // In Qt's pixels, which are the screen's device pixels over Qt's factor on it, as the window's
+  // are.
+  const QSizeF window = QSizeF(kClientWidth, kClientHeight) * layoutScale;
+  const QSizeF room = QSizeF(screen->geometry().size()) * kLargestScreenMultiple;
+  if (window.width() <= room.width() && window.height() <= room.height()) {
+    return std::nullopt;
+  }
+  const qreal ratio = screen->devicePixelRatio();
+  const QSize windowPixels = (window * ratio).toSize();
+  const QSize screenPixels = (QSizeF(screen->geometry().size()) * ratio).toSize();
+  const qreal factor = layoutScale * ratio;
+  // The largest factor at which the window fits, rounded down to hundredths.
+  const qreal largest =
+      std::floor(std::min(room.width() / kClientWidth, room.height() / kClientHeight) * ratio *
+                 board::kHundredths) /
+      board::kHundredths;
+  return QString(
+             "skalfaktorn %1 gör fönstret %2 × %3 bildpunkter, mer än %4 gånger så stort som "
+             "skärmen %5 (%6 × %7): på den skärmen får skalfaktorn vara högst %8")
+      .arg(factor)
+      .arg(windowPixels.width())
+      .arg(windowPixels.height())
+      .arg(kLargestScreenMultiple)
+      .arg(QString::fromStdString(Printable(screen->name().toUtf8())))
+      .arg(screenPixels.width())
+      .arg(screenPixels.height())
+      .arg(largest)
+      .toStdString();
 }
 
 }  // namespace krokvall::qt

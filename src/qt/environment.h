@@ -1,11 +1,10 @@
 #pragma once
 
-#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
 
-#include "board/geometry.h"
+#include "board/scale.h"
 #include "window/form1.h"
 
 namespace krokvall::qt {
@@ -14,24 +13,17 @@ namespace krokvall::qt {
 inline constexpr int kExitRefusedEnvironment = 1;
 
 // The scale factors that the window is opened at: Qt multiplies QT_SCALE_FACTOR with the factor
-// of the screen (from QT_SCREEN_SCALE_FACTORS), and each of them and their product must lie in
-// this range, both ends included.
-// - Below kSmallestScaleFactor the narrowest band of the board (the bull, and the outer bull
-//   around it) is thinner than a pixel of the screen, so what a dart hits can no longer be seen.
-//   It is one over that band's width, rounded up to hundredths: 0.17 for 6 pixels.
+// of the screen (from QT_SCREEN_SCALE_FACTORS, or else from the screen's dots per inch, which
+// QT_FONT_DPI overrides: that many over 96, and never below 1), and each of them and their product
+// must lie in this range, both ends included.
+// - Below kSmallestScaleFactor the narrowest band of the board is thinner than a pixel of the
+//   screen (board::kSmallestScale, the web page's smallest scale too).
 // - Above kLargestScaleFactor the window is wider than the largest window X can make, 32,767
 //   pixels a side; Qt cuts it to that size and cannot paint it any more. It is a whole factor,
 //   75 for the 433 pixels of the client area's width. The window is wider than it is tall (its
 //   menu bar is one line of text), so its width is what reaches that size first.
-inline constexpr double kNarrowestBand =
-    std::min({board::kBullRadius, board::kOuterBullRadius - board::kBullRadius,
-              board::kTripleOuter - board::kTripleInner, board::kEdge - board::kDoubleInner});
-inline constexpr double kHundredths = 100;
-constexpr double RoundedUpToHundredths(double value) {
-  const double whole = static_cast<int>(value * kHundredths);
-  return (whole < value * kHundredths ? whole + 1 : whole) / kHundredths;
-}
-inline constexpr double kSmallestScaleFactor = RoundedUpToHundredths(1 / kNarrowestBand);
+// Once Qt has started, the screen the window opens on bounds the factor too (ScreenProblem).
+inline constexpr double kSmallestScaleFactor = board::kSmallestScale;
 inline constexpr int kLargestXWindowSide = 32767;  // pixels
 inline constexpr double kLargestScaleFactor = kLargestXWindowSide / kClientWidth;
 
@@ -40,7 +32,8 @@ inline constexpr double kLargestScaleFactor = kLargestXWindowSide / kClientWidth
 // hang, abort with advice that does not help, or open a window that cannot be seen or painted:
 // - a QT_SCALE_FACTOR, or a factor of QT_SCREEN_SCALE_FACTORS ("1;2" or "name=1;name2=2"), that
 //   is not a number from kSmallestScaleFactor to kLargestScaleFactor (Qt takes 0 and below as
-//   they stand), or the two of them together outside that range;
+//   they stand), or the two of them together outside that range, or a QT_FONT_DPI that makes the
+//   screen's factor, alone or with QT_SCALE_FACTOR, larger than kLargestScaleFactor;
 // - no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY set and no platform
 //   chosen, with QT_QPA_PLATFORM or -platform;
 // - no platform that Qt would try can open the window: each of those that -platform or
@@ -53,6 +46,22 @@ inline constexpr double kLargestScaleFactor = kLargestXWindowSide / kClientWidth
 // - the first of those platforms that Qt would start cannot show a window of widgets at all
 //   (vkkhrdisplay shows only Vulkan surfaces): Qt would start it and wait for ever with no window.
 std::optional<std::string> EnvironmentProblem(std::span<char* const> arguments);
+
+// The scale at which the game lays out its window itself, for a window that Qt would open at a
+// factor below 1 (QT_SCALE_FACTOR, or it with a factor of QT_SCREEN_SCALE_FACTORS): that factor.
+// Qt's painter never draws a pixel smaller than a device pixel, so below 1 Qt would shrink the
+// window and still draw its contents at full size, cut off. Where the factor is below 1,
+// QT_SCALE_FACTOR is set so that Qt's own factor is 1 on the screen of the smallest factor, and
+// higher on the others by as much as they asked; elsewhere this returns 1 and changes nothing.
+// Called before Qt starts, once EnvironmentProblem has found no problem.
+double TakeScaleBelowOne();
+
+// Why the window, at `layoutScale` and Qt's factor on the screen it opens on, is larger than that
+// screen could sensibly show (more than kLargestScreenMultiple times the screen's size in either
+// direction), as one line for the terminal, or nothing if it is not. Checked once QApplication
+// is made and before the window is, since the window's pixels take memory in proportion.
+inline constexpr int kLargestScreenMultiple = 2;
+std::optional<std::string> ScreenProblem(double layoutScale);
 
 // Watches Qt open its platform (the QApplication constructed while this object lives, until
 // Opened), for what can be known only once Qt tries: a platform whose plugin is there and whose

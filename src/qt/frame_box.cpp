@@ -2,6 +2,9 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <cmath>
+
+#include "qt/look.h"
 
 namespace krokvall::qt {
 
@@ -9,6 +12,11 @@ namespace {
 
 constexpr int kCaptionIndent = 6;  // pixels from the frame's left edge to its caption
 constexpr int kCaptionPadding = 2;
+
+// Pixels of the client area in the widget's, at the layout scale.
+int Scaled(int pixels) {
+  return static_cast<int>(std::lround(pixels * LayoutScale()));
+}
 
 }  // namespace
 
@@ -27,7 +35,8 @@ void FrameBox::paintEvent(QPaintEvent*) {
   painter.setPen(palette().color(QPalette::Light));
   painter.drawRect(border.adjusted(1, 1, 0, 0));
 
-  const QRect caption(kCaptionIndent, 0, metrics.horizontalAdvance(title()) + 2 * kCaptionPadding,
+  const QRect caption(Scaled(kCaptionIndent), 0,
+                      metrics.horizontalAdvance(title()) + 2 * Scaled(kCaptionPadding),
                       metrics.height());
   painter.fillRect(caption, palette().color(QPalette::Window));
   painter.setPen(palette().color(QPalette::WindowText));

@@ -98,6 +98,43 @@ QFont ToQFont(const ctl::Font& font) {
   return qfont;
 }
 
+namespace {
+double layoutScale = 1;
+}  // namespace
+
+void SetLayoutScale(double scale) {
+  layoutScale = scale;
+}
+
+double LayoutScale() {
+  return layoutScale;
+}
+
+QRectF ToWidgetRectF(const ctl::Rect& r) {
+  return {r.left * layoutScale, r.top * layoutScale, r.width * layoutScale, r.height * layoutScale};
+}
+
+QFont ToWidgetFont(const ctl::Font& font) {
+  QFont qfont = ToQFont(font);
+  if (layoutScale != 1) {
+    qfont.setPixelSize(std::max(
+        1, static_cast<int>(std::lround(font.points * ctl::kPixelsPerPoint * layoutScale))));
+  }
+  return qfont;
+}
+
+QFont AtLayoutScale(QFont font) {
+  if (layoutScale == 1) {
+    return font;
+  }
+  if (font.pixelSize() > 0) {
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * layoutScale))));
+  } else {
+    font.setPointSizeF(font.pointSizeF() * layoutScale);
+  }
+  return font;
+}
+
 void InstallFontSubstitutes() {
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
 }

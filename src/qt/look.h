@@ -24,6 +24,22 @@ QColor ToQColor(ctl::Color color, const QPalette& palette);
 // At the font's size in whole pixels (ctl::Font::Pixels).
 QFont ToQFont(const ctl::Font& font);
 
+// The game's own scale: its window laid out this many times its size in Qt's pixels, where Qt's
+// factor alone would be below 1 (TakeScaleBelowOne), and 1 everywhere else. Set once, before the
+// window is made.
+void SetLayoutScale(double scale);
+double LayoutScale();
+
+// A place in the client area in the pixels of Qt's widgets, at LayoutScale.
+QRectF ToWidgetRectF(const ctl::Rect& r);
+
+// The font of a widget that shows a control: ToQFont at LayoutScale, in whole pixels, at least
+// one.
+QFont ToWidgetFont(const ctl::Font& font);
+
+// A font of Qt's own (the menus') at LayoutScale.
+QFont AtLayoutScale(QFont font);
+
 // Lets the game's font name resolve to the freely licensed stand-in that fits its boxes.
 void InstallFontSubstitutes();
 

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "qt/environment.h"
+#include "qt/look.h"
 #include "qt/main_window.h"
 
 int main(int argc, char* argv[]) {
@@ -11,9 +12,14 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "krokvall: %s\n", problem->c_str());
     return krokvall::qt::kExitRefusedEnvironment;
   }
+  krokvall::qt::SetLayoutScale(krokvall::qt::TakeScaleBelowOne());
   krokvall::qt::PlatformOpening opening(arguments);
   QApplication app(argc, argv);
   if (const auto problem = opening.Opened()) {
+    std::fprintf(stderr, "krokvall: %s\n", problem->c_str());
+    return krokvall::qt::kExitRefusedEnvironment;
+  }
+  if (const auto problem = krokvall::qt::ScreenProblem(krokvall::qt::LayoutScale())) {
     std::fprintf(stderr, "krokvall: %s\n", problem->c_str());
     return krokvall::qt::kExitRefusedEnvironment;
   }

@@ -142,9 +142,18 @@ void MainWindow::BuildWidgets() {
 
 // A menu for each of the game's menus, in its order, with its items and separator.
 void MainWindow::BuildMenus() {
+  // Qt's menus in Qt's font, as the rest of the window, at the game's own scale; at 1 the font
+  // is left as Qt resolves it.
+  const bool scaled = LayoutScale() != 1;
+  if (scaled) {
+    menuBar()->setFont(AtLayoutScale(menuBar()->font()));
+  }
   for (const Menu& gameMenu : Menus()) {
     const ctl::MenuItem& title = gameMenu.title(Form());
     QMenu* menu = menuBar()->addMenu(ToQString(title.caption));
+    if (scaled) {
+      menu->setFont(AtLayoutScale(menu->font()));
+    }
     menuActions_[&title] = menu->menuAction();
     for (const MenuEntry& entry : gameMenu.entries) {
       const ctl::MenuItem& item = entry.item(Form());
@@ -165,12 +174,12 @@ void MainWindow::ApplyFrame(int index) {
   const ctl::Frame& model = Form().Frame(index);
   QGroupBox* frame = frames_.at(index);
   frame->setTitle(ToQString(model.caption));
-  frame->setGeometry(ToQRectF(model.place).toRect());
+  frame->setGeometry(ToWidgetRectF(model.place).toRect());
   QPalette palette = frame->palette();
   palette.setColor(QPalette::Window, ToQColor(model.backColor, palette));
   palette.setColor(QPalette::WindowText, ToQColor(model.foreColor, palette));
   frame->setPalette(palette);
-  frame->setFont(ToQFont(model.font));
+  frame->setFont(ToWidgetFont(model.font));
   frame->setVisible(model.visible);
 }
 
@@ -178,15 +187,15 @@ void MainWindow::ApplyLabel(QLabel* widget, const ctl::Label& label) {
   widget->setText(ToQString(label.caption));
   widget->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   widget->setWordWrap(label.wordWrap);
-  widget->setFont(ToQFont(label.font));
+  widget->setFont(ToWidgetFont(label.font));
   QPalette palette = widget->palette();
   palette.setColor(QPalette::WindowText, ToQColor(label.foreColor, palette));
   widget->setPalette(palette);
   if (label.autoSize) {
-    widget->move(ToQRectF(label.place).topLeft().toPoint());
+    widget->move(ToWidgetRectF(label.place).topLeft().toPoint());
     widget->adjustSize();
   } else {
-    widget->setGeometry(ToQRectF(label.place).toRect());
+    widget->setGeometry(ToWidgetRectF(label.place).toRect());
   }
   widget->setVisible(label.visible);
 }
@@ -200,7 +209,7 @@ void MainWindow::ApplyScrollBar() {
   const ctl::ScrollBar& model = Form().HScroll1;
   const bool largerAtTheLeft = model.min > model.max;
   const QSignalBlocker blocker(scrollBar_);
-  scrollBar_->setGeometry(ToQRectF(model.place).toRect());
+  scrollBar_->setGeometry(ToWidgetRectF(model.place).toRect());
   scrollBar_->setRange(std::min(model.min, model.max), std::max(model.min, model.max));
   scrollBar_->setLayoutDirection(largerAtTheLeft ? Qt::RightToLeft : Qt::LeftToRight);
   scrollBar_->setInvertedAppearance(false);

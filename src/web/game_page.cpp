@@ -26,6 +26,7 @@
 #include <variant>
 #include <vector>
 
+#include "board/scale.h"
 #include "controls/text_place.h"
 #include "running/running_game.h"
 #include "web/css_color.h"
@@ -679,6 +680,8 @@ EMSCRIPTEN_BINDINGS(krokvall) {
   function("nextTickDue", &NextTickDue);
   function("state", &State);
   function("textBaseline", &TextBaseline);
+  // The smallest scale at which the board shows, the desktop's smallest scale factor too.
+  constant("smallestScale", board::kSmallestScale);
 
   enum_<Key>("Key")
       .value("Left", Key::Left)

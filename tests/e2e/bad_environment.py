@@ -1,24 +1,26 @@
 """The built game started in an environment where its window cannot open as asked.
 
-A scale factor that is not a positive number or that makes the window too small to see or larger
-than X can make it, a session with no display at all, a display that cannot be reached and a
-platform that Qt does not have are refused: one plain line on the terminal that names what is
-wrong, and exit code 1. Qt left alone would hang for ever (a factor of 0), crash once a game
-starts (-1), quietly ignore the factor (a word), open a window of a pixel or one it cannot paint
-(1e-9, 1000), or abort with a core dump and advice to reinstall (no display, one that cannot be
-reached, no such platform). So are an X server that refuses the game or has no screen of the
-number asked for (Qt would quote its own English advice, or call it out of reach), a platform
-with no screen (linuxfb without a frame buffer, where Qt crashes), one that shows no widgets
-(vkkhrdisplay, where Qt waits for ever), an X screen of 8 bits a pixel (where Qt crashes in the
-first paint) and a system with no fonts (where every text is an empty box). -reverse changes
-nothing. A game whose X server or Wayland compositor ends while it runs ends with exit code 1
-too, and says so in a line of its own beside Qt's.
+A scale factor that is not a positive number or that makes the window too small to see, larger
+than X can make it or more than twice the size of the screen it opens on, a session with no
+display at all, a display that cannot be reached and a platform that Qt does not have are
+refused: one plain line on the terminal that names what is wrong, and exit code 1. Qt left alone
+would hang for ever (a factor of 0), crash once a game starts (-1), quietly ignore the factor (a
+word), open a window of a pixel or one it cannot paint (1e-9, 1000), reach gigabytes of memory
+(75, or QT_FONT_DPI=3000), or abort with a core dump and advice to reinstall (no display, one
+that cannot be reached, no such platform). So are an X server that refuses the game or has no
+screen of the number asked for (Qt would quote its own English advice, or call it out of reach),
+a platform with no screen (linuxfb without a frame buffer, where Qt crashes), one that shows no
+widgets (vkkhrdisplay, where Qt waits for ever), an X screen of 8 bits a pixel (where Qt crashes
+in the first paint) and a system with no fonts (where every text is an empty box). -reverse
+changes nothing. A game whose X server or Wayland compositor ends while it runs ends with exit
+code 1 too, and says so in a line of its own beside Qt's.
 
 Usage: bad_environment.py PATH_TO_KROKVALL
 """
 
 import contextlib
 import os
+import resource
 import struct
 import subprocess
 import sys
@@ -110,8 +112,9 @@ class ABadScaleFactor(OnAnXServer):
                 self.assertEqual(self.server.windows(TITLE), [])
 
     def test_that_is_positive_opens_the_window_fractional_or_not(self):
-        # Both ends of the range are in it: the largest makes a window 32,475 pixels wide.
-        for value in ("1", "0.75", "1.25", "2", " 1.5 ", "0.17", "75"):
+        # Both ends of the range are in it: the smallest, and on this server's screen of 1024 x
+        # 768 pixels the largest whose window is at most twice as wide, 2044 pixels.
+        for value in ("1", "0.75", "1.25", "2", " 1.5 ", "0.5", "0.17", "4.72"):
             with self.subTest(QT_SCALE_FACTOR=value):
                 opens(self, self.server, {**self.server.env, "QT_SCALE_FACTOR": value})
 
@@ -133,6 +136,49 @@ class ABadScaleFactor(OnAnXServer):
                 self.assertEqual(len(started.lines), 1, f"one line: {started.lines}")
                 self.assertIn(named, started.lines[0])
                 self.assertFalse(started.window_seen, "no window opened")
+
+    def test_whose_window_is_more_than_twice_the_screen_is_refused_before_memory_grows(self):
+        # The server's screen is 1024 x 768: a window wider than 2048 pixels. QT_FONT_DPI is a
+        # factor of its dots over 96, alone (3000: 31.25) or with QT_SCALE_FACTOR (192 and 3: 6);
+        # past 75 (8000) it is refused as a window wider than X can make.
+        cases = (
+            ({"QT_SCALE_FACTOR": "4.8"}, "skalfaktorn 4.8 "),
+            ({"QT_SCALE_FACTOR": "75"}, "skalfaktorn 75 "),
+            ({"QT_SCREEN_SCALE_FACTORS": "10"}, "skalfaktorn 10 "),
+            ({"QT_FONT_DPI": "3000"}, "skalfaktorn 31.25 "),
+            ({"QT_FONT_DPI": "192", "QT_SCALE_FACTOR": "3"}, "skalfaktorn 6 "),
+            ({"QT_FONT_DPI": "8000"}, 'QT_FONT_DPI="8000"'),
+            ({"QT_FONT_DPI": "4800", "QT_SCALE_FACTOR": "2"},
+             'QT_SCALE_FACTOR="2" med QT_FONT_DPI="4800"'),
+        )
+        for settings, named in cases:
+            with self.subTest(**settings):
+                process = subprocess.Popen([BINARY], env={**self.server.env, **settings},
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                           text=True)
+                try:
+                    err = process.communicate(timeout=PATIENCE)[1]
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.communicate()
+                    self.fail("the game ran on")
+                lines = [line for line in err.splitlines()
+                         if not line.startswith("QStandardPaths:")]
+                self.assertEqual(process.returncode, REFUSED, f"exit code; stderr: {err!r}")
+                self.assertEqual(len(lines), 1, f"one line: {lines}")
+                self.assertIn(named, lines[0])
+                self.assertEqual(self.server.windows(TITLE), [])
+        # The largest of every child waited for, in kilobytes: a window 75 times the size held
+        # 5.9 GB within seconds; a game at scale 1 holds well under this.
+        most = 400 * 1024
+        self.assertLess(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss, most)
+
+    def test_of_a_font_dpi_below_twice_the_screen_opens_the_window(self):
+        # Below 96 Qt leaves the factor at 1; 192 is a factor of 2, and 576 of 6 is refused
+        # above only with a screen too small for it.
+        for value in ("48", "96", "192", "384"):
+            with self.subTest(QT_FONT_DPI=value):
+                opens(self, self.server, {**self.server.env, "QT_FONT_DPI": value})
 
     def test_of_each_screen_in_range_opens_the_window(self):
         # As desktops write it, with a semicolon after the last screen.

@@ -24,7 +24,7 @@ sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
 
 import browser  # noqa: E402
 import png  # noqa: E402
-from game_facts import client_size  # noqa: E402
+from game_facts import client_size, smallest_scale  # noqa: E402
 
 ARGS = None
 
@@ -174,6 +174,21 @@ class TheWindowFitsTheScreen(ScreenTest):
             with self.subTest(size=size, ratio=ratio):
                 self.open(size, ratio)
                 self.check_fit(size, ratio, scale)
+
+    def test_the_window_is_not_shown_below_the_games_smallest_scale(self):
+        # Where not even the desktop's smallest factor fits, the page takes the smallest number of
+        # 21sts at or above it, as the window shows on the desktop at that factor, and the window
+        # lies partly beyond the viewport.
+        smallest = Fraction(-int(-smallest_scale() * MENU_BAR_HEIGHT // 1), MENU_BAR_HEIGHT)
+        for size, ratio in (((60, 50), 1), ((40, 40), 1), ((30, 30), 2)):
+            with self.subTest(size=size, ratio=ratio):
+                self.open(size, ratio)
+                at = layout(self.driver)
+                _, _, width, height = at["window"]
+                self.assertAlmostEqual(width * ratio, CLIENT_WIDTH * smallest, delta=0.02)
+                self.assertAlmostEqual(height * ratio, WINDOW_HEIGHT * smallest, delta=0.02)
+                self.assertEqual(at["canvasPixels"], [round(CLIENT_WIDTH * smallest),
+                                                      round(CLIENT_HEIGHT * smallest)])
 
     def test_the_window_fits_again_when_the_viewport_or_its_density_changes(self):
         # One page, the screen changing under it: turned, zoomed, moved to another screen.

@@ -73,7 +73,7 @@ Glyphs Measure(const QImage& image, const QRect& r, QRgb background) {
 
 class HighDensity : public OpenWindow {
  protected:
-  static void SetUpTestSuite() { scale1 = OpeningGrabAtScale("1"); }
+  static void SetUpTestSuite() { scale1 = OpeningGrabAtScale("1").clientArea; }
 
   void SetUp() override {
     OpenWindow::SetUp();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "named_cases.h"
+#include "qt/look.h"
 #include "qt/main_window.h"
 
 namespace krokvall::qt::window_tests {
@@ -60,8 +61,11 @@ class OpenWindow : public ::testing::Test {
   void Choose(const ctl::MenuItem& item) { Action(item)->trigger(); }
   void ChooseRoundTheClock() { Choose(Form().mnuNytt(kRoundTheClock)); }
 
-  // A point of the client area in the coordinates of the top-level window.
-  QPoint InWindow(QPoint client) const { return window.ClientArea()->mapTo(&window, client); }
+  // A point of the client area in the coordinates of the top-level window, at the game's layout
+  // scale.
+  QPoint InWindow(QPoint client) const {
+    return window.ClientArea()->mapTo(&window, (QPointF(client) * LayoutScale()).toPoint());
+  }
 
   // The mouse goes to the top-level window as the platform delivers it, and Qt finds the widget
   // under the pointer, as it does for a user's click.

@@ -2,15 +2,20 @@
 // window from outside: the window opens and is exposed, a game is chosen from the menu, the timer
 // moves the crosshair and the window repaints, and "&Avsluta" closes the window and ends the
 // program. wayland_test.sh, beside it, starts the compositor and runs this program with
-// QT_QPA_PLATFORM=wayland; the exit code tells the outcome.
+// QT_QPA_PLATFORM=wayland; the exit code tells the outcome. With QT_SCALE_FACTOR, below 1 too, the
+// scale is taken as the game takes it, and the window shows the whole board at that factor.
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/geometry.h"
+#include "qt/environment.h"
+#include "qt/look.h"
 #include "qt/main_window.h"
 
 namespace {
@@ -24,10 +29,24 @@ constexpr int kPatience = 20'000;
   std::exit(EXIT_FAILURE);
 }
 
+// The bull's colour where the board's centre lies at the window's factor: a window drawn at full
+// size in a window shrunk by the factor shows the board's top left there instead.
+void CheckTheBoardIsWhole(const krokvall::qt::MainWindow& window) {
+  const QImage grab = window.ClientArea()->grab().toImage();
+  const double factor = window.devicePixelRatioF() * krokvall::qt::LayoutScale();
+  const QPoint centre =
+      (QPointF(krokvall::board::kCentreX, krokvall::board::kCentreY) * factor).toPoint();
+  constexpr QRgb kBull = qRgb(240, 176, 176);
+  if (!grab.valid(centre) || grab.pixel(centre) != kBull) {
+    Fail("the board's centre does not show the bull at the window's scale factor");
+  }
+}
+
 void PlayAndQuit(krokvall::qt::MainWindow& window) {
   if (!QTest::qWaitForWindowExposed(&window, kPatience)) {
     Fail("the compositor never showed the window");
   }
+  CheckTheBoardIsWhole(window);
 
   window.MenuAction(window.Form().mnuNytt(krokvall::k301))->trigger();
   if (!window.FrameWidget(krokvall::kPointsLeft)->isVisible() ||
@@ -49,6 +68,7 @@ void PlayAndQuit(krokvall::qt::MainWindow& window) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  krokvall::qt::SetLayoutScale(krokvall::qt::TakeScaleBelowOne());
   QApplication app(argc, argv);
   if (QGuiApplication::platformName() != "wayland") {
     Fail("Qt did not open the wayland platform");

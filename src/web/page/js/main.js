@@ -43,10 +43,15 @@ function openWindow(game) {
     () => game.nextTickDue(),
   );
   // The window is placed once it is shown and laid out, and again whenever the screen changes.
-  const placement = new WindowPlacement(byId("window"), byId("client"), (scale) => {
-    painter.setScale(scale);
-    loop.request();
-  });
+  const placement = new WindowPlacement(
+    byId("window"),
+    byId("client"),
+    game.smallestScale,
+    (scale) => {
+      painter.setScale(scale);
+      loop.request();
+    },
+  );
   // After an input the game has run it; its changes are shown by the next frame.
   const input =
     (call) =>

@@ -6,18 +6,22 @@
 // number at which the window fits, so that each pixel of the game is a square of whole device
 // pixels; on a screen too small for even one device pixel to a pixel (a narrow phone at a ratio of
 // 1), it is the largest fraction n / h that fits, h being the menu bar's height, so that the
-// client area below the menu bar still begins on a whole device pixel.
+// client area below the menu bar still begins on a whole device pixel; but never below the game's
+// smallest scale (the module's smallestScale, where the bull would be thinner than a device
+// pixel), the smallest fraction n / h at or above it. A viewport too small for that shows part of
+// the window.
 
 import { displayFrames } from "./frame-loop.js";
 
 // The scale for a viewport of `deviceWidth` x `deviceHeight` device pixels and a window of
-// `width` x `height` pixels whose client area begins `clientTop` pixels down.
-export function windowScale(deviceWidth, deviceHeight, width, height, clientTop) {
+// `width` x `height` pixels whose client area begins `clientTop` pixels down, at least `smallest`.
+export function windowScale(deviceWidth, deviceHeight, width, height, clientTop, smallest) {
   const fits = Math.min(deviceWidth / width, deviceHeight / height);
   if (fits >= 1) {
     return Math.floor(fits);
   }
-  return Math.max(1, Math.floor(fits * clientTop)) / clientTop;
+  const fewest = Math.ceil(smallest * clientTop);
+  return Math.max(fewest, Math.floor(fits * clientTop)) / clientTop;
 }
 
 const kFollowRatio = 1000; // ms after a resize in which each display frame fits the window again
@@ -25,17 +29,19 @@ const kFollowRatio = 1000; // ms after a resize in which each display frame fits
 export class WindowPlacement {
   #window;
   #client;
+  #smallest;
   #scale = 0;
   #changed;
   #watched = null; // the ratio whose media query is watched, and how to stop watching it
   #followUntil = 0; // until when each display frame fits the window again
   #followFrame = 0; // the display frame asked for to fit again in
 
-  // `windowElement` is the whole window, `client` its client area; `changed(scale)` is told of
-  // every new scale, the first one included.
-  constructor(windowElement, client, changed) {
+  // `windowElement` is the whole window, `client` its client area, `smallest` the game's smallest
+  // scale; `changed(scale)` is told of every new scale, the first one included.
+  constructor(windowElement, client, smallest, changed) {
     this.#window = windowElement;
     this.#client = client;
+    this.#smallest = smallest;
     this.#changed = changed;
     // A new viewport (the screen turned, the browser window resized or zoomed) or a new device
     // pixel ratio (the window moved to another screen, see fit()). Pinching zooms in on the page
@@ -67,7 +73,7 @@ export class WindowPlacement {
     if (width === 0 || height === 0 || clientTop === 0) {
       return;
     }
-    const scale = windowScale(deviceWidth, deviceHeight, width, height, clientTop);
+    const scale = windowScale(deviceWidth, deviceHeight, width, height, clientTop, this.#smallest);
     const left = Math.floor((deviceWidth - Math.ceil(width * scale)) / 2);
     const top = Math.floor((deviceHeight - Math.ceil(height * scale)) / 2);
     const style = this.#window.style;
