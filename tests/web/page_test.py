@@ -563,9 +563,8 @@ class OnAHighDensityScreen(PageTest):
 
 
 class ThePagePaints(PageTest):
-    """The page's own thread paints the game on its one canvas, which has the pointer and the
-    keyboard, and the game plays on with what it shows kept true. The canvas's pixels are those
-    of its OffscreenCanvas where the browser can hand them over."""
+    """The page's own thread paints the game on its one canvas, in place, which has the pointer
+    and the keyboard, and the game plays on with what it shows kept true."""
 
     def stray_pixels(self):
         return self.driver.execute_async_script(
@@ -586,17 +585,6 @@ class ThePagePaints(PageTest):
         self.player.click(150, 150)
         self.wait(lambda: self.throw_count() == "1", message="a throw")
         self.assertEqual(self.stray_pixels(), [0, None])
-
-
-class ThePagePaintsACanvasItCannotHandOver(ThePagePaints):
-    """A browser that cannot hand a canvas's pixels to an OffscreenCanvas: the page paints the
-    canvas's own, and the same holds."""
-
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
-            "source": "delete HTMLCanvasElement.prototype.transferControlToOffscreen;"})
 
 
 class WhileTheTabIsAway(PageTest):

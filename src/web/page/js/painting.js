@@ -2,12 +2,11 @@
 // the screen: `scale` of them to a pixel of the client area (see screen.js). Coordinates are the
 // client area's pixels.
 //
-// The page's own thread paints, into an OffscreenCanvas that the canvas hands its pixels to
-// (transferControlToOffscreen) where the browser can: such a canvas sends each paint to the
-// screen itself, and a display frame in which only the game's canvas changed leaves the page
-// nothing to paint or commit of its own. The web bench measured the renderer at 0.96 of the
-// floor's at 1 ms with it and 1.13 without. A browser that cannot hand the pixels over has the
-// canvas's own painted.
+// The page's own thread paints the canvas in place, with its own 2D context, in every engine.
+// Handing the canvas's pixels to an OffscreenCanvas (transferControlToOffscreen) that the same
+// thread paints saves Chromium the page's own frame around each paint, but WebKitGTK's web process
+// crashes on it when it paints with Skia on the GPU, as it does on Mesa's software GL on any
+// machine without a GPU driver, and no script can tell beforehand: see docs/performance.md.
 
 import { cssFont } from "./look.js";
 
@@ -148,8 +147,7 @@ function paintElement(context, element, ratio, textBaseline) {
 // canvas's size, and each paint copies from it; the elements above it, the overlay, are painted
 // on top.
 export class Painter {
-  #element; // the page's canvas
-  #canvas; // what is painted: its OffscreenCanvas, or itself
+  #canvas; // the page's
   #context;
   #textBaseline;
   #board = null; // the cached board, at the canvas's resolution
@@ -168,12 +166,8 @@ export class Painter {
   // `canvas` is the page's; `textBaseline(label)` is where a label's text lies, by the game's
   // rule.
   constructor(canvas, { textBaseline }) {
-    this.#element = canvas;
-    this.#canvas =
-      typeof canvas.transferControlToOffscreen === "function"
-        ? canvas.transferControlToOffscreen()
-        : canvas;
-    this.#context = this.#canvas.getContext("2d");
+    this.#canvas = canvas;
+    this.#context = canvas.getContext("2d");
     this.#textBaseline = textBaseline;
   }
 
@@ -187,8 +181,8 @@ export class Painter {
     const height = canvasSize(this.#height, scale);
     canvas.width = width.device;
     canvas.height = height.device;
-    this.#element.style.width = width.css;
-    this.#element.style.height = height.css;
+    canvas.style.width = width.css;
+    canvas.style.height = height.css;
     this.#boardValid = false;
     this.#paintDue = true;
   }
