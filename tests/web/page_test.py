@@ -563,8 +563,9 @@ class OnAHighDensityScreen(PageTest):
 
 
 class ThePagePaints(PageTest):
-    """The page's own thread paints the game on its one canvas, in place, which has the pointer
-    and the keyboard, and the game plays on with what it shows kept true."""
+    """The page's own thread paints the game on its one canvas, which has the pointer and the
+    keyboard, and the game plays on with what it shows kept true. In Chromium the canvas's pixels
+    are those of the OffscreenCanvas it hands them to."""
 
     def stray_pixels(self):
         return self.driver.execute_async_script(
@@ -585,6 +586,17 @@ class ThePagePaints(PageTest):
         self.player.click(150, 150)
         self.wait(lambda: self.throw_count() == "1", message="a throw")
         self.assertEqual(self.stray_pixels(), [0, None])
+
+
+class ThePagePaintsItsCanvasInPlace(ThePagePaints):
+    """A canvas painted in place, as in every engine but Chromium's, here where Chromium cannot
+    hand its pixels over: the same holds."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+            "source": "delete HTMLCanvasElement.prototype.transferControlToOffscreen;"})
 
 
 class WhileTheTabIsAway(PageTest):
