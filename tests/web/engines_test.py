@@ -12,6 +12,8 @@ once 301 is chosen from the menu with the mouse; a click and Space each throw a 
 throw count shows; "Nä!", which a first dart off a double brings, is answered with Enter; and
 once the page has been visited it loads and plays again with its server gone.
 
+Each engine runs as a player gets it, with no setting that changes how it paints or composites
+the page, and a WebKit run whose web process crashed fails, also where the driver did not notice.
 Firefox runs headless. WebKit has no headless mode: MiniBrowser opens its window on the X server
 that DISPLAY names (ctest gives the test one of its own, tests/xvfb.py). Each engine gets a
 profile in a folder of its own and the page a server on a free port of its own. A failed run
@@ -43,6 +45,9 @@ from xvfb import die_with_parent  # noqa: E402
 FIREFOX = "/usr/bin/firefox-esr"
 WEBKIT_DRIVER = "/usr/bin/WebKitWebDriver"
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+WEBKIT_SETTINGS = "WEBKIT_"  # the prefix of the variables by which WebKitGTK is set
+# What MiniBrowser writes when it has lost the page's web process.
+WEB_PROCESS_CRASHED = "WebProcess CRASHED"
 WINDOW = (900, 700)
 
 POINTS_LEFT = "#label-1"  # "Kvar"
@@ -189,6 +194,11 @@ class Firefox:
         return [e["params"].get("text") for e in self.bidi.events
                 if e["method"] == "log.entryAdded" and e["params"].get("level") == "error"]
 
+    def lost_page(self):
+        """Firefox shows a crashed tab's own page in its place, which fails the next look for
+        the game."""
+        return False
+
 
 # --- WebKit through WebKitWebDriver ----------------------------------------------------------
 
@@ -207,14 +217,11 @@ class WebKit:
         os.environ["HOME"] = self.folder  # MiniBrowser keeps its data under the home folder
         os.environ["XDG_CACHE_HOME"] = os.path.join(self.folder, "cache")
         os.environ["XDG_DATA_HOME"] = os.path.join(self.folder, "data")
-        # WebKit paints the page with Skia on the CPU. On the GPU, which on an X server
-        # without one is Mesa's software GL, WebKitGTK 2.50's web process broke its heap and
-        # Skia's list of GPU resources in about every second run on a busy machine (glibc's
-        # "malloc(): unaligned tcache chunk detected", or SIGILL on a failed check), and the
-        # driver answered the command under way with an empty error or "Could not parse script
-        # result", and every later one with "session deleted because of page crash or hang".
-        # Painted on the CPU it never did. The page's layers are still composited with GL.
-        os.environ["WEBKIT_SKIA_ENABLE_CPU_RENDERING"] = "1"
+        # WebKit paints and composites the page as it does for a player: with Skia on the GPU,
+        # which under Xvfb is Mesa's software GL. Its own settings, which change that (painting
+        # on the CPU, no compositing, no DMA-BUF renderer), are left out of its environment.
+        for name in [name for name in os.environ if name.startswith(WEBKIT_SETTINGS)]:
+            del os.environ[name]
         try:
             self.driver = webdriver.WebKitGTK(
                 executable_path=WEBKIT_DRIVER, options=options,
@@ -271,6 +278,10 @@ class WebKit:
 
     def console_errors(self):
         return []  # WebKitWebDriver keeps no console log; the page's own record is read instead
+
+    def lost_page(self):
+        """Whether the page's web process crashed, also between two of the test's commands."""
+        return WEB_PROCESS_CRASHED in self.log()
 
 
 ENGINES = {"firefox": Firefox, "webkit": WebKit}
@@ -469,6 +480,8 @@ def main():
         stack.callback(engine.close)
         try:
             visits(engine, address, server, args.case)
+            if engine.lost_page():
+                raise EngineError(f"{engine.name} lost the page's process")
         except BaseException:
             # What the browser said comes before the failure, which names what it did not do.
             print(f"--- {engine.name}'s output ---\n{engine.log()}--- end of output "

@@ -564,8 +564,8 @@ class OnAHighDensityScreen(PageTest):
 
 class ThePagePaints(PageTest):
     """The page's own thread paints the game on its one canvas, which has the pointer and the
-    keyboard, and the game plays on with what it shows kept true. The canvas's pixels are those
-    of its OffscreenCanvas where the browser can hand them over."""
+    keyboard, and the game plays on with what it shows kept true. In Chromium the canvas's pixels
+    are those of the OffscreenCanvas it hands them to."""
 
     def stray_pixels(self):
         return self.driver.execute_async_script(
@@ -588,9 +588,9 @@ class ThePagePaints(PageTest):
         self.assertEqual(self.stray_pixels(), [0, None])
 
 
-class ThePagePaintsACanvasItCannotHandOver(ThePagePaints):
-    """A browser that cannot hand a canvas's pixels to an OffscreenCanvas: the page paints the
-    canvas's own, and the same holds."""
+class ThePagePaintsItsCanvasInPlace(ThePagePaints):
+    """A canvas painted in place, as in every engine but Chromium's, here where Chromium cannot
+    hand its pixels over: the same holds."""
 
     @classmethod
     def setUpClass(cls):

@@ -2,17 +2,33 @@
 // the screen: `scale` of them to a pixel of the client area (see screen.js). Coordinates are the
 // client area's pixels.
 //
-// The page's own thread paints, into an OffscreenCanvas that the canvas hands its pixels to
-// (transferControlToOffscreen) where the browser can: such a canvas sends each paint to the
-// screen itself, and a display frame in which only the game's canvas changed leaves the page
-// nothing to paint or commit of its own. The web bench measured the renderer at 0.96 of the
-// floor's at 1 ms with it and 1.13 without. A browser that cannot hand the pixels over has the
-// canvas's own painted.
+// The page's own thread paints. In Chromium it paints into an OffscreenCanvas that the canvas
+// hands its pixels to (transferControlToOffscreen): such a canvas sends each paint to the screen
+// itself, and a display frame in which only the game's canvas changed leaves the page nothing to
+// paint or commit of its own (the web bench measured the renderer at 0.96 of the floor's at 1 ms
+// with it, and 1.13 to 1.27 painted in place). Every other engine has the canvas painted in place:
+// WebKitGTK's web process crashes on the hand-over when it paints with Skia on the GPU, as it
+// does on Mesa's software GL on any machine without a GPU driver, and no script can tell that
+// beforehand. See docs/performance.md.
 
 import { cssFont } from "./look.js";
 
 // The layout's unit, in which the canvas's size is given to the page: 1/64 of a pixel.
 const kLayoutUnit = 64;
+
+// The brand that every engine built on Chromium gives (Chrome, Edge, Opera and the others), the
+// engines in which the hand-over is safe. Browsers tell their brands in secure contexts only;
+// elsewhere the canvas is painted in place.
+const kSafeHandOverBrand = "Chromium";
+
+// Whether the canvas hands its pixels to an OffscreenCanvas that this thread paints.
+function handsOver(canvas) {
+  const brands = globalThis.navigator?.userAgentData?.brands ?? [];
+  return (
+    typeof canvas.transferControlToOffscreen === "function" &&
+    brands.some(({ brand }) => brand === kSafeHandOverBrand)
+  );
+}
 
 // Drawn in whole device pixels, without smoothing: an inverted circle, or an inverted line along
 // an axis.
@@ -169,10 +185,7 @@ export class Painter {
   // rule.
   constructor(canvas, { textBaseline }) {
     this.#element = canvas;
-    this.#canvas =
-      typeof canvas.transferControlToOffscreen === "function"
-        ? canvas.transferControlToOffscreen()
-        : canvas;
+    this.#canvas = handsOver(canvas) ? canvas.transferControlToOffscreen() : canvas;
     this.#context = this.#canvas.getContext("2d");
     this.#textBaseline = textBaseline;
   }
