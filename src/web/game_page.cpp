@@ -358,6 +358,11 @@ struct Page {
   std::vector<std::string> heard;
 };
 
+Page& ThePage() {
+  static Page page;
+  return page;
+}
+
 // What an event came to: each dart thrown is heard in the side panel's words, with the next
 // frame, which shows it.
 void Heard(const Outcomes& outcomes) {
@@ -366,11 +371,6 @@ void Heard(const Outcomes& outcomes) {
       ThePage().heard.push_back(outcome.panel);
     }
   }
-}
-
-Page& ThePage() {
-  static Page page;
-  return page;
 }
 
 // The page's running game, whose window events each run the ticks that fell due first; while a
