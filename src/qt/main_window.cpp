@@ -250,8 +250,7 @@ void MainWindow::Handle(Event&& event) {
   ShowFrame(now, PaintWhen::Now, outcomes);
 }
 
-void MainWindow::ShowFrame(std::chrono::nanoseconds now, PaintWhen when,
-                           const Outcomes& outcomes) {
+void MainWindow::ShowFrame(std::chrono::nanoseconds now, PaintWhen when, const Outcomes& outcomes) {
   const FrameStep step = game_.Step(now);
   const Changes& changes = step.changes;
   const Form1& form = Form();

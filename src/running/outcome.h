@@ -26,7 +26,8 @@ struct Outcome {
   OutcomeKind kind = OutcomeKind::Nothing;
   double points = 0;       // a dart thrown: the points of its aim point, after the bust rule
   bool onADouble = false;  // a dart thrown: it landed in the double ring
-  std::optional<ctl::MessageBox> box;  // the box the dart brought up: Refused, Finished off a double
+  // The box the dart brought up: Refused, or Finished off a double.
+  std::optional<ctl::MessageBox> box;
   // A dart thrown: the side panel after it, in its words (Form1::ThrowOutcome), heard as the
   // news of the throw before any box it brings up.
   std::string panel;

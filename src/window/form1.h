@@ -243,7 +243,7 @@ class Form1 : public Form1Controls {
 
   // What the window's events came to since the previous call, as the rules recorded it: one
   // outcome for each dart thrown, collection and hidden "Status", in order. RunningGame returns
-  // them from the event that ran them.
+  // them from the event that ran them; those not taken by the next TakeChanges are let go.
   Outcomes TakeOutcomes();
 
   // Reports what changed since the previous call, and starts afresh.
@@ -300,9 +300,9 @@ class Form1 : public Form1Controls {
   MessageBoxHost showMessage_;
   mutable KeptOrder keptOrder_;
   bool closed_ = false;
-  bool closeReported_ = false;         // the close has been reported
-  Form1Controls reported_;             // the controls as the last TakeChanges reported them
-  Outcomes outcomes_;                  // of the events since the last TakeOutcomes
+  bool closeReported_ = false;  // the close has been reported
+  Form1Controls reported_;      // the controls as the last TakeChanges reported them
+  Outcomes outcomes_;           // of the events since the last TakeOutcomes
   // The latest tick's aim point scores 0 by the bust rule only: it would have taken the points
   // left below 0.
   bool aimBusts_ = false;

@@ -277,6 +277,8 @@ Changes Form1::TakeChanges() {
   reported.backZ = backZ;
   changes.closed = closed_ && !closeReported_;
   closeReported_ = closed_;
+  // Outcomes nobody took go with the report: a window run without RunningGame keeps none.
+  outcomes_.clear();
   return changes;
 }
 

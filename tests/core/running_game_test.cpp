@@ -140,10 +140,9 @@ struct Host {
 
 // Input that the box must keep away: a click and a new game.
 void TryInput(RunningGame& game, milliseconds at) {
-  EXPECT_EQ(Kinds(Form1TestAccess::Handle(game, at, [](Form1& form) { form.FormClick(); })),
-            kHeld);
-  EXPECT_EQ(Kinds(Form1TestAccess::Handle(
-                game, at, [](Form1& form) { form.MnuNyttClick(kRoundTheClock); })),
+  EXPECT_EQ(Kinds(Form1TestAccess::Handle(game, at, [](Form1& form) { form.FormClick(); })), kHeld);
+  EXPECT_EQ(Kinds(Form1TestAccess::Handle(game, at,
+                                          [](Form1& form) { form.MnuNyttClick(kRoundTheClock); })),
             kHeld);
 }
 
@@ -332,36 +331,60 @@ TEST_P(EventOutcomes, areReturnedByTheEventInTheOrderTheyCame) {
 INSTANTIATE_TEST_SUITE_P(
     Running, EventOutcomes,
     ::testing::Values(
-        OutcomeRow{"scoredInRoundTheClock", Position(kRoundTheClock, "", {}, kSingle1), kClick,
+        OutcomeRow{"scoredInRoundTheClock",
+                   Position(kRoundTheClock, "", {}, kSingle1),
+                   kClick,
                    {Thrown(OutcomeKind::Scored, 1, false, "Utfall 1, Träffa 2")}},
-        OutcomeRow{"scoredBySpace", Position(k301, "", {kDouble20}, kSingle20), kSpace,
+        OutcomeRow{"scoredBySpace",
+                   Position(k301, "", {kDouble20}, kSingle20),
+                   kSpace,
                    {Thrown(OutcomeKind::Scored, 20, false, "Utfall 20, Kvar 241")}},
-        OutcomeRow{"aMissScoresNothing", Position(k301, "", {kDouble20}, kMiss), kClick,
+        OutcomeRow{"aMissScoresNothing",
+                   Position(k301, "", {kDouble20}, kMiss),
+                   kClick,
                    {Thrown(OutcomeKind::Scored, 0, false, "Utfall 0, Kvar 261")}},
-        OutcomeRow{"refusedStartOffADouble", Position(k301, "", {}, kSingle20), kClick,
+        OutcomeRow{"refusedStartOffADouble",
+                   Position(k301, "", {}, kSingle20),
+                   kClick,
                    {Thrown(OutcomeKind::Refused, 20, false, "Kvar 301", kStartOnADouble)}},
-        OutcomeRow{"bust", Position(k301, "30", {}, kDouble20), kClick,
+        OutcomeRow{"bust",
+                   Position(k301, "30", {}, kDouble20),
+                   kClick,
                    {Thrown(OutcomeKind::Bust, 0, true, "Utfall 0, Kvar 30")}},
-        OutcomeRow{"finishedOnADouble", Position(k501, "40", {}, kDouble20), kClick,
+        OutcomeRow{"finishedOnADouble",
+                   Position(k501, "40", {}, kDouble20),
+                   kClick,
                    {Thrown(OutcomeKind::Finished, 40, true, "Utfall 40, Kvar 0")}},
-        OutcomeRow{"finishedOffADoubleWithItsBox", Position(k301, "20", {}, kSingle20), kClick,
-                   {Thrown(OutcomeKind::Finished, 20, false, "Utfall 20, Kvar 0",
-                           kFinishOnADouble)}},
-        OutcomeRow{"collected", Position(k301, "", {kDouble20, kSingle20, kSingle1}, kBull),
-                   kClick, {OutcomeOf(OutcomeKind::Collected)}},
-        OutcomeRow{"statusHiddenOnceTheGameIsOver", Position(k301, "40", {kDouble20}, kSingle20),
-                   kClick, {OutcomeOf(OutcomeKind::StatusHidden)}},
-        OutcomeRow{"nothingOnTheSidePanel", Position(k301, "", {}, kDouble20),
-                   kClickOnTheSidePanel, {OutcomeOf(OutcomeKind::Nothing)}},
-        OutcomeRow{"heldWhileTheBoxIsOpen", Position(k301, "", {kSingle20}, kDouble20), kSpace,
+        OutcomeRow{
+            "finishedOffADoubleWithItsBox",
+            Position(k301, "20", {}, kSingle20),
+            kClick,
+            {Thrown(OutcomeKind::Finished, 20, false, "Utfall 20, Kvar 0", kFinishOnADouble)}},
+        OutcomeRow{"collected",
+                   Position(k301, "", {kDouble20, kSingle20, kSingle1}, kBull),
+                   kClick,
+                   {OutcomeOf(OutcomeKind::Collected)}},
+        OutcomeRow{"statusHiddenOnceTheGameIsOver",
+                   Position(k301, "40", {kDouble20}, kSingle20),
+                   kClick,
+                   {OutcomeOf(OutcomeKind::StatusHidden)}},
+        OutcomeRow{"nothingOnTheSidePanel",
+                   Position(k301, "", {}, kDouble20),
+                   kClickOnTheSidePanel,
+                   {OutcomeOf(OutcomeKind::Nothing)}},
+        OutcomeRow{"heldWhileTheBoxIsOpen",
+                   Position(k301, "", {kSingle20}, kDouble20),
+                   kSpace,
                    {OutcomeOf(OutcomeKind::Held)}},
         OutcomeRow{"doubleClickThrowsTheLastDartThenCollects",
-                   Position(k301, "", {kDouble20, kSingle20}, kSingle1), kDoubleClick,
+                   Position(k301, "", {kDouble20, kSingle20}, kSingle1),
+                   kDoubleClick,
                    {Thrown(OutcomeKind::Scored, 1, false, "Utfall 1, Kvar 240, Hämta pilarna"),
                     OutcomeOf(OutcomeKind::Collected)}},
         // Both darts take the points the last tick found: the second one below 0, which ends
         // the game as 0 does, with no box.
-        OutcomeRow{"doubleClickBetweenTicksBelowNothingLeft", Position(k301, "30", {}, kSingle20),
+        OutcomeRow{"doubleClickBetweenTicksBelowNothingLeft",
+                   Position(k301, "30", {}, kSingle20),
                    kDoubleClick,
                    {Thrown(OutcomeKind::Scored, 20, false, "Utfall 20, Kvar 10"),
                     Thrown(OutcomeKind::Finished, 20, false, "Utfall 20, Kvar -10")}}),
@@ -369,8 +392,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Running, closedWindowTakesNoMoreInput) {
   Start301(start);
-  EXPECT_EQ(Kinds(Form1TestAccess::Handle(game, start, [](Form1& form) { form.MnuAvslutaClick(); })),
-            kNothing);
+  EXPECT_EQ(
+      Kinds(Form1TestAccess::Handle(game, start, [](Form1& form) { form.MnuAvslutaClick(); })),
+      kNothing);
   EXPECT_EQ(Kinds(Form1TestAccess::Handle(game, start, [](Form1& form) { form.FormClick(); })),
             kNothing);
   EXPECT_EQ(Kinds(game.KeyDown(start, {Key::Space, false, KeyboardFocus::GameArea}).outcomes),
