@@ -22,7 +22,7 @@ class Form1TestAccess {
   static void EvaluateAim(Form1& form) { form.EvaluateAim(); }
   // `event(form)` as a window event of `game` at `now` (RunningGame's events are each one such).
   template <typename Event>
-  static bool Handle(RunningGame& game, RunningGame::Duration now, Event&& event) {
+  static Outcomes Handle(RunningGame& game, RunningGame::Duration now, Event&& event) {
     return game.Handle(now, std::forward<Event>(event));
   }
 };

@@ -64,22 +64,26 @@ MainWindow::MainWindow() {
 
   connect(canvas_, &Canvas::PointerMoved, this, [this](QPointF p) {
     Handle([&](RunningGame& game, Duration now) {
-      game.PointerMove(now, static_cast<float>(p.x()), static_cast<float>(p.y()));
+      return game.PointerMove(now, static_cast<float>(p.x()), static_cast<float>(p.y()));
     });
   });
   connect(canvas_, &Canvas::Clicked, this, [this](QPointF p) {
     Handle([&](RunningGame& game, Duration now) {
-      game.PointerClick(now, static_cast<float>(p.x()), static_cast<float>(p.y()));
+      return game.PointerClick(now, static_cast<float>(p.x()), static_cast<float>(p.y()));
     });
   });
   connect(canvas_, &Canvas::DoubleClicked, this, [this](QPointF p) {
     Handle([&](RunningGame& game, Duration now) {
-      game.PointerDoubleClick(now, static_cast<float>(p.x()), static_cast<float>(p.y()));
+      return game.PointerDoubleClick(now, static_cast<float>(p.x()), static_cast<float>(p.y()));
     });
   });
   canvas_->SetKeyHandler([this](const KeyPress& press) {
     bool taken = false;
-    Handle([&](RunningGame& game, Duration now) { taken = game.KeyDown(now, press); });
+    Handle([&](RunningGame& game, Duration now) {
+      KeyOutcomes key = game.KeyDown(now, press);
+      taken = key.taken;
+      return key.outcomes;
+    });
     return taken;
   });
   canvas_->setFocus(Qt::OtherFocusReason);
@@ -131,7 +135,7 @@ void MainWindow::BuildWidgets() {
   scrollBar_->setFocusPolicy(Qt::StrongFocus);
   KeepMouse(scrollBar_);
   connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int value) {
-    Handle([&](RunningGame& game, Duration now) { game.ScrollBarMoved(now, value); });
+    Handle([&](RunningGame& game, Duration now) { return game.ScrollBarMoved(now, value); });
   });
 
   announcer_ = std::make_unique<Announcer>(canvas_);
@@ -163,7 +167,7 @@ void MainWindow::BuildMenus() {
       }
       QAction* action = menu->addAction(ToQString(item.caption));
       connect(action, &QAction::triggered, this, [this, id = entry.id] {
-        Handle([&](RunningGame& game, Duration now) { game.ChooseMenu(now, id); });
+        Handle([&](RunningGame& game, Duration now) { return game.ChooseMenu(now, id); });
       });
       menuActions_[&item] = action;
     }
@@ -250,12 +254,12 @@ template <typename Event>
 void MainWindow::Handle(Event&& event) {
   const auto now = Now();
   ShowFrame(now);
-  std::forward<Event>(event)(game_, now);
+  const Outcomes outcomes = std::forward<Event>(event)(game_, now);
   // What the player did is painted at once, not at the next frame: a click shows its dart now.
-  ShowFrame(now, PaintWhen::Now);
+  ShowFrame(now, PaintWhen::Now, outcomes);
 }
 
-void MainWindow::ShowFrame(std::chrono::nanoseconds now, PaintWhen when) {
+void MainWindow::ShowFrame(std::chrono::nanoseconds now, PaintWhen when, const Outcomes& outcomes) {
   const FrameStep step = game_.Step(now);
   const Changes& changes = step.changes;
   const Form1& form = Form();
@@ -281,8 +285,11 @@ void MainWindow::ShowFrame(std::chrono::nanoseconds now, PaintWhen when) {
     ArmWake();
   }
   canvas_->ShowBoard(step.redrawBoard, step.boardEnd);
-  for (const std::string& outcome : changes.outcomes) {
-    announcer_->Announce(ToQString(outcome));
+  // Each dart thrown is heard in the side panel's words, before the box it may bring up.
+  for (const Outcome& outcome : outcomes) {
+    if (outcome.DartThrown()) {
+      announcer_->Announce(ToQString(outcome.panel));
+    }
   }
   QRegion dirty;
   for (const ctl::Rect& area : changes.dirtyAreas) {

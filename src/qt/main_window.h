@@ -58,8 +58,10 @@ class MainWindow : public QMainWindow {
   void Handle(Event&& event);
   enum class PaintWhen { NextFrame, Now };
 
-  // Runs the game's frame step at `now` and shows what it returns, the box it opens included.
-  void ShowFrame(std::chrono::nanoseconds now, PaintWhen when = PaintWhen::NextFrame);
+  // Runs the game's frame step at `now` and shows what it returns, the box it opens included;
+  // each dart thrown of `outcomes`, those of the event just handled, is heard before the box.
+  void ShowFrame(std::chrono::nanoseconds now, PaintWhen when = PaintWhen::NextFrame,
+                 const Outcomes& outcomes = {});
   void ShowMessage(const ctl::MessageBox& message);
   static void MakeRoomForTitle(QMessageBox& box);
   void Wake();

@@ -7,31 +7,31 @@ namespace krokvall {
 RunningGame::RunningGame()
     : form_([this](const ctl::MessageBox& message) { messages_.push_back(message); }) {}
 
-bool RunningGame::Load(Duration now) {
+Outcomes RunningGame::Load(Duration now) {
   return Handle(now, [](Form1& form) { form.FormLoad(); });
 }
 
-bool RunningGame::Unload(Duration now) {
+Outcomes RunningGame::Unload(Duration now) {
   return Handle(now, [](Form1& form) { form.FormUnload(); });
 }
 
-bool RunningGame::PointerMove(Duration now, float x, float y) {
+Outcomes RunningGame::PointerMove(Duration now, float x, float y) {
   return Handle(now, [&](Form1& form) { form.PointerMove(x, y); });
 }
 
-bool RunningGame::PointerClick(Duration now, float x, float y) {
+Outcomes RunningGame::PointerClick(Duration now, float x, float y) {
   return Handle(now, [&](Form1& form) { form.PointerClick(x, y); });
 }
 
-bool RunningGame::PointerDoubleClick(Duration now, float x, float y) {
+Outcomes RunningGame::PointerDoubleClick(Duration now, float x, float y) {
   return Handle(now, [&](Form1& form) { form.PointerDoubleClick(x, y); });
 }
 
-bool RunningGame::ScrollBarMoved(Duration now, int value) {
+Outcomes RunningGame::ScrollBarMoved(Duration now, int value) {
   return Handle(now, [&](Form1& form) { form.ScrollBarMoved(value); });
 }
 
-bool RunningGame::ChooseMenu(Duration now, std::string_view id) {
+Outcomes RunningGame::ChooseMenu(Duration now, std::string_view id) {
   return Handle(now, [&](Form1& form) {
     if (const MenuEntry* entry = FindMenuEntry(id); entry != nullptr && entry->choose != nullptr) {
       entry->choose(form);
@@ -39,10 +39,10 @@ bool RunningGame::ChooseMenu(Duration now, std::string_view id) {
   });
 }
 
-bool RunningGame::KeyDown(Duration now, const KeyPress& press) {
-  bool taken = false;
-  Handle(now, [&](Form1& form) { taken = form.KeyDown(press); });
-  return taken;
+KeyOutcomes RunningGame::KeyDown(Duration now, const KeyPress& press) {
+  KeyOutcomes key;
+  key.outcomes = Handle(now, [&](Form1& form) { key.taken = form.KeyDown(press); });
+  return key;
 }
 
 FrameStep RunningGame::Step(Duration now) {

@@ -11,6 +11,7 @@
 
 #include "controls/controls.h"
 #include "controls/tick_schedule.h"
+#include "running/outcome.h"
 #include "window/form1.h"
 
 namespace krokvall {
@@ -77,19 +78,20 @@ class RunningGame {
   const Form1& Form() const { return form_; }
 
   // The window's events, each at `now`: first the ticks due by then, then the event. Each
-  // returns whether the event reached the window: it does not while a message box is open or
-  // once the window has closed. Points are in client-area pixels.
-  bool Load(Duration now);
-  bool Unload(Duration now);  // the close button
-  bool PointerMove(Duration now, float x, float y);
-  bool PointerClick(Duration now, float x, float y);
-  bool PointerDoubleClick(Duration now, float x, float y);
-  bool ScrollBarMoved(Duration now, int value);
+  // returns what it came to (Outcomes): Held while a message box is open, when the event does
+  // not reach the window, and Nothing once the window has closed. Points are in client-area
+  // pixels.
+  Outcomes Load(Duration now);
+  Outcomes Unload(Duration now);  // the close button
+  Outcomes PointerMove(Duration now, float x, float y);
+  Outcomes PointerClick(Duration now, float x, float y);
+  Outcomes PointerDoubleClick(Duration now, float x, float y);
+  Outcomes ScrollBarMoved(Duration now, int value);
   // The menu item of MenuBar() called `id` chosen; an id of no item, or of a separator, reaches
   // the window as an event that does nothing.
-  bool ChooseMenu(Duration now, std::string_view id);
-  // Returns whether the game took the key, which then does nothing else in the front end.
-  bool KeyDown(Duration now, const KeyPress& press);
+  Outcomes ChooseMenu(Duration now, std::string_view id);
+  // Also tells whether the game took the key, which then does nothing else in the front end.
+  KeyOutcomes KeyDown(Duration now, const KeyPress& press);
 
   // A display frame at `now`: the ticks due by then (RunDueTicks), what changed (TakeChanges),
   // the box to open (TakeMessageToShow), and whether the front end's cached board is stale,
@@ -124,16 +126,24 @@ class RunningGame {
   friend class Form1TestAccess;
 
   // One window event at `now`: first the ticks due by then, then the event, called with the
-  // window, unless a message box is open or the window has closed; returns whether it was.
+  // window, unless a message box is open or the window has closed; returns what it came to, as
+  // the window's rules recorded it.
   template <typename Event>
-  bool Handle(Duration now, Event&& event) {
+  Outcomes Handle(Duration now, Event&& event) {
     RunDueTicks(now);
     onlyTicks_ = false;
-    if (MessageOpen() || form_.IsClosed()) {
-      return false;
+    if (MessageOpen()) {
+      return {OutcomeOf(OutcomeKind::Held)};
+    }
+    if (form_.IsClosed()) {
+      return {OutcomeOf(OutcomeKind::Nothing)};
     }
     std::forward<Event>(event)(form_);
-    return true;
+    Outcomes outcomes = form_.TakeOutcomes();
+    if (outcomes.empty()) {
+      outcomes.push_back(OutcomeOf(OutcomeKind::Nothing));
+    }
+    return outcomes;
   }
 
   Form1 form_;

@@ -351,15 +351,27 @@ float TextBaseline(float top, double ascent) {
   return ctl::TextBaseline({0, top, 0, 0}, ascent);
 }
 
-// The page's one running game, and the overlay's numbers as the last frame left them.
+// The page's one running game, the overlay's numbers as the last frame left them, and the words
+// of the darts thrown since the last frame, which its report tells.
 struct Page {
   RunningGame game;
   OverlayNumbers overlay{};
+  std::vector<std::string> heard;
 };
 
 Page& ThePage() {
   static Page page;
   return page;
+}
+
+// What an event came to: each dart thrown is heard in the side panel's words, with the next
+// frame, which shows it.
+void Heard(const Outcomes& outcomes) {
+  for (const Outcome& outcome : outcomes) {
+    if (outcome.DartThrown()) {
+      ThePage().heard.push_back(outcome.panel);
+    }
+  }
 }
 
 // The page's running game, whose window events each run the ticks that fell due first; while a
@@ -513,10 +525,10 @@ Report ReportOf(const FrameStep& step, bool everything) {
   if (everything || changes.timerChanged) {
     report.timer = val(TimerModel{form.Timer1.enabled, form.Timer1.interval});
   }
-  if (!changes.outcomes.empty()) {
+  if (std::vector<std::string> heard = std::exchange(ThePage().heard, {}); !heard.empty()) {
     report.outcomes = val::array();
-    for (const std::string& outcome : changes.outcomes) {
-      report.outcomes.call<void>("push", outcome);
+    for (const std::string& words : heard) {
+      report.outcomes.call<void>("push", words);
     }
   }
   if (step.message) {
@@ -544,10 +556,11 @@ Report Load() {
 // which holds nothing but the overlay's length when the overlay alone moved and is in numbers.
 val Frame() {
   const FrameStep step = Game().Step(Now());
-  if (step.changes.Empty() && !step.message) {
+  if (step.changes.Empty() && !step.message && ThePage().heard.empty()) {
     return val::null();
   }
-  if (!step.message && !step.redrawBoard && step.changes.OnlyDrawnElementsMoved()) {
+  if (!step.message && !step.redrawBoard && step.changes.OnlyDrawnElementsMoved() &&
+      ThePage().heard.empty()) {
     const std::vector<Drawn>& order = Form().DrawingOrder();
     if (const std::optional<int> count =
             WriteOverlay(ThePage().overlay, order, step.boardEnd, order.size())) {
@@ -586,15 +599,17 @@ void PointerMove(float x, float y) {
   Game().PointerMove(Now(), x, y);
 }
 void Click(float x, float y) {
-  Game().PointerClick(Now(), x, y);
+  Heard(Game().PointerClick(Now(), x, y));
 }
 void DoubleClick(float x, float y) {
-  Game().PointerDoubleClick(Now(), x, y);
+  Heard(Game().PointerDoubleClick(Now(), x, y));
 }
 // A key that went down, as KeyNamed named it; returns whether the game took it, which then does
 // nothing else in the page.
 bool KeyDown(Key key, bool autoRepeat, KeyboardFocus focus) {
-  return Game().KeyDown(Now(), {key, autoRepeat, focus});
+  const KeyOutcomes pressed = Game().KeyDown(Now(), {key, autoRepeat, focus});
+  Heard(pressed.outcomes);
+  return pressed.taken;
 }
 void ScrollBarMoved(int value) {
   Game().ScrollBarMoved(Now(), value);

@@ -9,6 +9,7 @@
 
 #include "controls/control_array.h"
 #include "controls/controls.h"
+#include "running/outcome.h"
 #include "state/game_state.h"
 
 // The game's one window, Form1. Its methods are written in chapters, one file each:
@@ -167,8 +168,6 @@ struct Changes {
   bool timerChanged = false;
   bool menusChanged = false;
   bool closed = false;  // the window closed: reported once, by the first TakeChanges after it
-  // What each dart thrown since then came to, in the side panel's words: see ThrowOutcome.
-  std::vector<std::string> outcomes;
 
   bool Empty() const;
   // Nothing changed but where drawn elements are, if anywhere: the dirty areas alone.
@@ -242,6 +241,11 @@ class Form1 : public Form1Controls {
   // order of their names and indices.
   std::vector<Drawn> SortDrawingOrder() const;
 
+  // What the window's events came to since the previous call, as the rules recorded it: one
+  // outcome for each dart thrown, collection and hidden "Status", in order. RunningGame returns
+  // them from the event that ran them; those not taken by the next TakeChanges are let go.
+  Outcomes TakeOutcomes();
+
   // Reports what changed since the previous call, and starts afresh.
   Changes TakeChanges();
   // The same report when nothing but ticks (Timer1Tick) ran since the previous call, found by
@@ -270,7 +274,8 @@ class Form1 : public Form1Controls {
   void ThrowDart();
   void MsgBox(const std::string& prompt, const std::string& title);
   double PointsLeft() const;  // the number that Label(kPointsLeft) shows
-  void NoteOutcome();         // a dart was thrown, and the panel now shows what it came to
+  // A dart was thrown, and the panel now shows what it came to; `box` is the box it brings up.
+  void NoteThrow(OutcomeKind kind, std::optional<ctl::MessageBox> box = std::nullopt);
 
   template <typename Control>
   Control& LoadElement(ctl::ControlArray<Control>& array, int index);
@@ -295,9 +300,12 @@ class Form1 : public Form1Controls {
   MessageBoxHost showMessage_;
   mutable KeptOrder keptOrder_;
   bool closed_ = false;
-  bool closeReported_ = false;         // the close has been reported
-  Form1Controls reported_;             // the controls as the last TakeChanges reported them
-  std::vector<std::string> outcomes_;  // of the darts thrown since the last TakeChanges
+  bool closeReported_ = false;  // the close has been reported
+  Form1Controls reported_;      // the controls as the last TakeChanges reported them
+  Outcomes outcomes_;           // of the events since the last TakeOutcomes
+  // The latest tick's aim point scores 0 by the bust rule only: it would have taken the points
+  // left below 0.
+  bool aimBusts_ = false;
 };
 
 }  // namespace krokvall

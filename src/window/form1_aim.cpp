@@ -65,7 +65,8 @@ void Form1::ScoreAim() {
 
   // Bust, a rule of 301 and 501 that the evaluation applies: a throw may not take the points
   // left below 0, so such an aim point scores 0.
-  if (state.gameMode != kRoundTheClock && PointsLeft() - state.score < 0) {
+  aimBusts_ = state.gameMode != kRoundTheClock && PointsLeft() - state.score < 0;
+  if (aimBusts_) {
     state.score = 0;
   }
 }

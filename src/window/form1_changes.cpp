@@ -151,8 +151,7 @@ bool Changes::Empty() const {
 
 bool Changes::OnlyDrawnElementsMoved() const {
   return !boardCacheStale && !captionOrBackColorChanged && frames.empty() && labels.empty() &&
-         helpLabels.empty() && !scrollBarChanged && !timerChanged && !menusChanged && !closed &&
-         outcomes.empty();
+         helpLabels.empty() && !scrollBarChanged && !timerChanged && !menusChanged && !closed;
 }
 
 namespace {
@@ -278,7 +277,8 @@ Changes Form1::TakeChanges() {
   reported.backZ = backZ;
   changes.closed = closed_ && !closeReported_;
   closeReported_ = closed_;
-  changes.outcomes = std::exchange(outcomes_, {});
+  // Outcomes nobody took go with the report: a window run without RunningGame keeps none.
+  outcomes_.clear();
   return changes;
 }
 

@@ -2,6 +2,8 @@
 // point when the player clicks, by the rules of the game. The aim point's score and ring code are
 // the ones the latest tick left in the game state; the bust rule is applied there.
 
+#include <utility>
+
 #include "board/geometry.h"
 #include "controls/captions.h"
 #include "window/form1.h"
@@ -71,6 +73,7 @@ void Form1::ThrowDart() {
   // Game over: 301 and 501 end when no points are left.
   if (state.gameMode != kRoundTheClock && PointsLeft() <= 0) {
     Frame(kStatus).visible = false;
+    outcomes_.push_back(OutcomeOf(OutcomeKind::StatusHidden));
     return;
   }
 
@@ -88,6 +91,7 @@ void Form1::ThrowDart() {
     Frame(kStatus).visible = false;
     Label(kLastScore).caption = "";
     state.dartsOnBoard = 0;
+    outcomes_.push_back(OutcomeOf(OutcomeKind::Collected));
     return;
   }
 
@@ -113,7 +117,7 @@ void Form1::ThrowDart() {
   if (notStarted && state.score != 0 && state.ringFactor != board::ring::kDouble) {
     Frame(kThrows).visible = true;
     Frame(kLastScore).visible = true;
-    NoteOutcome();
+    NoteThrow(OutcomeKind::Refused, kStartOnADouble);
     MsgBox(kStartOnADouble.prompt, kStartOnADouble.title);
     return;
   }
@@ -125,18 +129,34 @@ void Form1::ThrowDart() {
   }
   Frame(kThrows).visible = true;
   Frame(kLastScore).visible = true;
-  NoteOutcome();
 
-  // A finish off a double still ends the game; the player is only told.
-  if (state.gameMode != kRoundTheClock && PointsLeft() == 0 &&
-      state.ringFactor != board::ring::kDouble) {
+  // A finish off a double still ends the game; the player is only told. Points left below 0,
+  // which two throws between ticks can leave, end it too, with no box.
+  const bool over = state.gameMode != kRoundTheClock && PointsLeft() <= 0;
+  const bool offADouble = state.ringFactor != board::ring::kDouble;
+  if (over && PointsLeft() == 0 && offADouble) {
+    NoteThrow(OutcomeKind::Finished, kFinishOnADouble);
     MsgBox(kFinishOnADouble.prompt, kFinishOnADouble.title);
+  } else if (over) {
+    NoteThrow(OutcomeKind::Finished);
+  } else if (aimBusts_ && state.score == 0) {
+    NoteThrow(OutcomeKind::Bust);
+  } else {
+    NoteThrow(OutcomeKind::Scored);
   }
 }
 
-// The outcome is noted before a message box opens, so that it is heard before the box.
-void Form1::NoteOutcome() {
-  outcomes_.push_back(ThrowOutcome());
+// The throw is noted before its message box opens, so that it is heard before the box.
+void Form1::NoteThrow(OutcomeKind kind, std::optional<ctl::MessageBox> box) {
+  outcomes_.push_back({.kind = kind,
+                       .points = state.score,
+                       .onADouble = state.ringFactor == board::ring::kDouble,
+                       .box = std::move(box),
+                       .panel = ThrowOutcome()});
+}
+
+Outcomes Form1::TakeOutcomes() {
+  return std::exchange(outcomes_, {});
 }
 
 std::string Form1::ThrowOutcome() const {

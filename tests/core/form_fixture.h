@@ -15,6 +15,7 @@
 #include "controls/controls.h"
 #include "form1_test_access.h"
 #include "named_cases.h"
+#include "running/outcome.h"
 #include "window/form1.h"
 
 namespace krokvall::ctl {
@@ -50,6 +51,45 @@ inline void PrintTo(const MessageBox& box, std::ostream* os) {
 }  // namespace krokvall::ctl
 
 namespace krokvall {
+
+inline const char* NameOf(OutcomeKind kind) {
+  switch (kind) {
+    case OutcomeKind::Nothing:
+      return "Nothing";
+    case OutcomeKind::Held:
+      return "Held";
+    case OutcomeKind::Scored:
+      return "Scored";
+    case OutcomeKind::Refused:
+      return "Refused";
+    case OutcomeKind::Bust:
+      return "Bust";
+    case OutcomeKind::Finished:
+      return "Finished";
+    case OutcomeKind::Collected:
+      return "Collected";
+    case OutcomeKind::StatusHidden:
+      return "StatusHidden";
+  }
+  return "?";
+}
+
+inline void PrintTo(OutcomeKind kind, std::ostream* os) {
+  *os << NameOf(kind);
+}
+
+// "Scored 40 on a double, heard as "Utfall 40, Kvar 261"", "Collected".
+inline void PrintTo(const Outcome& outcome, std::ostream* os) {
+  *os << NameOf(outcome.kind);
+  if (outcome.DartThrown()) {
+    *os << " " << outcome.points << (outcome.onADouble ? " on a double" : "") << ", heard as \""
+        << outcome.panel << "\"";
+  }
+  if (outcome.box) {
+    *os << ", with the box ";
+    ctl::PrintTo(*outcome.box, os);
+  }
+}
 
 inline constexpr ctl::Color kDarkGreen = ctl::Color::Rgb(48, 80, 48);
 inline constexpr ctl::Color kWireColour = ctl::Color::Rgb(112, 96, 80);

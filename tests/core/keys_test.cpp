@@ -44,6 +44,17 @@ void ThrowAt(Form1& form, Aim aim) {
   form.FormClick();
 }
 
+// The words heard of the darts thrown among `outcomes`.
+std::vector<std::string> Heard(const Outcomes& outcomes) {
+  std::vector<std::string> heard;
+  for (const Outcome& outcome : outcomes) {
+    if (outcome.DartThrown()) {
+      heard.push_back(outcome.panel);
+    }
+  }
+  return heard;
+}
+
 class Keys : public LoadedForm {
  protected:
   bool Press(Key key, bool autoRepeat = false, KeyboardFocus focus = KeyboardFocus::GameArea) {
@@ -136,6 +147,8 @@ TEST_P(Space, doesExactlyWhatAClickOnTheBoardDoes) {
   row.before(clicked);
   form.TakeChanges();
   clicked.TakeChanges();
+  form.TakeOutcomes();
+  clicked.TakeOutcomes();
   messages.clear();
   clickMessages.clear();
 
@@ -145,8 +158,8 @@ TEST_P(Space, doesExactlyWhatAClickOnTheBoardDoes) {
   EXPECT_TRUE(static_cast<const Form1Controls&>(form) == clicked);
   EXPECT_EQ(form.State(), clicked.State());
   EXPECT_EQ(messages, clickMessages);
-  const Changes keyChanges = form.TakeChanges();
-  EXPECT_EQ(keyChanges.outcomes, clicked.TakeChanges().outcomes);
+  const Outcomes keyOutcomes = form.TakeOutcomes();
+  EXPECT_EQ(keyOutcomes, clicked.TakeOutcomes());
 
   // And what that is, so that two windows doing nothing alike would not pass.
   EXPECT_EQ(form.State().dartsOnBoard, row.dartsAfter);
@@ -157,7 +170,7 @@ TEST_P(Space, doesExactlyWhatAClickOnTheBoardDoes) {
   } else {
     EXPECT_TRUE(messages.empty());
   }
-  EXPECT_EQ(keyChanges.outcomes, row.outcomes);
+  EXPECT_EQ(Heard(keyOutcomes), row.outcomes);
 }
 
 // A fresh game of `mode`, darts thrown at `thrown`, and the aim point then at `next`.
@@ -241,13 +254,13 @@ TEST_F(Keys, heldSpaceThrowsOnceHowLongItIsHeld) {
   ASSERT_EQ(form.State().dartsOnBoard, 1);
   const Form1Controls afterTheThrow = form;
   const GameState stateAfterTheThrow = form.State();
-  form.TakeChanges();
+  form.TakeOutcomes();
   for (int repeat = 0; repeat < 10; ++repeat) {
     EXPECT_TRUE(Press(Key::Space, true)) << "the game keeps the repeats, which throw nothing";
   }
   EXPECT_TRUE(static_cast<const Form1Controls&>(form) == afterTheThrow);
   EXPECT_EQ(form.State(), stateAfterTheThrow);
-  EXPECT_TRUE(form.TakeChanges().outcomes.empty());
+  EXPECT_TRUE(form.TakeOutcomes().empty());
 
   EXPECT_TRUE(Press(Key::Space));  // let go and pressed again
   EXPECT_EQ(form.State().dartsOnBoard, 2);
@@ -299,18 +312,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Keys, eachThrowIsToldOnceAndACollectionNotAtAll) {
   form.MnuNyttClick(k301);
-  form.TakeChanges();
   // A double click with two darts on the board: the third dart, then the collection.
   ThrowAt(form, kDouble20);
   ThrowAt(form, kMiss);
-  EXPECT_EQ(form.TakeChanges().outcomes,
+  EXPECT_EQ(Heard(form.TakeOutcomes()),
             (std::vector<std::string>{"Utfall 40, Kvar 261", "Utfall 0, Kvar 261"}));
   PutAim(form, kSingle20);
   form.FormClick();
   form.FormDblClick();
-  EXPECT_EQ(form.TakeChanges().outcomes,
+  EXPECT_EQ(Heard(form.TakeOutcomes()),
             (std::vector<std::string>{"Utfall 20, Kvar 241, Hämta pilarna"}));
-  EXPECT_TRUE(form.TakeChanges().outcomes.empty()) << "told once";
+  EXPECT_TRUE(form.TakeOutcomes().empty()) << "told once";
   EXPECT_EQ(form.ThrowOutcome(), "Kvar 241") << "the panel after the collection, no empty Utfall";
 }
 

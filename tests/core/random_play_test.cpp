@@ -32,8 +32,7 @@ void PrintTo(const Changes& changes, std::ostream* os) {
       << ::testing::PrintToString(changes.labels) << ", help "
       << ::testing::PrintToString(changes.helpLabels)
       << (changes.scrollBarChanged ? ", scroll bar" : "") << (changes.timerChanged ? ", timer" : "")
-      << (changes.menusChanged ? ", menus" : "") << (changes.closed ? ", closed" : "")
-      << ", outcomes " << ::testing::PrintToString(changes.outcomes);
+      << (changes.menusChanged ? ", menus" : "") << (changes.closed ? ", closed" : "");
 }
 
 namespace {

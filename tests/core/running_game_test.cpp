@@ -31,6 +31,17 @@ void AimAt(Form1& form, float x, float y) {
   Form1TestAccess::EvaluateAim(form);
 }
 
+// What an event came to, kind by kind.
+std::vector<OutcomeKind> Kinds(const Outcomes& outcomes) {
+  std::vector<OutcomeKind> kinds;
+  for (const Outcome& outcome : outcomes) {
+    kinds.push_back(outcome.kind);
+  }
+  return kinds;
+}
+const std::vector<OutcomeKind> kHeld{OutcomeKind::Held};
+const std::vector<OutcomeKind> kNothing{OutcomeKind::Nothing};
+
 // A loaded window whose changes a front end has shown at `start`.
 class Running : public ::testing::Test {
  protected:
@@ -129,9 +140,10 @@ struct Host {
 
 // Input that the box must keep away: a click and a new game.
 void TryInput(RunningGame& game, milliseconds at) {
-  EXPECT_FALSE(Form1TestAccess::Handle(game, at, [](Form1& form) { form.FormClick(); }));
-  EXPECT_FALSE(
-      Form1TestAccess::Handle(game, at, [](Form1& form) { form.MnuNyttClick(kRoundTheClock); }));
+  EXPECT_EQ(Kinds(Form1TestAccess::Handle(game, at, [](Form1& form) { form.FormClick(); })), kHeld);
+  EXPECT_EQ(Kinds(Form1TestAccess::Handle(game, at,
+                                          [](Form1& form) { form.MnuNyttClick(kRoundTheClock); })),
+            kHeld);
 }
 
 const Host kWindow{"Window",
@@ -177,7 +189,7 @@ TEST_P(MessageBoxes, aRuleAfterAMessageRunsBeforeAnyTickAndTheBoxHoldsOffInputUn
   std::optional<bool> queuedAtTheRule;
   std::optional<std::uint64_t> ticksAtTheRule;
   std::optional<float> lineAtTheRule;
-  const bool reached = Form1TestAccess::Handle(game, clickAt, [&](Form1& form) {
+  const Outcomes reached = Form1TestAccess::Handle(game, clickAt, [&](Form1& form) {
     AimAt(form, 150, 100);  // a single 20: a refused start, which asks for a box
     aimedY = form.Line1.y1;
     form.FormClick();
@@ -187,7 +199,7 @@ TEST_P(MessageBoxes, aRuleAfterAMessageRunsBeforeAnyTickAndTheBoxHoldsOffInputUn
     lineAtTheRule = form.Line1.y1;
     form.Label(kStatus).caption = "efter";
   });
-  ASSERT_TRUE(reached);
+  ASSERT_EQ(Kinds(reached), std::vector{OutcomeKind::Refused});
   EXPECT_EQ(queuedAtTheRule, true) << "the box was not asked for";
   EXPECT_EQ(ticksAtTheRule, 4u) << "ticks ran between the message and the rule after it";
   EXPECT_EQ(lineAtTheRule, aimedY);
@@ -200,7 +212,8 @@ TEST_P(MessageBoxes, aRuleAfterAMessageRunsBeforeAnyTickAndTheBoxHoldsOffInputUn
   EXPECT_EQ(game.Form().State().gameMode, k301);
   EXPECT_GT(game.Ticks(), 4u) << "the timer stopped while the box was open";
   const milliseconds later = clickAt + milliseconds(200);
-  EXPECT_TRUE(Form1TestAccess::Handle(game, later, [](Form1& form) { form.FormClick(); }));
+  EXPECT_NE(Kinds(Form1TestAccess::Handle(game, later, [](Form1& form) { form.FormClick(); })),
+            kHeld);
   EXPECT_EQ(game.Form().State().dartsOnBoard, 2) << "input stayed held off after the answer";
 }
 
@@ -209,33 +222,183 @@ INSTANTIATE_TEST_SUITE_P(BothHosts, MessageBoxes, ::testing::Values(kWindow, kPa
 // The events a front end sends, as RunningGame gives them: each does what the window's own
 // handler does, and behind an open box none reaches the window.
 TEST_F(Running, theEventsOfAFrontEndReachTheWindowAsItsHandlersAndNoneGetsPastABox) {
-  EXPECT_TRUE(game.ChooseMenu(start, "mnuNytt(1)"));
+  EXPECT_EQ(Kinds(game.ChooseMenu(start, "mnuNytt(1)")), kNothing);
   EXPECT_EQ(game.Form().State().gameMode, k301);
-  EXPECT_TRUE(game.ChooseMenu(start, "mnuTomt")) << "a separator's id reaches the window";
-  EXPECT_TRUE(game.ChooseMenu(start, "mnuNytt(3)")) << "and so does the id of no item";
+  EXPECT_EQ(Kinds(game.ChooseMenu(start, "mnuTomt")), kNothing)
+      << "a separator's id reaches the window";
+  EXPECT_EQ(Kinds(game.ChooseMenu(start, "mnuNytt(3)")), kNothing)
+      << "and so does the id of no item";
   EXPECT_EQ(game.Form().State().gameMode, k301) << "but neither chooses anything";
-  EXPECT_TRUE(game.ScrollBarMoved(start, 10));
+  EXPECT_EQ(Kinds(game.ScrollBarMoved(start, 10)), kNothing);
   EXPECT_EQ(game.Form().Timer1.interval, 10);
 
   // A single 20 is refused as the start, with a box.
   Form1TestAccess::Handle(game, start, [](Form1& form) { AimAt(form, 150, 100); });
-  EXPECT_TRUE(game.PointerClick(start, 150, 100));
+  EXPECT_EQ(Kinds(game.PointerClick(start, 150, 100)), std::vector{OutcomeKind::Refused});
   ASSERT_TRUE(game.MessageOpen());
-  EXPECT_FALSE(game.PointerMove(start, 10, 10));
-  EXPECT_FALSE(game.PointerClick(start, 150, 100));
-  EXPECT_FALSE(game.PointerDoubleClick(start, 150, 100));
-  EXPECT_FALSE(game.ScrollBarMoved(start, 40));
-  EXPECT_FALSE(game.ChooseMenu(start, "mnuNytt(2)"));
-  EXPECT_FALSE(game.KeyDown(start, {Key::Space, false, KeyboardFocus::GameArea}));
+  EXPECT_EQ(Kinds(game.PointerMove(start, 10, 10)), kHeld);
+  EXPECT_EQ(Kinds(game.PointerClick(start, 150, 100)), kHeld);
+  EXPECT_EQ(Kinds(game.PointerDoubleClick(start, 150, 100)), kHeld);
+  EXPECT_EQ(Kinds(game.ScrollBarMoved(start, 40)), kHeld);
+  EXPECT_EQ(Kinds(game.ChooseMenu(start, "mnuNytt(2)")), kHeld);
+  const KeyOutcomes key = game.KeyDown(start, {Key::Space, false, KeyboardFocus::GameArea});
+  EXPECT_FALSE(key.taken);
+  EXPECT_EQ(Kinds(key.outcomes), kHeld);
   EXPECT_EQ(game.Form().State().gameMode, k301);
   EXPECT_EQ(game.Form().Timer1.interval, 10);
   EXPECT_EQ(game.Form().State().dartsOnBoard, 1);
 }
 
+// --- What an event came to ---
+
+struct Aim {
+  float x;
+  float y;
+};
+constexpr Aim kMiss{150, 10};
+constexpr Aim kSingle20{150, 100};
+constexpr Aim kDouble20{150, 30};
+constexpr Aim kSingle1{165, 102};
+constexpr Aim kBull{150, 150};
+
+// A point of the board that no frame or label covers, where a click throws.
+constexpr float kBoardX = 200;
+constexpr float kBoardY = 200;
+
+using Event = std::function<Outcomes(RunningGame&, milliseconds)>;
+
+struct OutcomeRow {
+  std::string name;
+  std::function<void(Form1&)> position;  // brings the window there, as one event
+  Event event;
+  Outcomes expected;
+};
+
+// A game of `mode` with `pointsLeft` shown ("" for its start), darts thrown at `thrown`, and the
+// aim point then at `next`.
+std::function<void(Form1&)> Position(int mode, std::string pointsLeft, std::vector<Aim> thrown,
+                                     Aim next) {
+  return [=](Form1& form) {
+    form.MnuNyttClick(mode);
+    if (!pointsLeft.empty()) {
+      form.Label(kPointsLeft).caption = pointsLeft;
+    }
+    for (const Aim& aim : thrown) {
+      AimAt(form, aim.x, aim.y);
+      form.FormClick();
+    }
+    AimAt(form, next.x, next.y);
+  };
+}
+
+Outcome Thrown(OutcomeKind kind, double points, bool onADouble, std::string panel,
+               std::optional<ctl::MessageBox> box = std::nullopt) {
+  return {.kind = kind,
+          .points = points,
+          .onADouble = onADouble,
+          .box = std::move(box),
+          .panel = std::move(panel)};
+}
+
+const Event kClick = [](RunningGame& game, milliseconds at) {
+  return game.PointerClick(at, kBoardX, kBoardY);
+};
+const Event kSpace = [](RunningGame& game, milliseconds at) {
+  return game.KeyDown(at, {Key::Space, false, KeyboardFocus::GameArea}).outcomes;
+};
+// The window's own double click, a click and then a double click, with no tick between.
+const Event kDoubleClick = [](RunningGame& game, milliseconds at) {
+  return Form1TestAccess::Handle(game, at, [](Form1& form) {
+    form.FormClick();
+    form.FormDblClick();
+  });
+};
+// A click on "Kvar", which keeps it.
+const Event kClickOnTheSidePanel = [](RunningGame& game, milliseconds at) {
+  const ctl::Rect& frame = game.Form().Frame(kPointsLeft).place;
+  return game.PointerClick(at, static_cast<float>(frame.left + frame.width / 2),
+                           static_cast<float>(frame.top + frame.height / 2));
+};
+
+class EventOutcomes : public Running, public ::testing::WithParamInterface<OutcomeRow> {};
+
+TEST_P(EventOutcomes, areReturnedByTheEventInTheOrderTheyCame) {
+  const OutcomeRow& row = GetParam();
+  Form1TestAccess::Handle(game, start, row.position);
+  EXPECT_EQ(row.event(game, start), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Running, EventOutcomes,
+    ::testing::Values(
+        OutcomeRow{"scoredInRoundTheClock",
+                   Position(kRoundTheClock, "", {}, kSingle1),
+                   kClick,
+                   {Thrown(OutcomeKind::Scored, 1, false, "Utfall 1, Träffa 2")}},
+        OutcomeRow{"scoredBySpace",
+                   Position(k301, "", {kDouble20}, kSingle20),
+                   kSpace,
+                   {Thrown(OutcomeKind::Scored, 20, false, "Utfall 20, Kvar 241")}},
+        OutcomeRow{"aMissScoresNothing",
+                   Position(k301, "", {kDouble20}, kMiss),
+                   kClick,
+                   {Thrown(OutcomeKind::Scored, 0, false, "Utfall 0, Kvar 261")}},
+        OutcomeRow{"refusedStartOffADouble",
+                   Position(k301, "", {}, kSingle20),
+                   kClick,
+                   {Thrown(OutcomeKind::Refused, 20, false, "Kvar 301", kStartOnADouble)}},
+        OutcomeRow{"bust",
+                   Position(k301, "30", {}, kDouble20),
+                   kClick,
+                   {Thrown(OutcomeKind::Bust, 0, true, "Utfall 0, Kvar 30")}},
+        OutcomeRow{"finishedOnADouble",
+                   Position(k501, "40", {}, kDouble20),
+                   kClick,
+                   {Thrown(OutcomeKind::Finished, 40, true, "Utfall 40, Kvar 0")}},
+        OutcomeRow{
+            "finishedOffADoubleWithItsBox",
+            Position(k301, "20", {}, kSingle20),
+            kClick,
+            {Thrown(OutcomeKind::Finished, 20, false, "Utfall 20, Kvar 0", kFinishOnADouble)}},
+        OutcomeRow{"collected",
+                   Position(k301, "", {kDouble20, kSingle20, kSingle1}, kBull),
+                   kClick,
+                   {OutcomeOf(OutcomeKind::Collected)}},
+        OutcomeRow{"statusHiddenOnceTheGameIsOver",
+                   Position(k301, "40", {kDouble20}, kSingle20),
+                   kClick,
+                   {OutcomeOf(OutcomeKind::StatusHidden)}},
+        OutcomeRow{"nothingOnTheSidePanel",
+                   Position(k301, "", {}, kDouble20),
+                   kClickOnTheSidePanel,
+                   {OutcomeOf(OutcomeKind::Nothing)}},
+        OutcomeRow{"heldWhileTheBoxIsOpen",
+                   Position(k301, "", {kSingle20}, kDouble20),
+                   kSpace,
+                   {OutcomeOf(OutcomeKind::Held)}},
+        OutcomeRow{"doubleClickThrowsTheLastDartThenCollects",
+                   Position(k301, "", {kDouble20, kSingle20}, kSingle1),
+                   kDoubleClick,
+                   {Thrown(OutcomeKind::Scored, 1, false, "Utfall 1, Kvar 240, Hämta pilarna"),
+                    OutcomeOf(OutcomeKind::Collected)}},
+        // Both darts take the points the last tick found: the second one below 0, which ends
+        // the game as 0 does, with no box.
+        OutcomeRow{"doubleClickBetweenTicksBelowNothingLeft",
+                   Position(k301, "30", {}, kSingle20),
+                   kDoubleClick,
+                   {Thrown(OutcomeKind::Scored, 20, false, "Utfall 20, Kvar 10"),
+                    Thrown(OutcomeKind::Finished, 20, false, "Utfall 20, Kvar -10")}}),
+    RowName());
+
 TEST_F(Running, closedWindowTakesNoMoreInput) {
   Start301(start);
-  EXPECT_TRUE(Form1TestAccess::Handle(game, start, [](Form1& form) { form.MnuAvslutaClick(); }));
-  EXPECT_FALSE(Form1TestAccess::Handle(game, start, [](Form1& form) { form.FormClick(); }));
+  EXPECT_EQ(
+      Kinds(Form1TestAccess::Handle(game, start, [](Form1& form) { form.MnuAvslutaClick(); })),
+      kNothing);
+  EXPECT_EQ(Kinds(Form1TestAccess::Handle(game, start, [](Form1& form) { form.FormClick(); })),
+            kNothing);
+  EXPECT_EQ(Kinds(game.KeyDown(start, {Key::Space, false, KeyboardFocus::GameArea}).outcomes),
+            kNothing);
   EXPECT_EQ(game.Form().State().dartsOnBoard, 0);
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "form1_test_access.h"
+#include "running/outcome.h"
 #include "window/menu_bar.h"
 
 namespace krokvall::storm {
@@ -354,21 +355,27 @@ bool Session::Run(const Event& event) {
 bool Session::Send(const Event& event) {
   RunningGame& game = *game_;
   const Form1& form = game.Form();
+  // An event reaches the window unless a box holds it off or the window has closed.
+  const bool open = !form.IsClosed();
+  const auto reaches = [open](const Outcomes& outcomes) {
+    return open && !(outcomes.size() == 1 && outcomes.front().kind == OutcomeKind::Held);
+  };
   const auto pointer = [&](auto send) {
     const bool takes = form.WindowTakesMouseAt(event.x, event.y);
-    const bool reached = send();
+    const bool reached = reaches(send());
     tally_.clicks += reached && takes ? 1 : 0;
     return reached;
   };
   const auto handler = [&](void (Form1::*handle)()) {
-    const bool reached = Form1TestAccess::Handle(game, now_, [&](Form1& f) { (f.*handle)(); });
+    const bool reached =
+        reaches(Form1TestAccess::Handle(game, now_, [&](Form1& f) { (f.*handle)(); }));
     tally_.clicks += reached ? 1 : 0;
     return reached;
   };
   bool reached = false;
   switch (event.kind) {
     case Kind::PointerMove:
-      reached = game.PointerMove(now_, event.x, event.y);
+      reached = reaches(game.PointerMove(now_, event.x, event.y));
       break;
     case Kind::PointerClick:
       reached = pointer([&] { return game.PointerClick(now_, event.x, event.y); });
@@ -388,7 +395,7 @@ bool Session::Send(const Event& event) {
       reached = handler(&Form1::FormDblClick);
       break;
     case Kind::NewGame:
-      reached = game.ChooseMenu(now_, MenuId(form, form.mnuNytt(event.value)));
+      reached = reaches(game.ChooseMenu(now_, MenuId(form, form.mnuNytt(event.value))));
       if (reached) {
         gameChosen_ = true;
         timerStarted_ = true;
@@ -396,26 +403,26 @@ bool Session::Send(const Event& event) {
       }
       break;
     case Kind::Level:
-      reached = game.ChooseMenu(now_, MenuId(form, form.mnuNivå));
+      reached = reaches(game.ChooseMenu(now_, MenuId(form, form.mnuNivå)));
       timerStarted_ = timerStarted_ || reached;
       break;
     case Kind::Help:
-      reached = game.ChooseMenu(now_, MenuId(form, form.mnuHur));
+      reached = reaches(game.ChooseMenu(now_, MenuId(form, form.mnuHur)));
       break;
     case Kind::Quit:
-      reached = game.ChooseMenu(now_, MenuId(form, form.mnuAvsluta));
+      reached = reaches(game.ChooseMenu(now_, MenuId(form, form.mnuAvsluta)));
       break;
     case Kind::CloseButton:
-      reached = game.Unload(now_);
+      reached = reaches(game.Unload(now_));
       break;
     case Kind::ScrollBar:
-      reached = game.ScrollBarMoved(now_, event.value);
+      reached = reaches(game.ScrollBarMoved(now_, event.value));
       break;
     case Kind::KeyDown: {
       // The game decides whether the key is its own; one it does not take changes nothing.
       const Form1Controls controls = form;
       const GameState state = form.State();
-      reached = game.KeyDown(now_, event.press);
+      reached = game.KeyDown(now_, event.press).taken;
       tally_.keys += reached ? 1 : 0;
       tally_.clicks += reached && event.press.key == Key::Space && !event.press.autoRepeat ? 1 : 0;
       if (!reached && (controls != form || !(state == form.State()))) {
