@@ -76,17 +76,25 @@ async function fetchAndKeep(file) {
 }
 
 // Every file of the build that the cache lacks, or holds with other content, asked of the server
-// again; a file that does not come as the build made it stays out, and the next visit tries
-// again.
-async function fillCache() {
-  await Promise.all(
-    kFiles.map(async (file) => {
-      const stored = await caches.match(file, { cacheName: kCache });
-      if (!stored || !(await asBuilt(file, stored))) {
-        await fetchAndKeep(file).catch(() => {});
-      }
-    }),
+// again once the visit's page has been answered; a file that does not come as the build made it
+// stays out, and the next visit tries again. The files it lacks are asked for at once; the copies
+// it holds are checked one at a time, so that the page's own requests, each checked as it is
+// answered, come first.
+async function fillCache(answered) {
+  await answered.catch(() => {});
+  const cache = await caches.open(kCache);
+  const held = new Set((await cache.keys()).map((stored) => stored.url));
+  const isHeld = (file) => held.has(new URL(file, self.location.href).href);
+  const fetching = Promise.all(
+    kFiles.filter((file) => !isHeld(file)).map((file) => fetchAndKeep(file).catch(() => {})),
   );
+  for (const file of kFiles.filter(isHeld)) {
+    const stored = await cache.match(file);
+    if (stored && !(await asBuilt(file, stored))) {
+      await fetchAndKeep(file).catch(() => {});
+    }
+  }
+  await fetching;
 }
 
 const kUnavailable = 503;
@@ -147,31 +155,33 @@ self.addEventListener("fetch", (event) => {
   }
   const file = listedFile(event.request.url);
   const navigating = event.request.mode === "navigate";
-  if (navigating) {
-    // Each visit puts back whatever the cache lost, or holds changed.
-    event.waitUntil(fillCache());
-  }
   if (file === undefined) {
+    if (navigating) {
+      event.waitUntil(fillCache(Promise.resolve()));
+    }
     return;
   }
-  event.respondWith(
-    (async () => {
-      const copy = await checkedCopy(file).catch(() => undefined);
-      if (copy) {
-        return copy;
-      }
-      try {
-        return await fetchAndKeep(file);
-      } catch {
-        // Neither the server nor the browser has it as the build made it.
-      }
-      try {
-        // The server's file as it is now, another build's: the page of that build, whose own
-        // worker then takes over.
-        return await fetch(new Request(event.request, { cache: "no-store" }));
-      } catch {
-        return notice(file, navigating);
-      }
-    })(),
-  );
+  const answer = (async () => {
+    const copy = await checkedCopy(file).catch(() => undefined);
+    if (copy) {
+      return copy;
+    }
+    try {
+      return await fetchAndKeep(file);
+    } catch {
+      // Neither the server nor the browser has it as the build made it.
+    }
+    try {
+      // The server's file as it is now, another build's: the page of that build, whose own
+      // worker then takes over.
+      return await fetch(new Request(event.request, { cache: "no-store" }));
+    } catch {
+      return notice(file, navigating);
+    }
+  })();
+  event.respondWith(answer);
+  if (navigating) {
+    // Each visit puts back whatever the cache lost, or holds changed.
+    event.waitUntil(fillCache(answer));
+  }
 });
