@@ -539,7 +539,9 @@ class ChangedCopies(Visits):
 
     def put(self, name, body):
         """Puts `body` in the worker's cache as the copy of the served file `name`, with the type
-        of the copy it replaces."""
+        of the copy it replaces; then the browser stops the worker, as it does a while after a
+        visit, and the next visit meets the cache as it is now, not what the worker has read of
+        it."""
         script = """
             const [name, body, done] = arguments;
             (async () => {
@@ -553,6 +555,8 @@ class ChangedCopies(Visits):
             })().then(() => done(null), (error) => done(String(error)));"""
         error = self.driver.execute_async_script(script, name, base64.b64encode(body).decode())
         self.assertIsNone(error)
+        self.driver.execute_cdp_cmd("ServiceWorker.enable", {})
+        self.driver.execute_cdp_cmd("ServiceWorker.stopAllWorkers", {})
 
     def kept(self, name):
         """The hash of the cache's copy of the served file `name`, as `integrity` names it."""

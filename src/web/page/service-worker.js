@@ -5,11 +5,12 @@
 //
 // The worker stores a file only as the build made it: each request names the file's hash
 // (`integrity`), and the browser refuses an answer that differs, such as a file that a host is
-// still copying. It answers only with a copy whose content has that hash too, checked each time
-// it answers, since whatever else runs on the page's origin may write into its cache: a copy
-// that differs is asked of the server again, and put in its place. Without a network and without
-// a whole copy, the player is told so. A cache that lost files, or holds one that differs, or was
-// deleted, is filled again on the next visit with a network.
+// still copying. It answers only with content that has that hash too, since whatever else runs on
+// the page's origin may write into its cache: each copy is checked when the worker first reads
+// it, and kept in memory for the worker's later answers; a copy that differs is asked of the
+// server again (offline, of the browser's own cache), checked alike, and put in its place.
+// Without a whole copy from either, the player is told so. A cache that lost files, or holds one
+// that differs, or was deleted, is filled again on the next visit with a network.
 
 // Filled in by the build: the hash of the page's files, their names, and each file's hash.
 const kBuild = "unbuilt";
@@ -37,24 +38,42 @@ function listedFile(url) {
   return kAddresses.get(address.href);
 }
 
-// Whether `response` (whose body it reads) holds the file as the build made it.
-async function asBuilt(file, response) {
-  if (!response.ok) {
-    return false;
-  }
-  const digest = new Uint8Array(await crypto.subtle.digest(kDigest, await response.arrayBuffer()));
+// Whether `body` is the file's content as the build made it.
+async function isBuilds(file, body) {
+  const digest = new Uint8Array(await crypto.subtle.digest(kDigest, body));
   return kIntegrityPrefix + btoa(String.fromCharCode(...digest)) === kIntegrity[file];
 }
 
-// The cache's copy of a file of the build, when it holds the build's content; otherwise
-// undefined.
+// Whether `response` (whose body it reads) holds the file as the build made it.
+async function asBuilt(file, response) {
+  return response.ok && isBuilds(file, await response.arrayBuffer());
+}
+
+// The files of the build whose cached copies this worker has read and found whole, each with its
+// content and its answer's status and headers, for as long as the worker runs: later answers come
+// from here, checked already, whatever is written into the cache meanwhile (the visit's filling
+// of the cache checks the cache itself).
+const gChecked = new Map();
+
+// The cache's copy of a file of the build as an answer, when it holds the build's content;
+// otherwise undefined.
 async function checkedCopy(file) {
-  // Looked up by name each time: the page drops the cache when a file of it does not work.
-  const stored = await caches.match(file, { cacheName: kCache });
-  if (stored && (await asBuilt(file, stored.clone()))) {
-    return stored;
+  let checked = gChecked.get(file);
+  if (checked === undefined) {
+    // Looked up by name: the page drops the cache when a file of it does not work.
+    const stored = await caches.match(file, { cacheName: kCache });
+    if (!stored?.ok) {
+      return undefined;
+    }
+    const body = await stored.arrayBuffer();
+    if (!(await isBuilds(file, body))) {
+      return undefined;
+    }
+    const { status, statusText, headers } = stored;
+    checked = { body, init: { status, statusText, headers: [...headers] } };
+    gChecked.set(file, checked);
   }
-  return undefined;
+  return new Response(checked.body, checked.init);
 }
 
 // A file of the build asked of the server, or, when that fails (offline, or the server has
