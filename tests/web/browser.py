@@ -13,6 +13,7 @@ import http.server
 import json
 import os
 import shutil
+import socket
 import socketserver
 import sys
 import tempfile
@@ -69,8 +70,34 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    """Stopped, it answers nothing more: not even on a connection that the browser opened ahead
+    of a request (Chromium connects before it asks), which would be served after the stop."""
     daemon_threads = True
     allow_reuse_address = True
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.connections = set()
+        self.connections_lock = threading.Lock()
+
+    def process_request(self, request, client_address):
+        with self.connections_lock:
+            self.connections.add(request)
+        super().process_request(request, client_address)
+
+    def shutdown_request(self, request):
+        with self.connections_lock:
+            self.connections.discard(request)
+        super().shutdown_request(request)
+
+    def close_connections(self):
+        with self.connections_lock:
+            open_ones = list(self.connections)
+        for connection in open_ones:
+            try:
+                connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass  # closed by its own thread meanwhile
 
 
 @contextlib.contextmanager
@@ -90,6 +117,7 @@ def serve(directory, store=False):
     finally:
         server.shutdown()
         server.server_close()
+        server.close_connections()
 
 
 @contextlib.contextmanager

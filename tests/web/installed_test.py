@@ -71,6 +71,11 @@ def worker_files(page):
         return json.loads(re.search(r"^const kFiles = (\[.*\]);$", f.read(), re.M).group(1))
 
 
+def integrity_of(content):
+    """A file's hash as a request's `integrity` and the worker's list name it."""
+    return "sha256-" + base64.b64encode(hashlib.sha256(content).digest()).decode()
+
+
 def served_names(page):
     with open(os.path.join(page, browser.FILE_MAP), encoding="utf-8") as f:
         return json.load(f)
@@ -487,6 +492,173 @@ class ALostCache(Visits):
         origin = self.address.rstrip("/")
         self.lost(lambda: self.driver.execute_cdp_cmd(
             "Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "cache_storage"}))
+
+
+GARBAGE = b"GARBAGE"
+# What the page shows once it has loaded: the game running, the page's notice of what stopped it,
+# or, for a page that is not the game's, its text.
+SHOWN = """
+const page = window.krokvall;
+if (page && page.ready) {
+  return ["game", document.title];
+}
+if (page && page.errors.length > 0) {
+  return ["notice", document.getElementById("notice-text").textContent];
+}
+if (document.readyState === "complete" && !document.getElementById("window")) {
+  return ["page", document.body ? document.body.innerText : ""];
+}
+return null;
+"""
+
+
+class ChangedCopies(Visits):
+    """A copy in the worker's cache that is not the build's, as anything that runs on the page's
+    origin may write it: the player never meets it. Online the file comes from the server again
+    and is kept in its place; offline the page plays from a copy that is the build's, or says
+    what is missing."""
+
+    # The files the cases change, by their own names, and the address each case visits: the page
+    # as the installed app starts it (the manifest's start, the page's folder), the page by its
+    # file's name, and files of the page named by their hashes, which a page that loads at all
+    # loads with it.
+    CHANGED = [("./", "start"), ("index.html", "index.html"), ("krokvall.css", "start"),
+               ("js/main.js", "start"), ("krokvall.wasm", "start"),
+               ("fonts/KrokvallSans-Bold.woff2", "index.html")]
+    ONLINE_VISITS = 4
+    # Offline, on a server whose answers the browser keeps not (browser.serve): the page tells
+    # of the file that it lacks whole (by the name it is served by).
+    OFFLINE = [("./", "page", "Spelet kunde inte starta: den sparade kopian av sidan saknas eller "
+                "är skadad, och utan nätverk går den inte att hämta igen."),
+               ("krokvall.css", "notice", "Spelet kunde inte starta: filen {} gick inte att "
+                "ladda.")]
+
+    def served(self, name):
+        return name if name == "./" else served_names(self.page)[name]
+
+    def content(self, name):
+        with open(os.path.join(self.page, "index.html" if name == "./" else name), "rb") as f:
+            return f.read()
+
+    def put(self, name, body):
+        """Puts `body` in the worker's cache as the copy of the served file `name`, with the type
+        of the copy it replaces; then the browser stops the worker, as it does a while after a
+        visit, and the next visit meets the cache as it is now, not what the worker has read of
+        it."""
+        script = """
+            const [name, body, done] = arguments;
+            (async () => {
+              const [key] = await caches.keys();
+              const cache = await caches.open(key);
+              const url = new URL(name, location.href).href;
+              const old = await cache.match(url);
+              const type = old ? old.headers.get("Content-Type") : "text/html";
+              const bytes = Uint8Array.from(atob(body), (c) => c.charCodeAt(0));
+              await cache.put(url, new Response(bytes, { headers: { "Content-Type": type } }));
+            })().then(() => done(null), (error) => done(String(error)));"""
+        error = self.driver.execute_async_script(script, name, base64.b64encode(body).decode())
+        self.assertIsNone(error)
+        self.driver.execute_cdp_cmd("ServiceWorker.enable", {})
+        self.driver.execute_cdp_cmd("ServiceWorker.stopAllWorkers", {})
+
+    def kept(self, name):
+        """The hash of the cache's copy of the served file `name`, as `integrity` names it."""
+        return self.driver.execute_async_script("""
+            const [name, done] = arguments;
+            (async () => {
+              const [key] = await caches.keys();
+              const stored = await (await caches.open(key)).match(new URL(name, location.href));
+              if (!stored) {
+                return null;
+              }
+              const digest = await crypto.subtle.digest("SHA-256", await stored.arrayBuffer());
+              return "sha256-" + btoa(String.fromCharCode(...new Uint8Array(digest)));
+            })().then(done, (error) => done(String(error)));""", name)
+
+    def wait_for_builds(self, served):
+        """Until the cache holds the build's copy of each of the served files: the visit's own
+        answer keeps it, or, for a file that the browser took from its own memory of an earlier
+        visit, the worker's filling of the cache on that visit."""
+        wanted = {name: integrity_of(self.content(name)) for name in served}
+        deadline = time.monotonic() + 20
+        while True:
+            kept = {name: self.kept(name) for name in served}
+            if kept == wanted:
+                return
+            self.assertLess(time.monotonic(), deadline,
+                            f"the cache holds {[n for n in served if kept[n] != wanted[n]]} "
+                            "otherwise than the build made them")
+            time.sleep(0.1)
+
+    def start(self):
+        """The address the installed app starts at, from the manifest as the browser reads it."""
+        shown = self.driver.execute_cdp_cmd("Page.getAppManifest", {})
+        return urllib.parse.urljoin(shown["url"], json.loads(shown["data"])["start_url"])
+
+    def shows(self, address):
+        self.driver.get(address)
+        return browser.wait_for(self.driver, SHOWN, 20)
+
+    def returning(self):
+        """A player's second visit: the worker answers for the page and holds every file."""
+        self.visit()
+        self.wait_for_worker()
+        self.visit()
+        self.wait_for_whole_cache()
+        return {"start": self.start(), "index.html": self.address + "index.html"}
+
+    def test_a_changed_copy_is_never_shown_and_an_online_visit_puts_the_builds_back(self):
+        addresses = self.returning()
+        for name, visited in self.CHANGED:
+            with self.subTest(name):
+                served = self.served(name)
+                self.put(served, GARBAGE)
+                try:
+                    shown = [self.shows(addresses[visited]) for _ in range(self.ONLINE_VISITS)]
+                    self.assertEqual(shown, [["game", TITLE]] * self.ONLINE_VISITS)
+                    self.wait_for_builds([served])
+                finally:
+                    # Each case on its own: the build's copy back for the next.
+                    self.put(served, self.content(served))
+        self.stop_server()
+        play_a_dart(self.driver, self.visit())
+        self.assertEqual(browser.console_errors(self.driver), [])
+
+    def test_offline_a_changed_copy_is_never_shown_and_the_page_says_what_it_lacks(self):
+        addresses = self.returning()
+        self.stop_server()
+        for name, kind, text in self.OFFLINE:
+            with self.subTest(name):
+                served = self.served(name)
+                self.put(served, GARBAGE)
+                shown = self.shows(addresses["start"])
+                self.assertEqual(shown[0], kind, shown)
+                self.assertIn(text.format(served), shown[1])
+                self.assertNotIn(GARBAGE.decode(), shown[1])
+                # The build's own copy back, as a visit with a network would put it.
+                self.put(served, self.content(served))
+        play_a_dart(self.driver, self.visit())
+
+
+class ChangedCopiesOnTheExampleHost(ChangedCopies):
+    """The same on nginx with the example site, whose answers the browser keeps: offline, the
+    worker finds the build's copies there and keeps them, and the game plays."""
+
+    @contextlib.contextmanager
+    def serve(self):
+        with nginx_host.serve(self.page) as address:
+            yield address, None
+
+    def test_offline_a_changed_copy_is_never_shown_and_the_page_says_what_it_lacks(self):
+        addresses = self.returning()
+        self.stop_server()
+        changed = [self.served(name) for name, _ in self.CHANGED]
+        for served in changed:
+            self.put(served, GARBAGE)
+        self.assertEqual([self.shows(addresses[visited]) for visited in addresses],
+                         [["game", TITLE]] * len(addresses))
+        play_a_dart(self.driver, browser.Player(self.driver))
+        self.wait_for_builds(changed)
 
 
 def mark_scripts(folder):
