@@ -3,7 +3,8 @@ session.
 
 Both the end-to-end tests (tests/e2e) and the reliability tests (tests/reliability) use it: Xvfb
 on a display number that Xvfb picks itself (xvfb.py), the X tools run on that display (xdotool,
-xwininfo, and ImageMagick's `import` for screenshots), the screenshots as RGB images (png.py),
+xwininfo), screenshots read over a connection of the test's own (libX11's XGetImage, through
+ctypes) or, on screens it does not read, by ImageMagick's `import`, as RGB images (png.py),
 the game's process and window with a user's mouse and keys on it, waiting for a condition and
 ending a child process.
 Only the Python standard library is used.
@@ -13,6 +14,7 @@ CLIENT_WIDTH x CLIENT_HEIGHT pixels under the menu bar that the build writes dow
 (game_facts.py); "screen" positions are pixels of the X screen.
 """
 
+import ctypes
 import os
 import subprocess
 import tempfile
@@ -49,6 +51,75 @@ def end(process, timeout=5):
             process.wait()
 
 
+class _XImage(ctypes.Structure):
+    """The head of libX11's XImage, up to the colour masks."""
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+
+class ScreenPixels:
+    """The screen's pixels, read over one X connection of this process's own (XGetImage). A look
+    takes a few milliseconds, where starting ImageMagick's `import` for each takes a tenth of a
+    second or more: a test that times a throw by what it sees cannot wait that long. It reads
+    screens of 32 bits a pixel with 8 bits each of red, green and blue, as Xvfb's at depths 24
+    (and `read` answers None on any other, for `import` to read)."""
+
+    _Z_PIXMAP = 2
+    _ALL_PLANES = (1 << 64) - 1
+    _LSB_FIRST = 0
+
+    def __init__(self, display):
+        self._x11 = x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XGetImage.restype = ctypes.POINTER(_XImage)
+        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x11.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self._display = x11.XOpenDisplay(display.encode())
+        if not self._display:
+            raise Failure(f"cannot open the X display {display} to read the screen")
+        self._root = x11.XDefaultRootWindow(self._display)
+
+    def close(self):
+        if self._display:
+            self._x11.XCloseDisplay(self._display)
+            self._display = None
+
+    def read(self, x, y, width, height):
+        """The rectangle's pixels as RGB bytes, row by row, or None on a screen of another
+        format."""
+        image = self._x11.XGetImage(self._display, self._root, x, y, width, height,
+                                    self._ALL_PLANES, self._Z_PIXMAP)
+        if not image:
+            raise Failure(f"XGetImage of {width}x{height}+{x}+{y} failed")
+        try:
+            head = image.contents
+            if (head.bits_per_pixel != 32 or head.byte_order != self._LSB_FIRST
+                    or (head.red_mask, head.green_mask, head.blue_mask)
+                    != (0xFF0000, 0x00FF00, 0x0000FF)):
+                return None
+            stride = head.bytes_per_line
+            raw = ctypes.string_at(head.data, stride * height)
+        finally:
+            self._x11.XDestroyImage(image)
+        if stride != 4 * width:
+            raw = b"".join(raw[row * stride:row * stride + 4 * width] for row in range(height))
+        pixels = bytearray(3 * width * height)
+        pixels[0::3] = raw[2::4]  # blue, green, red and a pad byte a pixel
+        pixels[1::3] = raw[1::4]
+        pixels[2::3] = raw[0::4]
+        return bytes(pixels)
+
+
 class XServer:
     """Xvfb on a free display number (xvfb.py), and the X tools run on it. `env` is the environment
     for programs on this display."""
@@ -60,6 +131,8 @@ class XServer:
         self._server = Xvfb(screen, auth)
         # Where named screenshots are kept, as PNG; none are kept without it.
         self.shots = None
+        self._reader = None  # the screen read over a connection of this process's, once opened
+        self._auth = auth
 
     def __enter__(self):
         self.start()
@@ -78,6 +151,9 @@ class XServer:
         self.env["QT_QPA_PLATFORM"] = "xcb"
 
     def stop(self):
+        if self._reader is not None:
+            self._reader.close()
+            self._reader = None
         self._server.stop()
 
     def run(self, *args, timeout=10, check=True):
@@ -118,10 +194,26 @@ class XServer:
         return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]),
                 int(info["Width"]), int(info["Height"]))
 
+    def _read_screen(self, area):
+        """The screen or the rectangle read over this process's own connection, as PPM, or None
+        where that reader cannot: a server this process holds no key to, or a screen of another
+        format."""
+        if self._auth is not None:
+            return None
+        if self._reader is None:
+            self._reader = ScreenPixels(self.display)
+        if area is None:
+            width, height = (int(n) for n in self.screen.split("x")[:2])
+            area = (0, 0, width, height)
+        pixels = self._reader.read(*area)
+        if pixels is None:
+            return None
+        return b"P6\n%d %d\n255\n" % tuple(area[2:]) + pixels
+
     def screenshot(self, area=None, name=None):
         """The screen now, or the rectangle (x, y, width, height) of it, as an Image. Saved as
         PNG under `name` when shots are kept."""
-        data = self.screenshot_ppm(area)
+        data = self._read_screen(area) or self.screenshot_ppm(area)
         if name and self.shots:
             os.makedirs(self.shots, exist_ok=True)
             subprocess.run(["convert", "ppm:-", os.path.join(self.shots, f"{name}.png")],
@@ -240,8 +332,11 @@ class Game:
 
     def client_image(self, name=None):
         """The client area now, as an Image; the whole screen is saved if named."""
-        return self.server.screenshot(name=name).crop(self.client_left, self.client_top,
-                                                      CLIENT_WIDTH, CLIENT_HEIGHT)
+        if name:
+            return self.server.screenshot(name=name).crop(self.client_left, self.client_top,
+                                                          CLIENT_WIDTH, CLIENT_HEIGHT)
+        return self.server.screenshot((self.client_left, self.client_top,
+                                       CLIENT_WIDTH, CLIENT_HEIGHT))
 
     def region(self, x, y, width, height):
         """The pixels of a rectangle of the client area, row by row, as (red, green, blue)."""
