@@ -94,6 +94,21 @@ inline void PrintTo(const Outcome& outcome, std::ostream* os) {
 inline constexpr ctl::Color kDarkGreen = ctl::Color::Rgb(48, 80, 48);
 inline constexpr ctl::Color kWireColour = ctl::Color::Rgb(112, 96, 80);
 
+// Aim points of the board and what a dart there scores.
+struct Aim {
+  float x;
+  float y;
+};
+inline constexpr Aim kMiss{150, 10};
+inline constexpr Aim kSingle20{150, 100};
+inline constexpr Aim kDouble20{150, 30};
+inline constexpr Aim kSingle1{165, 102};
+inline constexpr Aim kBull{150, 150};
+
+// A point of the board that no frame or label covers, where a click throws.
+inline constexpr float kBoardX = 200;
+inline constexpr float kBoardY = 200;
+
 // The window after its load event, with every message box it shows recorded and answered at once.
 class LoadedForm : public ::testing::Test {
  protected:

@@ -17,21 +17,6 @@ namespace {
 
 using tests::PrintTo;
 
-// Aim points and what a dart there scores.
-struct Aim {
-  float x;
-  float y;
-};
-constexpr Aim kMiss{150, 10};
-constexpr Aim kSingle20{150, 100};
-constexpr Aim kDouble20{150, 30};
-constexpr Aim kSingle1{165, 102};
-constexpr Aim kBull{150, 150};
-
-// A point of the board that no frame or label covers, where a click throws.
-constexpr float kBoardX = 200;
-constexpr float kBoardY = 200;
-
 // Puts the crossing of the aiming lines there and evaluates it, as the end of a tick does.
 void PutAim(Form1& form, Aim aim) {
   form.Line2.x1 = form.Line2.x2 = aim.x;

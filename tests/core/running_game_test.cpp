@@ -251,20 +251,6 @@ TEST_F(Running, theEventsOfAFrontEndReachTheWindowAsItsHandlersAndNoneGetsPastAB
 
 // --- What an event came to ---
 
-struct Aim {
-  float x;
-  float y;
-};
-constexpr Aim kMiss{150, 10};
-constexpr Aim kSingle20{150, 100};
-constexpr Aim kDouble20{150, 30};
-constexpr Aim kSingle1{165, 102};
-constexpr Aim kBull{150, 150};
-
-// A point of the board that no frame or label covers, where a click throws.
-constexpr float kBoardX = 200;
-constexpr float kBoardY = 200;
-
 using Event = std::function<Outcomes(RunningGame&, milliseconds)>;
 
 struct OutcomeRow {
