@@ -46,9 +46,10 @@ if ((web_status != 0)); then
   exit "$web_status"
 fi
 
-# Twice as many tests at a time as this process may use cores (nproc counts those that taskset
-# leaves it), most of them waiting on a browser or the game, and at most the test preset's 16.
-# Sixteen at a time held to two cores, several keyboard and frame-rate tests ran out of time.
+# Twice as many slots as this process may use cores (nproc counts those that taskset leaves it),
+# and at most the test preset's 16. A test of the page takes three slots (its Chromium), one of the
+# built game in real time two, the package's reproducible build four (their CMakeLists say so), so that those run no
+# more at once than the cores carry; the core's tests, most of them, take one each.
 parallel=$(($(nproc) * 2))
 ctest=(ctest --preset default --parallel "$((parallel < 16 ? parallel : 16))")
 if [[ -z "${DISPLAY:-}" ]]; then

@@ -71,10 +71,17 @@ class QtsOptions(unittest.TestCase):
         return geometry, err
 
     def menu_bar_columns(self, geometry):
+        """The menu bar's dark columns once it shows painted: its light ground between the titles,
+        and two looks in a row alike (a window mapped but not yet painted is dark all over)."""
         left, top, width, _ = geometry
         area = (left, top, width, 16)
-        wait_for(lambda: dark_columns(self.server.screenshot(area)), "the menu bar's titles")
-        return dark_columns(self.server.screenshot(area))
+        looks = []
+
+        def painted():
+            looks.append(dark_columns(self.server.screenshot(area)))
+            last = looks[-1]
+            return len(looks) > 1 and last == looks[-2] and 0 < len(last) < width and last
+        return wait_for(painted, "the menu bar's titles painted")
 
     def check_title(self, option):
         self.run_with([option, OWN_TITLE], title=OWN_TITLE)
