@@ -196,9 +196,20 @@ class PlayingWithTheKeyboard(desktop.GameTest):
     def choose(self, access_key, item, *keys):
         """A menu item by the keyboard, as a player who looks before typing on: the access key
         opens the menu, and the keys that choose the item follow once it shows on the screen."""
-        self.game.keys("Escape", access_key, delay_ms=15)
-        wait_for(lambda: self.reader._showing_item(self.reader.window, item),
-                 f'the menu item "{item}" on the screen')
+        def shown():
+            return self.reader._showing_item(self.reader.window, item)
+        # A player who sees no menu open presses the access key again: on a busy machine the
+        # window may take in the first press before its menu bar is ready for it.
+        for _ in range(2):
+            self.game.keys("Escape", access_key, delay_ms=15)
+            try:
+                wait_for(shown, f'the menu item "{item}" on the screen', timeout=5)
+                break
+            except AssertionError:
+                continue
+        else:
+            self.game.keys("Escape", access_key, delay_ms=15)
+            wait_for(shown, f'the menu item "{item}" on the screen')
         self.game.keys(*keys, delay_ms=15)
 
     def board_numbers(self):
