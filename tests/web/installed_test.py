@@ -60,6 +60,11 @@ ASKED_AGAIN = "no-cache"
 TEXT_FILES = (".html", ".css", ".js", ".webmanifest")
 HOST = os.path.join(HERE, "..", "..", "src", "web", "host")
 INSTALL = os.path.join(HOST, "install_page.py")
+# A mount namespace of the test's own, where it mounts the disks it fills or makes read-only: as
+# root the namespace alone; otherwise in a user namespace that maps the user to root there (which
+# a chroot, for one, does not allow, and root does not need).
+MOUNT_NAMESPACE = (["unshare", "--mount"] if os.geteuid() == 0
+                   else ["unshare", "--map-root-user", "--mount"])
 SERVE_WEB = os.path.join(HERE, "..", "..", "scripts", "serve-web.sh")
 ERROR_CACHE = "no-store"  # an error, which the next request may no longer meet
 SCRIPT_CHANGE = b'\nglobalThis.krokvallBuild = "new";\n'  # a statement that minifying keeps
@@ -1445,8 +1450,8 @@ find "$1" -type f -exec sha256sum {} + | sort > "$1.after"
                 self.addCleanup(shutil.rmtree, folder, True)
                 mount = os.path.join(folder, "disk")
                 os.mkdir(mount)
-                subprocess.run(["unshare", "--map-root-user", "--mount", "sh", "-c", script,
-                                "sh", mount, case], check=True,
+                subprocess.run([*MOUNT_NAMESPACE, "sh", "-c", script, "sh", mount, case],
+                               check=True,
                                env={**os.environ, "INSTALL": INSTALL, "OLD": ARGS.page,
                                     "NEW": new, "PATH": "/usr/bin:/bin:/usr/sbin:/sbin"})
 
