@@ -1443,6 +1443,9 @@ python3 "$INSTALL" "$NEW" "$1/site/www" --grace 0 >"$1.out" 2>"$1.err"
 echo $? > "$1.status"
 find "$1" -type f -exec sha256sum {} + | sort > "$1.after"
 """
+        if subprocess.run([*MOUNT_NAMESPACE, "true"], capture_output=True).returncode != 0:
+            # A chroot whose root is no mount point, for one, gives no mount namespace.
+            self.skipTest("no mount namespace of the test's own can be made here")
         for case, named in [("full", "bytes free"), ("read-only", "Read-only file system"),
                             ("mount-point", "is a mount point")]:
             with self.subTest(case):
