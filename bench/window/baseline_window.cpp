@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "qt/look.h"
+#include "window/client_area.h"
 
 namespace krokvall::bench {
 

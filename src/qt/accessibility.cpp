@@ -8,6 +8,7 @@
 
 #include "qt/canvas.h"
 #include "qt/look.h"
+#include "window/game_texts.h"
 
 namespace krokvall::qt {
 

@@ -12,6 +12,8 @@
 #include <optional>
 
 #include "qt/look.h"
+#include "window/client_area.h"
+#include "window/game_texts.h"
 
 namespace krokvall::qt {
 

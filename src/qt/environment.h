@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/scale.h"
+#include "window/client_area.h"
 #include "window/form1.h"
 
 namespace krokvall::qt {

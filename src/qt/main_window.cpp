@@ -17,6 +17,7 @@
 #include "qt/accessibility.h"
 #include "qt/frame_box.h"
 #include "qt/look.h"
+#include "window/game_texts.h"
 #include "window/menu_bar.h"
 
 namespace krokvall::qt {

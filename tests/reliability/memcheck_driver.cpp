@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "qt/main_window.h"
+#include "window/game_texts.h"
 
 namespace {
 

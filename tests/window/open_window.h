@@ -14,6 +14,7 @@
 #include "named_cases.h"
 #include "qt/look.h"
 #include "qt/main_window.h"
+#include "window/game_texts.h"
 
 namespace krokvall::qt::window_tests {
 

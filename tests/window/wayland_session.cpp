@@ -17,6 +17,7 @@
 #include "qt/environment.h"
 #include "qt/look.h"
 #include "qt/main_window.h"
+#include "window/game_texts.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 
 #ifndef __EMSCRIPTEN__
 #include "invariants_command.h"
+#include "window/client_area.h"
 #endif
 
 namespace {
