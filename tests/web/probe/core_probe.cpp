@@ -24,11 +24,11 @@
 
 #include "controls/captions.h"
 #include "form1_test_access.h"
+#include "window/client_area.h"
 #include "window/form1.h"
 
 #ifndef __EMSCRIPTEN__
 #include "invariants_command.h"
-#include "window/client_area.h"
 #endif
 
 namespace {
