@@ -6,7 +6,6 @@
 
 #include "board/scale.h"
 #include "window/client_area.h"
-#include "window/form1.h"
 
 namespace krokvall::qt {
 
