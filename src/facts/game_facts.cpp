@@ -32,7 +32,9 @@
 #include "controls/captions.h"
 #include "running/running_game.h"
 #include "web/css_color.h"
+#include "window/client_area.h"
 #include "window/form1.h"
+#include "window/game_texts.h"
 #include "window/menu_bar.h"
 
 namespace {

@@ -12,6 +12,8 @@
 #include <optional>
 
 #include "qt/look.h"
+#include "window/client_area.h"
+#include "window/game_texts.h"
 
 namespace krokvall::qt {
 
@@ -131,7 +133,7 @@ void InvertInPlace(QImage& image, const QRect& pixels) {
 
 }  // namespace
 
-Canvas::Canvas(const Form1& form, QWidget* parent) : QWidget(parent), form_(form) {
+Canvas::Canvas(ClientAreaView area, QWidget* parent) : QWidget(parent), area_(area) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFixedSize(static_cast<int>(std::ceil(kClientWidth * LayoutScale())),
@@ -151,7 +153,7 @@ void Canvas::PaintBoard(const std::vector<Drawn>& order, std::size_t boardEnd,
   const QRectF covered = widgetToDevice.mapRect(QRectF(rect())).translated(-origin);
   board_ = QImage(static_cast<int>(std::ceil(covered.right())),
                   static_cast<int>(std::ceil(covered.bottom())), QImage::Format_RGB32);
-  board_.fill(ToQColor(form_.backColor, palette()));
+  board_.fill(ToQColor(area_.BoardColour(), palette()));
   {
     QPainter painter(&board_);
     painter.setTransform(toDevice * QTransform::fromTranslate(-origin.x(), -origin.y()));
@@ -194,7 +196,7 @@ QPointF Canvas::InClient(QPointF widget) {
 }
 
 void Canvas::paintEvent(QPaintEvent* event) {
-  const std::vector<Drawn>& order = form_.DrawingOrder();
+  const std::vector<Drawn>& order = area_.DrawingOrder();
   const std::size_t boardEnd = boardEnd_;
 
   QPainter painter(this);

@@ -12,7 +12,8 @@
 
 #include "qt/look.h"
 #include "running/running_game.h"
-#include "window/form1.h"
+#include "window/drawn.h"
+#include "window/keys.h"
 
 namespace krokvall::qt {
 
@@ -33,14 +34,14 @@ class Canvas : public QWidget {
   Q_OBJECT
 
  public:
-  Canvas(const Form1& form, QWidget* parent);
+  Canvas(ClientAreaView area, QWidget* parent);
 
   // Takes a key that went down in the client area or in the speed bar, which lets through the
   // keys it has no use for; returns whether the game took it.
   using KeyHandler = std::function<bool(const KeyPress&)>;
   void SetKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
 
-  const Form1& Form() const { return form_; }
+  const ClientAreaView& Area() const { return area_; }
 
   // What the game's frame step said of the board: whether the cache is to be painted afresh, and
   // where the board ends in the drawing order.
@@ -79,7 +80,7 @@ class Canvas : public QWidget {
   // The device pixel that holds the client area's top left corner.
   static QPoint DeviceOrigin(const QTransform& toDevice);
 
-  const Form1& form_;
+  ClientAreaView area_;
   KeyHandler keyHandler_;
   QImage board_;                    // in device pixels, from DeviceOrigin
   std::vector<QRgb> boardColumns_;  // the board's pixels column by column, each from the top

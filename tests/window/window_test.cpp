@@ -11,6 +11,7 @@
 
 #include "open_window.h"
 #include "qt/look.h"
+#include "window/game_texts.h"
 
 namespace krokvall::qt::window_tests {
 namespace {
