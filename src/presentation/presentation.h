@@ -26,6 +26,8 @@ enum class PointerButton { Left, Middle, Right, Other };
 // which lands where that press or release is.
 enum class Click { None, Click, DoubleClick };
 
+// The system's count of a press that follows no other quickly.
+inline constexpr int kPressOnItsOwn = 1;
 // A press that the system counts as the second of two quick presses (by its own double-click
 // interval and distance, which only the front end knows) is this one of its run.
 inline constexpr int kDoubleClickCount = 2;
@@ -41,7 +43,7 @@ inline constexpr int kDoubleClickCount = 2;
 class ClickReader {
  public:
   // The button went down; `clickCount` is the system's count of quick presses it ends, 1 for a
-  // press on its own and kDoubleClickCount for the second of a double click.
+  // press on its own (kPressOnItsOwn) and kDoubleClickCount for the second of a double click.
   Click Press(PointerButton button, int clickCount);
   Click Release(PointerButton button);
 

@@ -29,10 +29,9 @@ struct ButtonEvent {
   float y;
 };
 
-constexpr int kOnItsOwn = 1;
 constexpr int kThirdQuickPress = 3;  // as a browser counts on; the desktop counts a new run
 
-ButtonEvent PressAt(float x, float y, int count = kOnItsOwn,
+ButtonEvent PressAt(float x, float y, int count = kPressOnItsOwn,
                     PointerButton b = PointerButton::Left) {
   return {true, b, count, x, y};
 }
@@ -126,19 +125,20 @@ INSTANTIATE_TEST_SUITE_P(
                   PressAt(kBoardX, kBoardY, kDoubleClickCount), ReleaseAt(kBoardX, kBoardY)},
                  {kNone, kClick, kDouble, kNone, kNone, kClick, kDouble, kNone},
                  0},  // three darts, then the fourth throw collects them
-        ClickRow{"theRightButtonNeverThrows",
-                 {PressAt(kBoardX, kBoardY, kOnItsOwn, kRight), ReleaseAt(kBoardX, kBoardY, kRight),
-                  PressAt(kBoardX, kBoardY, kDoubleClickCount, kRight),
-                  ReleaseAt(kBoardX, kBoardY, kRight)},
-                 {kNone, kNone, kNone, kNone},
-                 0},
         ClickRow{
-            "theMiddleButtonNeverThrows",
-            {PressAt(kBoardX, kBoardY, kOnItsOwn, kMiddle), ReleaseAt(kBoardX, kBoardY, kMiddle)},
-            {kNone, kNone},
+            "theRightButtonNeverThrows",
+            {PressAt(kBoardX, kBoardY, kPressOnItsOwn, kRight), ReleaseAt(kBoardX, kBoardY, kRight),
+             PressAt(kBoardX, kBoardY, kDoubleClickCount, kRight),
+             ReleaseAt(kBoardX, kBoardY, kRight)},
+            {kNone, kNone, kNone, kNone},
             0},
+        ClickRow{"theMiddleButtonNeverThrows",
+                 {PressAt(kBoardX, kBoardY, kPressOnItsOwn, kMiddle),
+                  ReleaseAt(kBoardX, kBoardY, kMiddle)},
+                 {kNone, kNone},
+                 0},
         ClickRow{"theRightButtonInsideALeftClickLeavesItAClick",
-                 {PressAt(kBoardX, kBoardY), PressAt(kBoardX, kBoardY, kOnItsOwn, kRight),
+                 {PressAt(kBoardX, kBoardY), PressAt(kBoardX, kBoardY, kPressOnItsOwn, kRight),
                   ReleaseAt(kBoardX, kBoardY, kRight), ReleaseAt(kBoardX, kBoardY)},
                  {kNone, kNone, kNone, kClick},
                  1},
