@@ -4,8 +4,10 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QWindow>
+#include <cstddef>
 #include <vector>
 
+#include "presentation/presentation.h"
 #include "qt/canvas.h"
 #include "qt/look.h"
 #include "window/game_texts.h"
@@ -235,7 +237,7 @@ void Announcer::Announce(const QString& text) {
   if (used_) {
     notifications_.back()->hide();
     notifications_.push_back(NewNotification());
-    while (notifications_.size() > kKept) {
+    for (std::size_t n = presentation::AnnouncementsToDrop(notifications_.size()); n > 0; --n) {
       delete notifications_.front();
       notifications_.pop_front();
     }

@@ -30,12 +30,11 @@ void DescribeSpeedBar(QScrollBar* bar, const RunningGame& game);
 // Tells a screen reader what just happened, once, without moving the keyboard focus: each text
 // a notification of its own, named by it, which AT-SPI reports as shown. A screen reader that
 // comes to a notification late, after more throws, still reads that one's own words: the
-// notifications of the last kKept texts stay, hidden but for the latest, which holds the last
-// text for a screen reader's review. They paint nothing.
+// notifications of the last texts that the game keeps (presentation::kKeptAnnouncements) stay,
+// hidden but for the latest, which holds the last text for a screen reader's review. They paint
+// nothing.
 class Announcer {
  public:
-  static constexpr std::size_t kKept = 16;
-
   explicit Announcer(QWidget* parent);
 
   void Announce(const QString& text);

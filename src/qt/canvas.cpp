@@ -289,40 +289,59 @@ void Canvas::mouseMoveEvent(QMouseEvent* event) {
   emit PointerMoved(InClient(event->position()));
 }
 
-// Only the left button throws. Qt reports a double click as press, release, double click,
-// release: the first release is a click and the double click event a double click.
-void Canvas::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) {
-    pressed_ = true;
+namespace {
+
+presentation::PointerButton ButtonOf(const QMouseEvent* event) {
+  switch (event->button()) {
+    case Qt::LeftButton:
+      return presentation::PointerButton::Left;
+    case Qt::MiddleButton:
+      return presentation::PointerButton::Middle;
+    case Qt::RightButton:
+      return presentation::PointerButton::Right;
+    default:
+      return presentation::PointerButton::Other;
   }
+}
+
+}  // namespace
+
+// Qt reports a double click as press, release, double click, release: the double click event is
+// the press that Qt, by the system's double-click interval, counts as the second.
+void Canvas::mousePressEvent(QMouseEvent* event) {
+  EmitClick(clicks_.Press(ButtonOf(event), presentation::kPressOnItsOwn), event);
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    return;
-  }
-  if (pressed_ && !afterDoubleClick_) {
-    emit Clicked(InClient(event->position()));
-  }
-  pressed_ = false;
-  afterDoubleClick_ = false;
+  EmitClick(clicks_.Release(ButtonOf(event)), event);
 }
 
 void Canvas::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    return;
+  EmitClick(clicks_.Press(ButtonOf(event), presentation::kDoubleClickCount), event);
+}
+
+void Canvas::EmitClick(presentation::Click click, const QMouseEvent* event) {
+  switch (click) {
+    case presentation::Click::Click:
+      emit Clicked(InClient(event->position()));
+      break;
+    case presentation::Click::DoubleClick:
+      emit DoubleClicked(InClient(event->position()));
+      break;
+    case presentation::Click::None:
+      break;
   }
-  pressed_ = true;
-  afterDoubleClick_ = true;
-  emit DoubleClicked(InClient(event->position()));
 }
 
 // The arrows and Space, also from the numeric keypad and with Shift; with Alt, Ctrl or the system
 // key they belong to the menus and the desktop.
 void Canvas::keyPressEvent(QKeyEvent* event) {
-  // The speed bar keeps the arrow keys; Escape gives them back to the game.
+  // The speed bar keeps the arrow keys; Escape gives them back to the game. (Tab, which does
+  // too, moves the keyboard along Qt's own chain of widgets before it comes here.)
   const bool inSpeedBar = !hasFocus() && focusWidget() != nullptr && isAncestorOf(focusWidget());
-  if (event->key() == Qt::Key_Escape && inSpeedBar) {
+  const KeyboardFocus focus = inSpeedBar ? KeyboardFocus::SpeedBar : KeyboardFocus::GameArea;
+  if (event->key() == Qt::Key_Escape &&
+      presentation::FocusAfterKey(presentation::FocusKey::Escape, focus) != focus) {
     setFocus(Qt::OtherFocusReason);
     return;
   }
@@ -349,8 +368,7 @@ void Canvas::keyPressEvent(QKeyEvent* event) {
   if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) {
     key = Key::Other;
   }
-  const KeyPress press{key, event->isAutoRepeat(),
-                       inSpeedBar ? KeyboardFocus::SpeedBar : KeyboardFocus::GameArea};
+  const KeyPress press{key, event->isAutoRepeat(), focus};
   if (!keyHandler_ || !keyHandler_(press)) {
     QWidget::keyPressEvent(event);  // on to the window
   }

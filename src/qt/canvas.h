@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "presentation/presentation.h"
 #include "qt/look.h"
 #include "running/running_game.h"
 #include "window/drawn.h"
@@ -79,6 +80,8 @@ class Canvas : public QWidget {
   static QPointF InClient(QPointF widget);
   // The device pixel that holds the client area's top left corner.
   static QPoint DeviceOrigin(const QTransform& toDevice);
+  // Emits what a press or a release is to the window, where the event is.
+  void EmitClick(presentation::Click click, const QMouseEvent* event);
 
   ClientAreaView area_;
   KeyHandler keyHandler_;
@@ -89,8 +92,7 @@ class Canvas : public QWidget {
   bool boardDrawn_ = false;  // the cache shows the board as the frame step last told of it
   std::size_t boardEnd_ = 0;
   QTransform boardMapping_;  // from the client area to the device pixels the cache was drawn for
-  bool pressed_ = false;     // the left button went down over the client area
-  bool afterDoubleClick_ = false;  // the next release ends a double click, not a click
+  presentation::ClickReader clicks_;
   std::uint64_t paints_ = 0;
   std::uint64_t paintedPixels_ = 0;
 };

@@ -10,10 +10,13 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSpacerItem>
+#include <QStringList>
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
 
+#include "presentation/presentation.h"
 #include "qt/accessibility.h"
 #include "qt/frame_box.h"
 #include "qt/look.h"
@@ -310,9 +313,12 @@ void MainWindow::ShowFrame(std::chrono::nanoseconds now, PaintWhen when, const O
 // The box is modal: it keeps every input away from the window, while the timer goes on moving
 // the crosshair. Once it is answered, the next frame opens the next box an event asked for.
 void MainWindow::ShowMessage(const ctl::MessageBox& message) {
-  QMessageBox box(QMessageBox::NoIcon, ToQString(message.title),
-                  ToQString(message.prompt).replace(QChar('\r'), QChar('\n')), QMessageBox::Ok,
-                  this);
+  QStringList lines;
+  for (const std::string& line : presentation::MessageLines(message.prompt)) {
+    lines.append(ToQString(line));
+  }
+  QMessageBox box(QMessageBox::NoIcon, ToQString(message.title), lines.join(QChar('\n')),
+                  QMessageBox::Ok, this);
   MakeRoomForTitle(box);
   box.exec();
   game_.MessageAnswered();
