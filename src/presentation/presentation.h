@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "controls/controls.h"
-#include "window/form1.h"
+#include "window/keys.h"
 
 namespace krokvall::presentation {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "presentation/presentation.h"
-#include "window/form1.h"
+#include "window/keys.h"
 
 namespace krokvall::web {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "form_fixture.h"
+#include "window/game_texts.h"
 
 namespace krokvall::presentation {
 namespace {
