@@ -199,6 +199,7 @@ flock 9
 mkdir "$root"
 if [[ -f "$with_needs" ]]; then
   tar -C "$root" --numeric-owner -xf "$with_needs"
+  touch "$with_needs" # in use: kept
   echo "unpacked in $((SECONDS - start)) s"
 else
   echo "installing them with apt (once for these dependencies and lists, kept in $cache)"
@@ -213,9 +214,10 @@ else
   rm -f "$root"/var/cache/apt/archives/*.deb
   tar -C "$root" --one-file-system --numeric-owner -cf "$with_needs.part" .
   mv "$with_needs.part" "$with_needs"
-  # Tarballs of other dependencies, lists or minimal systems.
+  # Tarballs of other dependencies or lists that no run has used for a week (other branches'
+  # packages may need other libraries: each keeps its own while it is in use).
   find "$cache" -maxdepth 1 -name "debian-$suite-minbase-*-needs-*.tar" ! -path "$with_needs" \
-    -delete
+    -mtime +7 -delete
 fi
 flock -u 9
 cp "${debs[0]}" "$root/tmp/$deb"
