@@ -48,8 +48,9 @@ fi
 
 # Twice as many slots as this process may use cores (nproc counts those that taskset leaves it),
 # and at most the test preset's 16. A test of the page takes three slots (its Chromium), one of the
-# built game in real time two, the package's reproducible build four (their CMakeLists say so), so that those run no
-# more at once than the cores carry; the core's tests, most of them, take one each.
+# built game in real time two, a kill sweep of the install command two, the package's reproducible
+# build four (their CMakeLists say so), so that those run no more at once than the cores carry;
+# the core's tests and the example host's, most of them, take one each.
 parallel=$(($(nproc) * 2))
 ctest=(ctest --preset default --parallel "$((parallel < 16 ? parallel : 16))")
 if [[ -z "${DISPLAY:-}" ]]; then

@@ -120,6 +120,46 @@ class ScreenPixels:
         return bytes(pixels)
 
 
+class XTestKeys:
+    """Keys pressed and released through the XTEST extension, as `xdotool key` presses them, over
+    one X connection of this process's own: a key takes a fraction of a millisecond, where
+    starting xdotool for it takes some tens of milliseconds, and more, and more unevenly, on a busy
+    machine, which a test that times a key by what it sees cannot allow for."""
+
+    def __init__(self, display):
+        self._x11 = x11 = ctypes.CDLL("libX11.so.6")
+        self._xtst = xtst = ctypes.CDLL("libXtst.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XStringToKeysym.restype = ctypes.c_ulong
+        x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                           ctypes.c_ulong]
+        self._display = x11.XOpenDisplay(display.encode())
+        if not self._display:
+            raise Failure(f"cannot open the X display {display} to press keys")
+
+    def close(self):
+        if self._display:
+            self._x11.XCloseDisplay(self._display)
+            self._display = None
+
+    def press(self, *names):
+        """Presses and releases each key, named by its keysym ("Right", "space"), in turn."""
+        for name in names:
+            code = self._x11.XKeysymToKeycode(self._display,
+                                              self._x11.XStringToKeysym(name.encode()))
+            if not code:
+                raise Failure(f'no key "{name}" on the X server\'s keyboard')
+            for down in (True, False):
+                self._xtst.XTestFakeKeyEvent(self._display, code, down, 0)
+        self._x11.XFlush(self._display)
+
+
 class XServer:
     """Xvfb on a free display number (xvfb.py), and the X tools run on it. `env` is the environment
     for programs on this display."""
@@ -132,6 +172,7 @@ class XServer:
         # Where named screenshots are kept, as PNG; none are kept without it.
         self.shots = None
         self._reader = None  # the screen read over a connection of this process's, once opened
+        self._keys = None  # and the keys pressed over another
         self._auth = auth
 
     def __enter__(self):
@@ -154,6 +195,9 @@ class XServer:
         if self._reader is not None:
             self._reader.close()
             self._reader = None
+        if self._keys is not None:
+            self._keys.close()
+            self._keys = None
         self._server.stop()
 
     def run(self, *args, timeout=10, check=True):
@@ -169,6 +213,13 @@ class XServer:
 
     def xdotool(self, *args, check=True, timeout=10):
         return self.run("xdotool", *[str(a) for a in args], check=check, timeout=timeout)
+
+    def press(self, *keys):
+        """Presses the keys (keysyms, "Right", "space") in turn into the focused window, at once:
+        for the tests that time a key by what the screen shows."""
+        if self._keys is None:
+            self._keys = XTestKeys(self.display)
+        self._keys.press(*keys)
 
     def windows(self, title):
         """The ids of the mapped windows titled exactly `title`."""

@@ -12,7 +12,10 @@
 # machine's apt knows them. The minimal system is made once and kept, as a tarball, in the folder
 # KROKVALL_ROOT_CACHE (~/.cache/krokvall by default) beside the packages that apt downloaded into
 # it; each run unpacks a fresh copy of it, so the first run takes a minute or two and the others
-# some seconds. Remove the folder to make the system anew.
+# some seconds. So is the minimal system with the package's Depends and Pre-Depends installed by
+# apt (`apt-get satisfy`, no Recommends), which takes a minute of dpkg's work: kept under a key of
+# those two fields and of the mirrors' lists, it is made again whenever either changes, and a
+# package of the same dependencies then only adds itself. Remove the folder to make both anew.
 set -euo pipefail
 
 build=$1
@@ -147,10 +150,7 @@ if [[ ! -f "$tarball" ]]; then
   # Tarballs of an older recipe or other mirrors.
   find "$cache" -maxdepth 1 -name "debian-$suite-minbase-*.tar" ! -path "$tarball" -delete
 fi
-mkdir "$root"
-tar -C "$root" --numeric-owner -xf "$tarball"
 flock -u 9
-echo "unpacked in $((SECONDS - start)) s"
 
 echo "== building the package"
 cpack --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1 ||
@@ -158,16 +158,73 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>
 debs=("$work"/cpack/krokvall_*.deb)
 [[ ${#debs[@]} -eq 1 && -f "${debs[0]}" ]] || fail "cpack made no single krokvall_*.deb"
 deb=$(basename "${debs[0]}")
+# What the package needs of the system, as apt reads it: its Pre-Depends and Depends, one list.
+needs=""
+for field in Pre-Depends Depends; do
+  value=$(dpkg-deb --field "${debs[0]}" "$field" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')
+  [[ -n "$value" ]] && needs+="${needs:+, }$value"
+done
+[[ -n "$needs" ]] || fail "the package depends on nothing"
+
+# Copies into the root what apt downloaded before, which need not come again (apt checks each
+# against the mirror's lists), and the mirrors' lists as this machine's apt last fetched them,
+# which the package was built against: fetched again for each run, they held the test in
+# apt-get update for minutes when the mirror was slow. Only where they do not serve does apt
+# fetch them anew.
+give_apt_its_files() {
+  find "$cache/archives" -name '*.deb' -exec cp -t "$root/var/cache/apt/archives" {} +
+  find /var/lib/apt/lists -maxdepth 1 -type f ! -name lock -exec cp -t "$root/var/lib/apt/lists" {} +
+}
+# Keeps beside the tarballs what apt downloaded into the root.
+keep_apt_downloads() {
+  local archive name
+  for archive in "$root"/var/cache/apt/archives/*.deb; do
+    [[ -f "$archive" ]] || continue
+    name=$(basename "$archive")
+    if [[ ! -f "$cache/archives/$name" ]]; then
+      cp "$archive" "$cache/archives/.$name.part"
+      mv "$cache/archives/.$name.part" "$cache/archives/$name"
+    fi
+  done
+}
+
+echo "== the minimal system with what the package needs: $needs"
+start=$SECONDS
+# The lists are known by their Release files, which name every index and its checksum.
+lists=$(find /var/lib/apt/lists -maxdepth 1 -type f -name '*Release' -printf '%f\n' | sort |
+  (cd /var/lib/apt/lists && xargs -r sha256sum))
+needs_key=$(printf '%s\n' "$key" "$needs" "$lists" | sha256sum | cut -c1-16)
+with_needs="$cache/debian-$suite-minbase-$architecture-$key-needs-$needs_key.tar"
+flock 9
+mkdir "$root"
+if [[ -f "$with_needs" ]]; then
+  tar -C "$root" --numeric-owner -xf "$with_needs"
+  touch "$with_needs" # in use: kept
+  echo "unpacked in $((SECONDS - start)) s"
+else
+  echo "installing them with apt (once for these dependencies and lists, kept in $cache)"
+  tar -C "$root" --numeric-owner -xf "$tarball"
+  give_apt_its_files
+  satisfy="apt-get satisfy -y -q --no-install-recommends -o Dpkg::Options::=--force-unsafe-io \
+    '$needs'"
+  in_root sh -c "$satisfy || { apt-get update -q && $satisfy; }" >"$work/apt-needs.log" 2>&1 ||
+    { tail -n 40 "$work/apt-needs.log" >&2; fail "apt-get could not install $needs"; }
+  echo "$(grep -c '^Setting up ' "$work/apt-needs.log") packages set up in $((SECONDS - start)) s"
+  keep_apt_downloads
+  rm -f "$root"/var/cache/apt/archives/*.deb
+  tar -C "$root" --one-file-system --numeric-owner -cf "$with_needs.part" .
+  mv "$with_needs.part" "$with_needs"
+  # Tarballs of other dependencies or lists that no run has used for a week (other branches'
+  # packages may need other libraries: each keeps its own while it is in use).
+  find "$cache" -maxdepth 1 -name "debian-$suite-minbase-*-needs-*.tar" ! -path "$with_needs" \
+    -mtime +7 -delete
+fi
+flock -u 9
 cp "${debs[0]}" "$root/tmp/$deb"
 
 echo "== apt-get install ./$deb"
 start=$SECONDS
-# What apt downloaded before need not come again; apt checks each against the mirror's lists.
-find "$cache/archives" -name '*.deb' -exec cp -t "$root/var/cache/apt/archives" {} +
-# The mirrors' lists as this machine's apt last fetched them, which the package was built against:
-# fetched again for each run, they held the test in apt-get update for minutes when the mirror was
-# slow. Only where they do not serve does apt fetch them anew.
-find /var/lib/apt/lists -maxdepth 1 -type f ! -name lock -exec cp -t "$root/var/lib/apt/lists" {} +
+give_apt_its_files
 install="cd /tmp && apt-get install -y -q --no-install-recommends \
   -o Dpkg::Options::=--force-unsafe-io ./$deb"
 in_root sh -c "$install || { apt-get update -q && $install; }" >"$work/apt.log" 2>&1 ||
@@ -176,13 +233,7 @@ in_root sh -c "$install || { apt-get update -q && $install; }" >"$work/apt.log" 
 in_root dpkg-query --show --showformat='${db:Status-Status}' krokvall | grep -qx installed ||
   fail "dpkg does not count krokvall as installed"
 echo "$(grep -c '^Setting up ' "$work/apt.log") packages set up in $((SECONDS - start)) s"
-for archive in "$root"/var/cache/apt/archives/*.deb; do
-  name=$(basename "$archive")
-  if [[ ! -f "$cache/archives/$name" ]]; then
-    cp "$archive" "$cache/archives/.$name.part"
-    mv "$cache/archives/.$name.part" "$cache/archives/$name"
-  fi
-done
+keep_apt_downloads
 
 desktop="$root/usr/share/applications/krokvall.desktop"
 command=$(sed -n 's/^Exec=//p' "$desktop")

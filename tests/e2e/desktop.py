@@ -310,19 +310,34 @@ class ScreenReader:
         raise AssertionError(f'no frame "{caption}" on the accessibility bus')
 
     def panel(self):
-        """Every frame of the side panel: caption -> its read-out's text if shown, else None."""
+        """Every frame of the side panel: caption -> its read-out's text if shown, else None.
+
+        The frames are found once and asked afresh at each read, as a screen reader keeps the
+        objects it has met: a walk of the whole window takes some hundred calls over the bus, a
+        tenth of a second on a busy machine, which the keyboard tests pay several times a dart.
+        A frame that no longer answers to its caption is looked for again."""
         captions = ("Kvar", "Träffa", "Status", "Antal kast", "Utfall")
-        result = {}
-        for node in self._descendants(self.window):
-            if node.getRoleName() == "panel" and node.name in captions:
-                labels = [c for c in self._children(node) if c.getRoleName() == "label"]
-                text = labels[0].name if labels else None
-                result[node.name] = ("" if text == node.name else text) if self._showing(node) \
-                    else None
-        missing = [caption for caption in captions if caption not in result]
-        if missing:
-            raise AssertionError(f"no frame {missing} on the accessibility bus")
-        return result
+        for _ in range(2):
+            if getattr(self, "_frames", None) is None:
+                self._frames = {node.name: node for node in self._descendants(self.window)
+                                if node.getRoleName() == "panel" and node.name in captions}
+            try:
+                result = {}
+                for caption, node in self._frames.items():
+                    labels = [c for c in self._children(node) if c.getRoleName() == "label"]
+                    if node.name != caption:
+                        raise LookupError(caption)
+                    text = labels[0].name if labels else None
+                    result[caption] = ("" if text == caption else text) if self._showing(node) \
+                        else None
+            except Exception:  # a frame gone or renamed since it was found
+                self._frames = None
+                continue
+            missing = [caption for caption in captions if caption not in result]
+            if not missing:
+                return result
+            self._frames = None
+        raise AssertionError(f"no frame {missing} on the accessibility bus")
 
     def throw_as_told(self):
         """What the side panel shows of a throw, as the game tells it: each shown frame's caption

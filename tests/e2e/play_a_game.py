@@ -105,10 +105,11 @@ class PlayingTheGame(desktop.GameTest):
         self.assertIsNone(box)
         self.assertPanel(Kvar="301", Antal_kast="1", Utfall="0", Status=None)
 
-        # On its way down the diagonal the crosshair crosses the inner singles.
-        aim = wait_for(lambda: (a := self.crosshair_now())[0] >= 104 and a,
-                       "the crosshair in the singles", timeout=20)
-        self.assertLessEqual(aim[0], 125, "the crosshair passed the singles unseen")
+        # On its way down the diagonal the crosshair crosses the inner singles, and again on its
+        # way back once it has turned at the corner: on a busy machine the first dart and its
+        # checks may take until it has passed them on the way down.
+        wait_for(lambda: 104 <= (a := self.crosshair_now())[0] <= 125 and a,
+                 "the crosshair in the singles", timeout=20)
         marker, box = self.throw("second-dart")
         self.assertEqual(ring_at(marker), "single")
         self.assertEqual(box, START_MESSAGE, "a single is refused before the start")

@@ -59,8 +59,7 @@ class Player:
 
     def steer(self, step_x, step_y):
         """Sends the lines each its way: one arrow key for each axis."""
-        self.game.server.xdotool("key", "--delay", 0, "Right" if step_x > 0 else "Left",
-                                 "Down" if step_y > 0 else "Up")
+        self.game.server.press("Right" if step_x > 0 else "Left", "Down" if step_y > 0 else "Up")
         self.last = None
 
     def running(self, aim, seen):
@@ -130,7 +129,7 @@ class Player:
             if arrives - time.monotonic() < self.LEAD:
                 continue  # too near after all: the next look sends it away
             time.sleep(arrives - time.monotonic())
-            self.game.server.xdotool("key", "space")
+            self.game.server.press("space")
             self.last = None
             return
         raise AssertionError(f"could not bring the crosshair to {target} in {timeout} s")

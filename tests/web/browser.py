@@ -19,12 +19,39 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.request
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
+
+
+class _Chromedriver(Service):
+    """chromedriver, started and stopped as selenium does it, and waited for only as long as it
+    takes: selenium looks for the driver's port every half second while it starts and every
+    second while it stops, which cost every browser of a test a second or more for nothing."""
+
+    LONGEST = 30  # seconds, as selenium waits at most
+
+    def start(self):
+        self._start_process(self.path)
+        deadline = time.monotonic() + self.LONGEST
+        while not self.is_connectable():
+            self.assert_process_still_running()
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"chromedriver took no connection in {self.LONGEST} s")
+            time.sleep(0.01)
+
+    def send_remote_shutdown_command(self):
+        try:
+            urllib.request.urlopen(f"{self.service_url}/shutdown", timeout=self.LONGEST)
+        except OSError:  # gone already, or gone while it answered
+            return
+        deadline = time.monotonic() + self.LONGEST
+        while self.is_connectable() and time.monotonic() < deadline:
+            time.sleep(0.01)
 
 
 FILE_MAP = "files.json"  # the build's map from each file's own name to the name it is served by
@@ -140,7 +167,7 @@ def chromium(width=800, height=600, scale=1.0, touch=False, extra_args=(), headl
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    driver = webdriver.Chrome(service=_Chromedriver(CHROMEDRIVER), options=options)
     driver.profile_dir = profile  # names this browser's processes among others'
     try:
         if touch:
