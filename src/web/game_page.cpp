@@ -472,7 +472,7 @@ val Menus() {
 // The board (the normally drawn elements below every shown inverted one) is sent only when the
 // frame step says it is to be drawn afresh, and the page keeps it in a cache; the elements
 // above it come with every change, in numbers where they can be.
-void AddDrawing(Report& report, const FrameStep& step, bool overlayChanged) {
+void AddDrawing(Report& report, const Scene& step, bool overlayChanged) {
   const std::vector<Drawn>& order = Form().DrawingOrder();
   const auto elements = [&](std::size_t begin, std::size_t end) {
     val list = val::array();
@@ -498,7 +498,7 @@ void AddDrawing(Report& report, const FrameStep& step, bool overlayChanged) {
 }
 
 // The report of a frame step: each part only when it changed, or everything.
-Report ReportOf(const FrameStep& step, bool everything) {
+Report ReportOf(const Scene& step, bool everything) {
   const Changes& changes = step.changes;
   const Form1& form = Form();
   Report report;
@@ -555,7 +555,7 @@ Report Load() {
 // A display frame: the game's frame step, shown. Null when nothing changed; a report otherwise,
 // which holds nothing but the overlay's length when the overlay alone moved and is in numbers.
 val Frame() {
-  const FrameStep step = Game().Step(Now());
+  const Scene step = Game().Step(Now());
   if (step.changes.Empty() && !step.message && ThePage().heard.empty()) {
     return val::null();
   }
