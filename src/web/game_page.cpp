@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -66,6 +67,18 @@ struct LabelElement {  // a label drawn on the window
   std::string color;
   int px;
   bool bold;
+  float baseline;  // of its text, centred across its place (ctl::TextBaseline)
+};
+
+// A font of the labels drawn on the window, and its ascent in the page's font, in pixels.
+struct FontModel {
+  int px;
+  bool bold;
+};
+struct FontAscent {
+  int px;
+  bool bold;
+  double ascent;
 };
 
 struct CircleElement {  // a shape
@@ -188,6 +201,8 @@ val Object(std::initializer_list<std::pair<const char*, val>> fields) {
   return object;
 }
 
+double AscentOf(const ctl::Font& font);
+
 val DrawnElement(const Drawn& element) {
   return std::visit(
       [](const auto* control) {
@@ -201,7 +216,8 @@ val DrawnElement(const Drawn& element) {
                                   .height = p.height,
                                   .color = CssColor(control->foreColor),
                                   .px = control->font.Pixels(),
-                                  .bold = control->font.bold});
+                                  .bold = control->font.bold,
+                                  .baseline = ctl::TextBaseline(p, AscentOf(control->font))});
         } else if constexpr (std::is_same_v<Control, ctl::Shape>) {
           const ctl::Rect& p = control->place;
           return val(CircleElement{.left = p.left,
@@ -225,12 +241,6 @@ val DrawnElement(const Drawn& element) {
       element);
 }
 
-// Where a label's text lies: the baseline of its first line, for a label whose place begins at
-// `top` and a font of that `ascent`, in client-area pixels.
-float TextBaseline(float top, double ascent) {
-  return ctl::TextBaseline({0, top, 0, 0}, ascent);
-}
-
 // A copy of an element above the board, as a scene last gave the overlay.
 using DrawnCopy = std::variant<ctl::Label, ctl::Shape, ctl::Line>;
 
@@ -239,6 +249,7 @@ using DrawnCopy = std::variant<ctl::Label, ctl::Shape, ctl::Line>;
 // the darts thrown since the last frame, which its report tells.
 struct Page {
   RunningGame game;
+  std::vector<FontAscent> ascents;  // as the page measured them, once
   std::vector<std::int32_t> inverted;
   std::vector<DrawnCopy> overlay;
   std::vector<std::string> heard;
@@ -267,6 +278,38 @@ RunningGame& Game() {
 
 const Form1& Form() {
   return Game().Form();
+}
+
+// The ascent of the font in the page's font, as the page measured it; a size it did not measure,
+// in proportion to the nearest one it did of the same weight.
+double AscentOf(const ctl::Font& font) {
+  const int px = font.Pixels();
+  const FontAscent* nearest = nullptr;
+  for (const FontAscent& measured : ThePage().ascents) {
+    if (measured.bold == font.bold &&
+        (nearest == nullptr || std::abs(measured.px - px) < std::abs(nearest->px - px))) {
+      nearest = &measured;
+    }
+  }
+  return nearest == nullptr || nearest->px == 0 ? 0 : nearest->ascent * px / nearest->px;
+}
+
+// The fonts of the labels the window draws directly, each once: the page measures their ascents
+// and hands them to Load.
+val LabelFonts() {
+  std::vector<FontModel> fonts;
+  Form().lblSiffra.ForEach([&](int, const ctl::Label& label) {
+    const FontModel font{label.font.Pixels(), label.font.bold};
+    if (std::none_of(fonts.begin(), fonts.end(),
+                     [&](const FontModel& f) { return f.px == font.px && f.bold == font.bold; })) {
+      fonts.push_back(font);
+    }
+  });
+  val list = val::array();
+  for (const FontModel& font : fonts) {
+    list.call<void>("push", font);
+  }
+  return list;
 }
 
 GroupBoxLabel LabelModelOf(int index, const ctl::Label& label) {
@@ -491,9 +534,11 @@ Report ReportOf(const Scene& scene, bool everything) {
 
 // --- What the page may call, each bound as it is below -------------------------------------
 
-// The window's load event, with the device pixels the canvas has to a pixel of the client area;
-// its report holds everything, the size of the client area and the system's colours.
-Report Load(double scale) {
+// The window's load event, with the device pixels the canvas has to a pixel of the client area and
+// the ascents of the fonts of LabelFonts (FontAscent) in the page's font; its report holds
+// everything, the size of the client area and the system's colours.
+Report Load(double scale, const val& ascents) {
+  ThePage().ascents = emscripten::vecFromJSArray<FontAscent>(ascents);
   Game().SetSystemShades({.buttonFace = kPageButtonFace, .buttonShadow = kPageButtonShadow});
   Game().SetDeviceMapping({.scale = scale});
   Game().Load(Now());
@@ -626,7 +671,7 @@ EMSCRIPTEN_BINDINGS(krokvall) {
   function("menu", &ChooseMenu);
   function("messageAnswered", &MessageAnswered);
   function("state", &State);
-  function("textBaseline", &TextBaseline);
+  function("labelFonts", &LabelFonts);
   // The smallest scale at which the board shows, the desktop's smallest scale factor too.
   constant("smallestScale", board::kSmallestScale);
 
@@ -683,7 +728,13 @@ EMSCRIPTEN_BINDINGS(krokvall) {
       .field("height", &LabelElement::height)
       .field("color", &LabelElement::color)
       .field("px", &LabelElement::px)
-      .field("bold", &LabelElement::bold);
+      .field("bold", &LabelElement::bold)
+      .field("baseline", &LabelElement::baseline);
+  value_object<FontModel>("FontModel").field("px", &FontModel::px).field("bold", &FontModel::bold);
+  value_object<FontAscent>("FontAscent")
+      .field("px", &FontAscent::px)
+      .field("bold", &FontAscent::bold)
+      .field("ascent", &FontAscent::ascent);
   value_object<CircleElement>("CircleElement")
       .field("kind", &CircleElement::kind)
       .field("left", &CircleElement::left)

@@ -39,9 +39,7 @@ function keyNamer(Key) {
 function openWindow(game) {
   const byId = (id) => document.getElementById(id);
   const board = byId("board");
-  const textBaseline = (label) =>
-    game.textBaseline(label.top, measure(cssFont(label)).fontBoundingBoxAscent);
-  const painter = new Painter(board, { textBaseline });
+  const painter = new Painter(board);
   let view = null;
   // A frame is one call into the game: its scene, or, when nothing changed, only when to wake.
   const loop = new FrameLoop(() => {
@@ -138,7 +136,11 @@ function openWindow(game) {
     painter.repaint();
   };
 
-  view.show(game.load(1));
+  // The page's font as the game's labels are drawn in it, measured once.
+  const ascents = game
+    .labelFonts()
+    .map((font) => ({ ...font, ascent: measure(cssFont(font)).fontBoundingBoxAscent }));
+  view.show(game.load(1, ascents));
   byId("notice").hidden = true;
   byId("window").hidden = false;
   placement.fit();

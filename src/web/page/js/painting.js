@@ -38,13 +38,13 @@ function canvasSize(pixels, scale) {
 }
 
 // Centred text at the top of the place, as the desktop draws a label: its baseline where the
-// game's rule puts it, `textBaseline(label)`.
-function paintLabel(context, label, textBaseline) {
+// game puts it.
+function paintLabel(context, label) {
   context.font = cssFont(label);
   context.fillStyle = label.color;
   context.textAlign = "center";
   context.textBaseline = "alphabetic";
-  context.fillText(label.caption, label.left + label.width / 2, textBaseline(label));
+  context.fillText(label.caption, label.left + label.width / 2, label.baseline);
 }
 
 // Inverts the device pixels of `rects`, the left, top, width and height of each rectangle in
@@ -73,7 +73,7 @@ function strokeInverted(context, line, ratio) {
   context.globalCompositeOperation = "source-over";
 }
 
-function paintElement(context, element, ratio, textBaseline) {
+function paintElement(context, element, ratio) {
   if (element.pixels) {
     invert(context, element.pixels);
     return;
@@ -85,7 +85,7 @@ function paintElement(context, element, ratio, textBaseline) {
   context.setTransform(ratio, 0, 0, ratio, 0, 0);
   context.globalCompositeOperation = "source-over";
   if (element.kind === "label") {
-    paintLabel(context, element, textBaseline);
+    paintLabel(context, element);
   } else if (element.kind === "circle") {
     // A circle inscribed in the place; its 1-pixel outline lies inside the place.
     const d = Math.min(element.width, element.height);
@@ -120,7 +120,6 @@ export class Painter {
   #element; // the page's canvas
   #canvas; // what is painted: its OffscreenCanvas, or itself
   #context;
-  #textBaseline;
   #board = null; // the cached board, at the canvas's resolution
   #boardElements = [];
   #inverted = new Int32Array(0); // the overlay's device pixels to invert, as the game gave them
@@ -135,13 +134,11 @@ export class Painter {
   #paints = 0;
   #firstPaintAt = null;
 
-  // `canvas` is the page's; `textBaseline(label)` is where a label's text lies, by the game's
-  // rule.
-  constructor(canvas, { textBaseline }) {
+  // `canvas` is the page's.
+  constructor(canvas) {
     this.#element = canvas;
     this.#canvas = handsOver(canvas) ? canvas.transferControlToOffscreen() : canvas;
     this.#context = this.#canvas.getContext("2d");
-    this.#textBaseline = textBaseline;
   }
 
   // Device pixels to a pixel of the client area: the canvas takes one pixel for each device
@@ -249,7 +246,7 @@ export class Painter {
         invert(context, this.#inverted);
       } else {
         for (const element of this.#overlay) {
-          paintElement(context, element, this.#scale, this.#textBaseline);
+          paintElement(context, element, this.#scale);
         }
       }
     }
@@ -268,7 +265,7 @@ export class Painter {
     context.fillStyle = this.#backColor;
     context.fillRect(0, 0, board.width, board.height);
     for (const element of this.#boardElements) {
-      paintElement(context, element, this.#scale, this.#textBaseline);
+      paintElement(context, element, this.#scale);
     }
     this.#board = board.transferToImageBitmap();
     this.#boardValid = true;
