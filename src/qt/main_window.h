@@ -48,6 +48,7 @@ class MainWindow : public QMainWindow {
   QAction* MenuAction(const ctl::MenuItem& item) const { return menuActions_.at(&item); }
 
   std::uint64_t Ticks() const { return game_.Ticks(); }
+  std::uint64_t Scenes() const { return game_.Scenes(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;

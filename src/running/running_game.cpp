@@ -48,6 +48,7 @@ KeyOutcomes RunningGame::KeyDown(Duration now, const KeyPress& press) {
 }
 
 Scene RunningGame::Step(Duration now) {
+  ++scenes_;
   Scene step;
   step.ticks = RunDueTicks(now);
   step.changes = TakeChanges(now);
@@ -89,6 +90,7 @@ int RunningGame::RunDueTicks(Duration now) {
     return 0;
   }
   ticksRunTo_ = now;
+  ++scheduleAsked_;
   const int due = schedule_.TakeDue(now);
   for (int i = 0; i < due; ++i) {
     form_.Timer1Tick();

@@ -113,8 +113,11 @@ class RunningGame {
   bool Ticking() const { return form_.Timer1.enabled && schedule_.Running(); }
   Duration NextTickDue() const { return schedule_.NextDue(); }
 
-  // The ticks run since the window was made.
+  // The ticks run since the window was made, the scenes given (Step) and the times the tick
+  // schedule was asked what fell due.
   std::uint64_t Ticks() const { return ticks_; }
+  std::uint64_t Scenes() const { return scenes_; }
+  std::uint64_t ScheduleAsked() const { return scheduleAsked_; }
 
   // The oldest message box that the front end has not been given yet, once: nothing while the
   // box given last is still open.
@@ -151,6 +154,8 @@ class RunningGame {
   Form1 form_;
   ctl::TickSchedule schedule_;
   std::uint64_t ticks_ = 0;
+  std::uint64_t scenes_ = 0;
+  std::uint64_t scheduleAsked_ = 0;
   bool onlyTicks_ = false;  // no event was handed to Handle since the last TakeChanges
   std::deque<ctl::MessageBox> messages_;
   bool messageGiven_ = false;  // the oldest box has gone to the front end

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,20 @@ TEST_F(Scenes, sayToWakeWhenTheNextTickFallsDueWhileTheTimerRuns) {
   game.ScrollBarMoved(chosen + milliseconds(100), 10);
   EXPECT_EQ(game.Step(chosen + milliseconds(100)).wakeAt, chosen + milliseconds(110))
       << "the new interval from when its change was shown";
+}
+
+TEST_F(Scenes, askTheTickScheduleOnceForAnEventAndTheSceneAfterIt) {
+  const milliseconds chosen = start + milliseconds(300);
+  game.ChooseMenu(chosen, "mnuNytt(0)");
+  game.Step(chosen);
+  const std::uint64_t asked = game.ScheduleAsked();
+  const milliseconds moved = chosen + milliseconds(2 * kInterval);
+  game.PointerMove(moved, 20, 20);
+  EXPECT_EQ(game.Step(moved).ticks, 0) << "the move ran the ticks due";
+  EXPECT_EQ(game.Ticks(), 2u);
+  EXPECT_EQ(game.ScheduleAsked(), asked + 1);
+  game.Step(moved + milliseconds(1));
+  EXPECT_EQ(game.ScheduleAsked(), asked + 2) << "a later moment asks again";
 }
 
 }  // namespace
