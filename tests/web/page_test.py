@@ -788,14 +788,23 @@ class OneFrameLoop(PageTest):
 
 class OneCallEach(PageTest):
     """A display frame is one call into the game whatever it shows, a key one call and a click
-    one call: every function of the game's module is counted as the page calls it."""
+    one call: every function of the game's module is counted as the page calls it. A frame sends
+    only the group boxes and labels that changed."""
 
     COUNTING = """
         const game = window.krokvall.bridge;
         window.calls = [];
+        window.boxesSent = [];
         for (const [name, value] of Object.entries(game)) {
           if (typeof value === "function" && !/^[A-Z]/.test(name)) {
-            game[name] = (...args) => { window.calls.push(name); return value(...args); };
+            game[name] = (...args) => {
+              window.calls.push(name);
+              const result = value(...args);
+              for (const box of (name === "frame" && result?.groupBoxes) || []) {
+                window.boxesSent.push([box.index, box.labels.map((label) => label.index)]);
+              }
+              return result;
+            };
           }
         }"""
     # The frames shown and the calls made so far, read in one go between two frames.
@@ -822,6 +831,21 @@ class OneCallEach(PageTest):
         self.assertEqual(self.calls_between(lambda: time.sleep(0.5)), [])
         self.assertEqual(self.calls_between(lambda: self.player.key("ArrowLeft")), ["keyDown"])
         self.assertEqual(self.calls_between(lambda: self.player.click(20, 20)), ["click"])
+
+    def test_a_throw_sends_only_the_read_outs_it_changed(self):
+        # Round the clock asks no questions: a throw changes "Antal kast" and "Utfall" ("Träffa"
+        # too, on a hit), and leaves the help panel, "Kvar" (hidden) and "Status" as they are.
+        self.player.choose(*MENU_CLOCK)
+        self.wait(lambda: self.state()["ticks"] > 5, message="ticks")
+        self.driver.execute_script(self.COUNTING)
+        self.player.click(5, 5)
+        self.wait(lambda: self.throw_count() == "1", message="a throw")
+        self.next_frame()
+        sent = self.driver.execute_script("return window.boxesSent")
+        indices = {index for index, _ in sent}
+        self.assertTrue({4, 5} <= indices <= {2, 4, 5}, sent)
+        for index, labels in sent:
+            self.assertEqual(labels, [index], "a read-out's box with its one label")
 
 
 class TheClientAreaLooksAsOnTheDesktop(PageTest):
