@@ -71,10 +71,6 @@ struct LabelElement {  // a label drawn on the window
 };
 
 // A font of the labels drawn on the window, and its ascent in the page's font, in pixels.
-struct FontModel {
-  int px;
-  bool bold;
-};
 struct FontAscent {
   int px;
   bool bold;
@@ -186,12 +182,6 @@ struct Report {
   double wakeAt = -1;                 // WakeAt
 };
 
-// A frame in which only the overlay moved: the device pixels to invert, and when to wake.
-struct OverlayMoved {
-  val inverted = val::undefined();
-  double wakeAt = -1;
-};
-
 // A plain object of the given fields, for the tests' numbers.
 val Object(std::initializer_list<std::pair<const char*, val>> fields) {
   val object = val::object();
@@ -280,34 +270,31 @@ const Form1& Form() {
   return Game().Form();
 }
 
-// The ascent of the font in the page's font, as the page measured it; a size it did not measure,
-// in proportion to the nearest one it did of the same weight.
+// The ascent of the font in the page's font, as the page measured it. The board's numbers keep the
+// font of their template, which LabelFonts names before the load.
 double AscentOf(const ctl::Font& font) {
-  const int px = font.Pixels();
-  const FontAscent* nearest = nullptr;
   for (const FontAscent& measured : ThePage().ascents) {
-    if (measured.bold == font.bold &&
-        (nearest == nullptr || std::abs(measured.px - px) < std::abs(nearest->px - px))) {
-      nearest = &measured;
+    if (measured.px == font.Pixels() && measured.bold == font.bold) {
+      return measured.ascent;
     }
   }
-  return nearest == nullptr || nearest->px == 0 ? 0 : nearest->ascent * px / nearest->px;
+  return 0;
 }
 
 // The fonts of the labels the window draws directly, each once: the page measures their ascents
 // and hands them to Load.
 val LabelFonts() {
-  std::vector<FontModel> fonts;
+  std::vector<FontAscent> fonts;
   Form().lblSiffra.ForEach([&](int, const ctl::Label& label) {
-    const FontModel font{label.font.Pixels(), label.font.bold};
+    const FontAscent font{label.font.Pixels(), label.font.bold, 0};
     if (std::none_of(fonts.begin(), fonts.end(),
-                     [&](const FontModel& f) { return f.px == font.px && f.bold == font.bold; })) {
+                     [&](const FontAscent& f) { return f.px == font.px && f.bold == font.bold; })) {
       fonts.push_back(font);
     }
   });
   val list = val::array();
-  for (const FontModel& font : fonts) {
-    list.call<void>("push", font);
+  for (const FontAscent& font : fonts) {
+    list.call<void>("push", Object({{"px", val(font.px)}, {"bold", val(font.bold)}}));
   }
   return list;
 }
@@ -535,10 +522,16 @@ Report ReportOf(const Scene& scene, bool everything) {
 // --- What the page may call, each bound as it is below -------------------------------------
 
 // The window's load event, with the device pixels the canvas has to a pixel of the client area and
-// the ascents of the fonts of LabelFonts (FontAscent) in the page's font; its report holds
-// everything, the size of the client area and the system's colours.
+// the ascents of the fonts of LabelFonts in the page's font ({ px, bold, ascent } each); its report
+// holds everything, the size of the client area and the system's colours.
 Report Load(double scale, const val& ascents) {
-  ThePage().ascents = emscripten::vecFromJSArray<FontAscent>(ascents);
+  std::vector<FontAscent>& measured = ThePage().ascents;
+  measured.clear();
+  for (int i = 0, n = ascents["length"].as<int>(); i < n; ++i) {
+    const val font = ascents[i];
+    measured.push_back(
+        {font["px"].as<int>(), font["bold"].as<bool>(), font["ascent"].as<double>()});
+  }
   Game().SetSystemShades({.buttonFace = kPageButtonFace, .buttonShadow = kPageButtonShadow});
   Game().SetDeviceMapping({.scale = scale});
   Game().Load(Now());
@@ -568,7 +561,8 @@ val Frame() {
     }
     if (scene.overlay->exact) {
       KeepOverlay(scene);
-      return val(OverlayMoved{.inverted = View(ThePage().inverted), .wakeAt = WakeAt(scene)});
+      // Only the overlay moved: its device pixels and when to wake.
+      return Object({{"inverted", View(ThePage().inverted)}, {"wakeAt", val(WakeAt(scene))}});
     }
   }
   return val(ReportOf(scene, false));
@@ -704,9 +698,6 @@ EMSCRIPTEN_BINDINGS(krokvall) {
       .field("message", &Report::message)
       .field("closed", &Report::closed)
       .field("wakeAt", &Report::wakeAt);
-  value_object<OverlayMoved>("OverlayMoved")
-      .field("inverted", &OverlayMoved::inverted)
-      .field("wakeAt", &OverlayMoved::wakeAt);
   value_object<SizeModel>("SizeModel")
       .field("width", &SizeModel::width)
       .field("height", &SizeModel::height);
@@ -730,11 +721,6 @@ EMSCRIPTEN_BINDINGS(krokvall) {
       .field("px", &LabelElement::px)
       .field("bold", &LabelElement::bold)
       .field("baseline", &LabelElement::baseline);
-  value_object<FontModel>("FontModel").field("px", &FontModel::px).field("bold", &FontModel::bold);
-  value_object<FontAscent>("FontAscent")
-      .field("px", &FontAscent::px)
-      .field("bold", &FontAscent::bold)
-      .field("ascent", &FontAscent::ascent);
   value_object<CircleElement>("CircleElement")
       .field("kind", &CircleElement::kind)
       .field("left", &CircleElement::left)
