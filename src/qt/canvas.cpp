@@ -19,40 +19,6 @@ namespace krokvall::qt {
 
 namespace {
 
-// The aiming lines, when every element above the board paints by inverting: the two inverted
-// straight lines above it that cover the most rows of device pixels, the taller first. A pixel then
-// shows the board inverted once for each element over it, in any order, so the lines' pixels may
-// be copied from the inverted board, the pixels where they cross from the board itself, and the
-// other elements invert over them.
-struct CopiedLines {
-  std::optional<std::size_t> first, second;
-  QRect firstPixels, secondPixels;
-};
-
-CopiedLines CopyableLines(const std::vector<Drawn>& order, std::size_t boardEnd,
-                          const QTransform& toDevice) {
-  CopiedLines lines;
-  for (std::size_t i = boardEnd; i < order.size(); ++i) {
-    if (!HiddenOrInverted(order[i])) {
-      return {};
-    }
-    const std::optional<QRect> pixels = InvertedLinePixels(order[i], toDevice);
-    if (!pixels) {
-      continue;
-    }
-    if (!lines.first || pixels->height() > lines.firstPixels.height()) {
-      lines.second = lines.first;
-      lines.secondPixels = lines.firstPixels;
-      lines.first = i;
-      lines.firstPixels = *pixels;
-    } else if (!lines.second || pixels->height() > lines.secondPixels.height()) {
-      lines.second = i;
-      lines.secondPixels = *pixels;
-    }
-  }
-  return lines;
-}
-
 // The image the painter draws into, when it draws straight into one, unshared, of 32-bit pixels
 // that holds every device pixel of `devicePixels`; null otherwise. The pixels inverted there have
 // just been copied from the board, so they are opaque in any of these formats.
@@ -153,12 +119,12 @@ void Canvas::PaintBoard(const std::vector<Drawn>& order, std::size_t boardEnd,
   const QRectF covered = widgetToDevice.mapRect(QRectF(rect())).translated(-origin);
   board_ = QImage(static_cast<int>(std::ceil(covered.right())),
                   static_cast<int>(std::ceil(covered.bottom())), QImage::Format_RGB32);
-  board_.fill(ToQColor(area_.BoardColour(), palette()));
+  board_.fill(ToQColor(area_.BoardColour(), shades_));
   {
     QPainter painter(&board_);
     painter.setTransform(toDevice * QTransform::fromTranslate(-origin.x(), -origin.y()));
     for (std::size_t i = 0; i < boardEnd; ++i) {
-      PaintDrawn(painter, order[i], palette());
+      PaintDrawn(painter, order[i], shades_);
     }
   }
   boardColumns_.resize(static_cast<std::size_t>(board_.width()) *
@@ -170,14 +136,14 @@ void Canvas::PaintBoard(const std::vector<Drawn>& order, std::size_t boardEnd,
                     static_cast<std::size_t>(y)] = row[x];
     }
   }
-  invertedBoard_ = board_.copy();
-  invertedBoard_.invertPixels(QImage::InvertRgb);
   boardDrawn_ = true;
   boardMapping_ = toDevice;
 }
 
-QPoint Canvas::DeviceOrigin(const QTransform& toDevice) {
-  return {static_cast<int>(std::floor(toDevice.dx())), static_cast<int>(std::floor(toDevice.dy()))};
+DeviceMapping Canvas::WindowMapping() const {
+  const qreal ratio = devicePixelRatioF();
+  const QPointF offset = QPointF(mapTo(window(), QPoint(0, 0))) * ratio;
+  return MappingOf(ClientToWidget() * QTransform(ratio, 0, 0, ratio, offset.x(), offset.y()));
 }
 
 QRect Canvas::RepaintArea(const ctl::Rect& area, Edge edge) const {
@@ -222,50 +188,51 @@ void Canvas::paintEvent(QPaintEvent* event) {
   // In device pixels from here on: see PaintOnDevice.
   painter.setWorldTransform(widgetToDevice.inverted());
   const QPoint origin = DeviceOrigin(toDevice);
-  const CopiedLines copied = CopyableLines(order, boardEnd, toDevice);
-  const QRect crossing = copied.firstPixels & copied.secondPixels;
-  // Where the painter draws straight into an image (the window's backing store), the board's
-  // pixels are copied into it and the lines invert them just after, while they are still in the
-  // processor's cache, instead of reading the inverted copy of the board. Measured with the
-  // window's bench, each build beside the one without it in two runs: without this the game cost
-  // 1.24 and 1.21 times its floor at 1 ms and 1.19 and 1.18 at 25 ms, with it 1.12 and 1.08, and
-  // 1.13 and 1.04. The painter is then needed only for the elements above the board that are
-  // painted, if any. These copies go rect by rect, without the bands that the painter needs:
-  // over three such runs the bands made no difference (without them 1.09, 1.09 and 1.11 at 1 ms
-  // against 1.12, 1.08 and 1.08; 1.10, 1.08 and 1.06 at 25 ms against 1.13, 1.04 and 1.09).
-  QImage* const image = InvertibleImage(painter, devicePixels);
-  bool paintedAbove = false;
-  for (std::size_t i = boardEnd; i < order.size(); ++i) {
-    paintedAbove = paintedAbove || (i != copied.first && i != copied.second && IsShown(order[i]));
+  // What lies above the board, as the game's scene gave it for these device pixels; worked out by
+  // the same rule where the canvas paints elsewhere (a grab), or was given none.
+  const DeviceMapping mapping = MappingOf(toDevice);
+  std::optional<Overlay> own;
+  if (!overlay_ || overlayMapping_ != mapping) {
+    own = OverlayOf(order, boardEnd, mapping);
   }
+  const Overlay& overlay = own ? *own : *overlay_;
+  std::vector<QRect> inverted;
+  inverted.reserve(overlay.inverted.size());
+  for (const DeviceRect& r : overlay.inverted) {
+    inverted.emplace_back(r.left + origin.x(), r.top + origin.y(), r.width, r.height);
+  }
+  // Where the painter draws straight into an image (the window's backing store), the board's
+  // pixels are copied into it and the overlay inverts them just after, while they are still in the
+  // processor's cache. Measured with the window's bench, each build beside the one without it in
+  // two runs: without this the game cost 1.24 and 1.21 times its floor at 1 ms and 1.19 and 1.18
+  // at 25 ms, with it 1.12 and 1.08, and 1.13 and 1.04. These copies go rect by rect, without the
+  // bands that the painter needs: over three such runs the bands made no difference (without them
+  // 1.09, 1.09 and 1.11 at 1 ms against 1.12, 1.08 and 1.08; 1.10, 1.08 and 1.06 at 25 ms against
+  // 1.13, 1.04 and 1.09).
+  QImage* const image = overlay.exact ? InvertibleImage(painter, devicePixels) : nullptr;
   const auto paintAbove = [&](const QRect& pixels) {
     painter.setClipRect(pixels);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    if (image == nullptr) {
-      painter.drawImage(pixels.topLeft(), board_, pixels.translated(-origin));
-      for (const QRect& line : {copied.firstPixels & pixels, copied.secondPixels & pixels}) {
-        if (!line.isEmpty()) {
-          painter.drawImage(line.topLeft(), invertedBoard_, line.translated(-origin));
+    painter.drawImage(pixels.topLeft(), board_, pixels.translated(-origin));
+    if (overlay.exact) {
+      painter.setCompositionMode(QPainter::CompositionMode_Difference);
+      for (const QRect& r : inverted) {
+        if (const QRect both = r & pixels; !both.isEmpty()) {
+          painter.fillRect(both, Qt::white);
         }
       }
-      if (const QRect twice = crossing & pixels; !twice.isEmpty()) {
-        painter.drawImage(twice.topLeft(), board_, twice.translated(-origin));
-      }
+      return;
     }
     for (std::size_t i = boardEnd; i < order.size(); ++i) {
-      if (i != copied.first && i != copied.second) {
-        PaintOnDevice(painter, order[i], toDevice, palette());
-      }
+      PaintOnDevice(painter, order[i], toDevice, shades_);
     }
   };
   for (const QRect& rect : region) {
     if (image != nullptr) {
       CopyBoard(*image, board_, boardColumns_, rect, origin);
-      InvertInPlace(*image, copied.firstPixels & rect);
-      InvertInPlace(*image, copied.secondPixels & rect);
-      if (paintedAbove) {
-        paintAbove(rect);
+      for (const QRect& r : inverted) {
+        InvertInPlace(*image, r & rect);
       }
       continue;
     }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,11 +27,10 @@ inline constexpr int kBandRows = 64;
 
 // The window's client area: paints the elements drawn directly on the window in their drawing
 // order, and passes the pointer on. The board (the normally drawn elements below every inverted
-// one) is painted once into a cache of device pixels; each paint copies the cache and draws the
-// aiming lines and dart markers over it, on whole device pixels. While everything above the board
-// inverts, the aiming lines invert the pixels just copied from the cache, in place, where the
-// canvas paints straight into an image (the window's backing store), and are copied from an
-// inverted copy of the cache elsewhere; either costs far less than a painter's inverting fill.
+// one) is painted once into a cache of device pixels; each paint copies the cache and inverts over
+// it the device pixels of the scene's overlay (the aiming lines and dart markers). Where the canvas
+// paints straight into an image (the window's backing store), it inverts the pixels just copied
+// from the cache, in place, which costs far less than a painter's inverting fill.
 class Canvas : public QWidget {
   Q_OBJECT
 
@@ -50,6 +50,17 @@ class Canvas : public QWidget {
     boardDrawn_ = boardDrawn_ && !redraw;
     boardEnd_ = boardEnd;
   }
+
+  // What the game's scene gave of the overlay, at the device pixels `mapping` says.
+  void ShowOverlay(const Overlay& overlay, const DeviceMapping& mapping) {
+    overlay_ = overlay;
+    overlayMapping_ = mapping;
+  }
+  // Where the client area lies on the device pixels of the window's backing store, which the
+  // canvas paints into.
+  DeviceMapping WindowMapping() const;
+  // The shades in which the system's colours show, told once.
+  void SetShades(const SystemShades& shades) { shades_ = shades; }
 
   // The pixels of the widget to repaint when a drawn element covering `area` changes: with
   // the edge that antialiasing may touch, or none for the exact pixels an element inverts.
@@ -78,8 +89,6 @@ class Canvas : public QWidget {
   // From the client area's pixels to the widget's, at the layout scale, and back.
   static QTransform ClientToWidget();
   static QPointF InClient(QPointF widget);
-  // The device pixel that holds the client area's top left corner.
-  static QPoint DeviceOrigin(const QTransform& toDevice);
   // Emits what a press or a release is to the window, where the event is.
   void EmitClick(presentation::Click click, const QMouseEvent* event);
 
@@ -87,8 +96,9 @@ class Canvas : public QWidget {
   KeyHandler keyHandler_;
   QImage board_;                    // in device pixels, from DeviceOrigin
   std::vector<QRgb> boardColumns_;  // the board's pixels column by column, each from the top
-  // The board with every colour inverted: what an inverted element over the bare board shows.
-  QImage invertedBoard_;
+  std::optional<Overlay> overlay_;  // as the scene gave it last, at overlayMapping_
+  DeviceMapping overlayMapping_;
+  SystemShades shades_;
   bool boardDrawn_ = false;  // the cache shows the board as the frame step last told of it
   std::size_t boardEnd_ = 0;
   QTransform boardMapping_;  // from the client area to the device pixels the cache was drawn for

@@ -15,10 +15,10 @@ namespace {
 
 // Laid out in its place as Qt lays out text, but moved up or down so that the first line's
 // baseline, which Qt puts at the place's top plus the font's exact ascent, is the core's.
-void Paint(QPainter& painter, const ctl::Label& label, const QPalette& palette) {
+void Paint(QPainter& painter, const ctl::Label& label, const SystemShades& shades) {
   const QFont font = ToQFont(label.font);
   painter.setFont(font);
-  painter.setPen(ToQColor(label.foreColor, palette));
+  painter.setPen(ToQColor(label.foreColor, shades));
   const int flags = Qt::AlignHCenter | Qt::AlignTop | (label.wordWrap ? Qt::TextWordWrap : 0);
   const qreal ascent = QFontMetricsF(font).ascent();
   QRectF place = ToQRectF(label.place);
@@ -26,7 +26,7 @@ void Paint(QPainter& painter, const ctl::Label& label, const QPalette& palette) 
   painter.drawText(place, flags, ToQString(label.caption));
 }
 
-void Paint(QPainter& painter, const ctl::Shape& shape, const QPalette& palette) {
+void Paint(QPainter& painter, const ctl::Shape& shape, const SystemShades& shades) {
   const QRectF circle = ToQRectF(CircleSquare(shape));
   if (shape.drawMode == ctl::DrawMode::Invert) {
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -38,9 +38,9 @@ void Paint(QPainter& painter, const ctl::Shape& shape, const QPalette& palette) 
   }
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  painter.setPen(QPen(ToQColor(shape.borderColor, palette), 1));
+  painter.setPen(QPen(ToQColor(shape.borderColor, shades), 1));
   if (shape.fillStyle == ctl::FillStyle::Solid) {
-    painter.setBrush(ToQColor(shape.fillColor, palette));
+    painter.setBrush(ToQColor(shape.fillColor, shades));
   } else {
     painter.setBrush(Qt::NoBrush);
   }
@@ -49,7 +49,7 @@ void Paint(QPainter& painter, const ctl::Shape& shape, const QPalette& palette) 
 }
 
 // A line of width w covers the w pixels that start at its coordinates.
-void Paint(QPainter& painter, const ctl::Line& line, const QPalette& palette) {
+void Paint(QPainter& painter, const ctl::Line& line, const SystemShades& shades) {
   const auto width = static_cast<qreal>(line.borderWidth);
   if (line.drawMode == ctl::DrawMode::Invert) {
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -64,31 +64,28 @@ void Paint(QPainter& painter, const ctl::Line& line, const QPalette& palette) {
   }
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  painter.setPen(QPen(ToQColor(line.borderColor, palette), width, Qt::SolidLine, Qt::FlatCap));
+  painter.setPen(QPen(ToQColor(line.borderColor, shades), width, Qt::SolidLine, Qt::FlatCap));
   const qreal offset = width / 2;
   painter.drawLine(QLineF(line.x1 + offset, line.y1 + offset, line.x2 + offset, line.y2 + offset));
 }
 
-// The whole device pixels whose centres lie in `r`, given in device pixels; at least one each
-// way, so that a line thinner than a device pixel still shows.
-QRect WholeDevicePixels(const QRectF& r) {
-  const auto left = static_cast<int>(std::lround(r.left()));
-  const auto top = static_cast<int>(std::lround(r.top()));
-  const int right = std::max(left + 1, static_cast<int>(std::lround(r.right())));
-  const int bottom = std::max(top + 1, static_cast<int>(std::lround(r.bottom())));
-  return {QPoint(left, top), QPoint(right - 1, bottom - 1)};
-}
-
 }  // namespace
 
+SystemShades ShadesOf(const QPalette& palette) {
+  const auto shade = [&](QPalette::ColorRole role) {
+    const QColor colour = palette.color(role);
+    return ctl::Color::Rgb(colour.red(), colour.green(), colour.blue());
+  };
+  return {.buttonFace = shade(QPalette::Button), .buttonShadow = shade(QPalette::Dark)};
+}
+
+QColor ToQColor(ctl::Color color, const SystemShades& shades) {
+  const ctl::Color shown = Resolved(color, shades);
+  return {shown.Red(), shown.Green(), shown.Blue()};
+}
+
 QColor ToQColor(ctl::Color color, const QPalette& palette) {
-  if (color == ctl::Color::ButtonFace()) {
-    return palette.color(QPalette::Button);
-  }
-  if (color == ctl::Color::ButtonShadow()) {
-    return palette.color(QPalette::Dark);
-  }
-  return {color.Red(), color.Green(), color.Blue()};
+  return ToQColor(color, ShadesOf(palette));
 }
 
 QFont ToQFont(const ctl::Font& font) {
@@ -152,51 +149,42 @@ QRect DirtyRect(const QRectF& r, qreal devicePixelRatio, Edge edge) {
   return r.toAlignedRect().adjusted(-margin, -margin, margin, margin);
 }
 
-void PaintDrawn(QPainter& painter, const Drawn& element, const QPalette& palette) {
+void PaintDrawn(QPainter& painter, const Drawn& element, const SystemShades& shades) {
   if (IsShown(element)) {
-    std::visit([&](const auto* control) { Paint(painter, *control, palette); }, element);
+    std::visit([&](const auto* control) { Paint(painter, *control, shades); }, element);
   }
+}
+
+QPoint DeviceOrigin(const QTransform& toDevice) {
+  return {static_cast<int>(std::floor(toDevice.dx())), static_cast<int>(std::floor(toDevice.dy()))};
+}
+
+DeviceMapping MappingOf(const QTransform& toDevice) {
+  const QPoint origin = DeviceOrigin(toDevice);
+  return {.scale = toDevice.m11(),
+          .originX = toDevice.dx() - origin.x(),
+          .originY = toDevice.dy() - origin.y()};
 }
 
 void PaintOnDevice(QPainter& painter, const Drawn& element, const QTransform& toDevice,
-                   const QPalette& palette) {
+                   const SystemShades& shades) {
   if (!IsShown(element)) {
     return;
   }
-  const std::optional<ctl::Rect> area = InvertedArea(element);
-  if (!area) {
+  std::vector<DeviceRect> pixels;
+  if (!AddInvertedPixels(element, MappingOf(toDevice), pixels)) {
     painter.save();
     painter.setWorldTransform(toDevice, true);
-    PaintDrawn(painter, element, palette);
+    PaintDrawn(painter, element, shades);
     painter.restore();
     return;
   }
-  const QRect pixels = WholeDevicePixels(toDevice.mapRect(ToQRectF(*area)));
+  const QPoint origin = DeviceOrigin(toDevice);
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setCompositionMode(QPainter::CompositionMode_Difference);
-  if (std::holds_alternative<const ctl::Shape*>(element)) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(pixels);
-  } else {
-    painter.fillRect(pixels, Qt::white);
+  for (const DeviceRect& r : pixels) {
+    painter.fillRect(QRect(r.left + origin.x(), r.top + origin.y(), r.width, r.height), Qt::white);
   }
-}
-
-bool HiddenOrInverted(const Drawn& element) {
-  return !IsShown(element) || DrawModeOf(element) == ctl::DrawMode::Invert;
-}
-
-std::optional<QRect> InvertedLinePixels(const Drawn& element, const QTransform& toDevice) {
-  const auto* const* line = std::get_if<const ctl::Line*>(&element);
-  if (line == nullptr || !(*line)->visible) {
-    return std::nullopt;
-  }
-  const std::optional<ctl::Rect> area = InvertedArea(element);
-  if (!area) {
-    return std::nullopt;
-  }
-  return WholeDevicePixels(toDevice.mapRect(ToQRectF(*area)));
 }
 
 }  // namespace krokvall::qt

@@ -15,10 +15,17 @@
 #include <optional>
 #include <vector>
 
+#include "running/scene.h"
 #include "window/drawn.h"
 
 namespace krokvall::qt {
 
+// The shades in which Qt's widgets show the system's colours: the palette's button and dark
+// colours.
+SystemShades ShadesOf(const QPalette& palette);
+
+// A colour as the game resolves it in the shades (Resolved).
+QColor ToQColor(ctl::Color color, const SystemShades& shades);
 QColor ToQColor(ctl::Color color, const QPalette& palette);
 
 // At the font's size in whole pixels (ctl::Font::Pixels).
@@ -59,22 +66,18 @@ enum class Edge { Antialiased, None };
 QRect DirtyRect(const QRectF& r, qreal devicePixelRatio, Edge edge = Edge::Antialiased);
 
 // Paints one drawn element, in its own colours or inverting what lies beneath it.
-void PaintDrawn(QPainter& painter, const Drawn& element, const QPalette& palette);
+void PaintDrawn(QPainter& painter, const Drawn& element, const SystemShades& shades);
+
+// The device pixel that holds the client area's top left corner, where `toDevice` maps the client
+// area onto the device pixels, and the mapping counted from there.
+QPoint DeviceOrigin(const QTransform& toDevice);
+DeviceMapping MappingOf(const QTransform& toDevice);
 
 // Paints one drawn element with a painter that draws in device pixels, `toDevice` mapping the
-// client area onto them. An inverted shape or straight line covers whole device pixels, the same
-// ones every time it is drawn at the same place, so drawing it again restores each of them at any
-// scale; what else there is, is drawn as PaintDrawn draws it.
+// client area onto them. An inverted element inverts the device pixels the game gives it
+// (AddInvertedPixels), the same ones every time it is drawn at the same place, so drawing it again
+// restores each of them at any scale; what else there is, is drawn as PaintDrawn draws it.
 void PaintOnDevice(QPainter& painter, const Drawn& element, const QTransform& toDevice,
-                   const QPalette& palette);
-
-// Whether the element paints nothing (it is hidden) or paints only by inverting what lies beneath
-// it. Inverting is its own undoing and the order of two inversions does not matter, so elements of
-// this kind may be painted over one another in any order.
-bool HiddenOrInverted(const Drawn& element);
-
-// The whole device pixels that PaintOnDevice inverts for a shown inverted straight line, with
-// `toDevice` mapping the client area onto them; nothing for any other element.
-std::optional<QRect> InvertedLinePixels(const Drawn& element, const QTransform& toDevice);
+                   const SystemShades& shades);
 
 }  // namespace krokvall::qt

@@ -61,6 +61,8 @@ MainWindow::MainWindow() {
   setWindowIcon(QIcon(":/krokvall.xpm"));
 
   canvas_ = new Canvas(game_.ClientArea(), this);
+  game_.SetSystemShades(ShadesOf(palette()));
+  canvas_->SetShades(game_.Shades());
   setCentralWidget(canvas_);
   BuildWidgets();
   BuildMenus();
@@ -184,8 +186,8 @@ void MainWindow::ApplyFrame(int index) {
   frame->setTitle(ToQString(model.caption));
   frame->setGeometry(ToWidgetRectF(model.place).toRect());
   QPalette palette = frame->palette();
-  palette.setColor(QPalette::Window, ToQColor(model.backColor, palette));
-  palette.setColor(QPalette::WindowText, ToQColor(model.foreColor, palette));
+  palette.setColor(QPalette::Window, ToQColor(model.backColor, game_.Shades()));
+  palette.setColor(QPalette::WindowText, ToQColor(model.foreColor, game_.Shades()));
   frame->setPalette(palette);
   frame->setFont(ToWidgetFont(model.font));
   frame->setVisible(model.visible);
@@ -197,7 +199,7 @@ void MainWindow::ApplyLabel(QLabel* widget, const ctl::Label& label) {
   widget->setWordWrap(label.wordWrap);
   widget->setFont(ToWidgetFont(label.font));
   QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, ToQColor(label.foreColor, palette));
+  palette.setColor(QPalette::WindowText, ToQColor(label.foreColor, game_.Shades()));
   widget->setPalette(palette);
   if (label.autoSize) {
     widget->move(ToWidgetRectF(label.place).topLeft().toPoint());
@@ -257,14 +259,16 @@ void MainWindow::ApplyAll() {
 template <typename Event>
 void MainWindow::Handle(Event&& event) {
   const auto now = Now();
-  ShowFrame(now);
+  // The event runs the ticks due by now first; the one scene after it shows both.
   const Outcomes outcomes = std::forward<Event>(event)(game_, now);
   // What the player did is painted at once, not at the next frame: a click shows its dart now.
   ShowFrame(now, PaintWhen::Now, outcomes);
 }
 
 void MainWindow::ShowFrame(std::chrono::nanoseconds now, PaintWhen when, const Outcomes& outcomes) {
-  const FrameStep step = game_.Step(now);
+  game_.SetDeviceMapping(canvas_->WindowMapping());
+  const Scene step = game_.Step(now);
+  wakeAt_ = step.wakeAt;
   const Changes& changes = step.changes;
   if (changes.captionOrBackColorChanged) {
     setWindowTitle(ToQString(game_.Caption()));
@@ -288,6 +292,9 @@ void MainWindow::ShowFrame(std::chrono::nanoseconds now, PaintWhen when, const O
     ArmWake();
   }
   canvas_->ShowBoard(step.redrawBoard, step.boardEnd);
+  if (step.overlay) {
+    canvas_->ShowOverlay(*step.overlay, game_.Mapping());
+  }
   // Each dart thrown is heard in the side panel's words, before the box it may bring up.
   for (const Outcome& outcome : outcomes) {
     if (outcome.DartThrown()) {
@@ -356,12 +363,11 @@ void MainWindow::Wake() {
 // the next paint.)
 void MainWindow::ArmWake() {
   const auto paintDue = lastPaint_ + FramePeriod(screen());
-  const bool ticking = game_.Ticking();
-  if (!ticking && pendingPaint_.isEmpty()) {
+  if (!wakeAt_ && pendingPaint_.isEmpty()) {
     wakeTimer_.stop();
     return;
   }
-  auto at = ticking ? std::max(game_.NextTickDue(), paintDue) : paintDue;
+  auto at = wakeAt_ ? std::max(*wakeAt_, paintDue) : paintDue;
   if (!pendingPaint_.isEmpty()) {
     at = std::min(at, paintDue);
   }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "qt/accessibility.h"
 #include "qt/canvas.h"
@@ -46,18 +47,19 @@ class MainWindow : public QMainWindow {
   QAction* MenuAction(const ctl::MenuItem& item) const { return menuActions_.at(&item); }
 
   std::uint64_t Ticks() const { return game_.Ticks(); }
+  std::uint64_t Scenes() const { return game_.Scenes(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // Runs one window event of the game, `event(game, now)`, between two frame steps: the ticks
-  // that are due and what they changed shown first, and what the event changed painted at once.
+  // Runs one window event of the game, `event(game, now)`, after the ticks due by now, and shows
+  // the scene that follows it, painted at once.
   template <typename Event>
   void Handle(Event&& event);
   enum class PaintWhen { NextFrame, Now };
 
-  // Runs the game's frame step at `now` and shows what it returns, the box it opens included;
+  // Runs the game's frame step at `now` and shows the scene it returns, the box it opens included;
   // each dart thrown of `outcomes`, those of the event just handled, is heard before the box.
   void ShowFrame(std::chrono::nanoseconds now, PaintWhen when = PaintWhen::NextFrame,
                  const Outcomes& outcomes = {});
@@ -90,6 +92,7 @@ class MainWindow : public QMainWindow {
   QTimer wakeTimer_;
   std::chrono::nanoseconds lastPaint_{-std::chrono::seconds(1)};
   QRegion pendingPaint_;
+  std::optional<Scene::Duration> wakeAt_;  // as the last scene gave it
 };
 
 }  // namespace krokvall::qt

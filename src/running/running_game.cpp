@@ -1,5 +1,7 @@
 #include "running/running_game.h"
 
+#include <utility>
+
 #include "window/menu_bar.h"
 
 namespace krokvall {
@@ -45,8 +47,9 @@ KeyOutcomes RunningGame::KeyDown(Duration now, const KeyPress& press) {
   return key;
 }
 
-FrameStep RunningGame::Step(Duration now) {
-  FrameStep step;
+Scene RunningGame::Step(Duration now) {
+  ++scenes_;
+  Scene step;
   step.ticks = RunDueTicks(now);
   step.changes = TakeChanges(now);
   step.message = TakeMessageToShow();
@@ -58,14 +61,36 @@ FrameStep RunningGame::Step(Duration now) {
   step.redrawBoard = board_.Stale(order, step.boardEnd);
   if (step.redrawBoard) {
     board_.Refreshed(order, step.boardEnd);
+    overlayGiven_.reset();
+  }
+  // The overlay is worked out only when an element moved or the board was redrawn, and given only
+  // when it differs from the one given last.
+  if (!overlayGiven_ || !step.changes.dirtyAreas.empty() || !step.changes.invertedAreas.empty()) {
+    Overlay overlay = OverlayOf(order, step.boardEnd, mapping_);
+    if (!overlayGiven_ || overlay != *overlayGiven_) {
+      step.overlay = overlay;
+      overlayGiven_ = std::move(overlay);
+    }
+  }
+  if (Ticking()) {
+    step.wakeAt = NextTickDue();
   }
   return step;
 }
 
+void RunningGame::SetDeviceMapping(const DeviceMapping& mapping) {
+  if (mapping != mapping_) {
+    mapping_ = mapping;
+    overlayGiven_.reset();
+  }
+}
+
 int RunningGame::RunDueTicks(Duration now) {
-  if (!form_.Timer1.enabled) {
+  if (!form_.Timer1.enabled || ticksRunTo_ == now) {
     return 0;
   }
+  ticksRunTo_ = now;
+  ++scheduleAsked_;
   const int due = schedule_.TakeDue(now);
   for (int i = 0; i < due; ++i) {
     form_.Timer1Tick();

@@ -16,6 +16,7 @@
 #include "state/game_state.h"
 #include "window/changes.h"
 #include "window/drawn.h"
+#include "running/scene.h"
 #include "window/form1.h"
 #include "window/keys.h"
 #include "window/menu_bar.h"
@@ -45,19 +46,6 @@ class BoardCache {
  private:
   bool valid_ = false;
   std::size_t shown_ = 0;
-};
-
-// The whole of one display frame, as a front end shows it: what the ticks that fell due and the
-// events since the last frame changed, the message box to open, and the board that the front
-// end caches (the drawn elements below boardEnd in the drawing order).
-struct FrameStep {
-  int ticks = 0;                           // the ticks of Timer1 that fell due and ran
-  Changes changes;                         // what they and the events before them changed
-  std::optional<ctl::MessageBox> message;  // a box to open now, once
-  // The cached board no longer shows what the board shows, and is to be drawn afresh; the next
-  // frame takes it as drawn.
-  bool redrawBoard = false;
-  std::size_t boardEnd = 0;  // where the board ends in the drawing order (BoardEnd)
 };
 
 // What a front end's client area shows: the elements drawn directly on the window, from back to
@@ -153,11 +141,25 @@ class RunningGame {
   KeyOutcomes KeyDown(Duration now, const KeyPress& press);
 
   // A display frame at `now`: the ticks due by then (RunDueTicks), what changed (TakeChanges),
-  // the box to open (TakeMessageToShow), and whether the front end's cached board is stale,
-  // which it then draws afresh.
-  FrameStep Step(Duration now);
+  // the box to open (TakeMessageToShow), whether the front end's cached board is stale, which it
+  // then draws afresh, what lies above the board in the front end's device pixels when that
+  // changed, and when to wake next.
+  Scene Step(Duration now);
 
-  // Runs, one after another, the ticks of Timer1 that fell due by `now`; returns how many.
+  // Where the front end shows the client area on its device pixels; told once, and again when it
+  // changes. The next scene then gives the overlay afresh.
+  void SetDeviceMapping(const DeviceMapping& mapping);
+  const DeviceMapping& Mapping() const { return mapping_; }
+
+  // The shades in which the front end shows the system's colours, told once.
+  void SetSystemShades(const SystemShades& shades) { shades_ = shades; }
+  const SystemShades& Shades() const { return shades_; }
+  // A colour as the front end shows it (Resolved in its shades).
+  ctl::Color Shown(ctl::Color color) const { return Resolved(color, shades_); }
+
+  // Runs, one after another, the ticks of Timer1 that fell due by `now`; returns how many. The
+  // schedule is asked once for each moment: an event and the scene that follows it at the same
+  // `now` ask it once.
   int RunDueTicks(Duration now);
 
   // What changed since the previous call (Form1::TakeChanges). A change of Timer1 restarts its
@@ -170,8 +172,11 @@ class RunningGame {
   bool Ticking() const { return form_.Timer1.enabled && schedule_.Running(); }
   Duration NextTickDue() const { return schedule_.NextDue(); }
 
-  // The ticks run since the window was made.
+  // The ticks run since the window was made, the scenes given (Step) and the times the tick
+  // schedule was asked what fell due.
   std::uint64_t Ticks() const { return ticks_; }
+  std::uint64_t Scenes() const { return scenes_; }
+  std::uint64_t ScheduleAsked() const { return scheduleAsked_; }
 
   // The oldest message box that the front end has not been given yet, once: nothing while the
   // box given last is still open.
@@ -208,10 +213,16 @@ class RunningGame {
   Form1 form_;
   ctl::TickSchedule schedule_;
   std::uint64_t ticks_ = 0;
+  std::uint64_t scenes_ = 0;
+  std::uint64_t scheduleAsked_ = 0;
   bool onlyTicks_ = false;  // no event was handed to Handle since the last TakeChanges
   std::deque<ctl::MessageBox> messages_;
   bool messageGiven_ = false;  // the oldest box has gone to the front end
   BoardCache board_;           // what the front end's cached board shows, as Step last said
+  std::optional<Duration> ticksRunTo_;  // the moment the schedule was last asked at
+  DeviceMapping mapping_;
+  SystemShades shades_;
+  std::optional<Overlay> overlayGiven_;  // the overlay as the last scene gave it
 };
 
 }  // namespace krokvall

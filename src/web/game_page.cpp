@@ -1,8 +1,8 @@
 // The game in a web page. The page's script forwards every window event to one handler of the
 // game through the functions bound below (EMSCRIPTEN_BINDINGS), the one list of what the page may
-// call, and shows what the game reports changed. A report is a plain JavaScript object
-// (value_object), but for the elements over the board, which come as numbers in one view of the
-// module's memory; the script keeps nothing of the game but what the last reports said.
+// call, and shows each display frame's scene as the game reports it: a plain JavaScript object
+// (value_object) of what changed, whose overlay comes as the device pixels to invert, in one view
+// of the module's memory; the script keeps nothing of the game but what the last reports said.
 //
 // The game reads the page's clock itself (emscripten_get_now(), which is performance.now(), in
 // milliseconds): each display frame runs the ticks that fell due since the last one, and so does
@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -53,20 +54,11 @@ std::chrono::nanoseconds Now() {
       static_cast<std::int64_t>(std::llround(emscripten_get_now() * 1e6)));
 }
 
-// A colour as the page shows it: the system's colours in the page's shades.
-ctl::Color PageColor(ctl::Color color) {
-  if (color == ctl::Color::ButtonFace()) {
-    return kPageButtonFace;
-  }
-  if (color == ctl::Color::ButtonShadow()) {
-    return kPageButtonShadow;
-  }
-  return color;
-}
+RunningGame& Game();
 
-// "#rrggbb".
+// "#rrggbb", the system's colours in the page's shades.
 std::string CssColor(ctl::Color color) {
-  return HexColor(PageColor(color));
+  return HexColor(Game().Shown(color));
 }
 
 // What the page is told of the controls: plain objects of the fields below (value_object), in
@@ -79,6 +71,14 @@ struct LabelElement {  // a label drawn on the window
   std::string color;
   int px;
   bool bold;
+  float baseline;  // of its text, centred across its place (ctl::TextBaseline)
+};
+
+// A font of the labels drawn on the window, and its ascent in the page's font, in pixels.
+struct FontAscent {
+  int px;
+  bool bold;
+  double ascent;
 };
 
 struct CircleElement {  // a shape
@@ -160,11 +160,6 @@ struct GameAreaModel {
   std::string name, description;
 };
 
-struct TimerModel {
-  bool enabled;
-  int interval;
-};
-
 struct MessageModel {
   std::string title, prompt;
 };
@@ -177,17 +172,18 @@ struct Report {
   val gameArea = val::undefined();      // GameAreaModel: with the load's report
   val caption = val::undefined();       // the window's caption, with its back colour
   val backColor = val::undefined();
-  val board = val::undefined();    // the drawn elements of the board, when it is drawn afresh
-  val overlay = val::undefined();  // the elements above it, when they changed and are not in
-                                   // the overlay's numbers
-  int overlayLength = -1;          // when they changed and are in the numbers: how many (Overlay)
-  val groupBoxes = val::undefined();  // GroupBoxModel
+  val board = val::undefined();  // the drawn elements of the board, when it is drawn afresh
+  // What lies above the board, when it changed: the device pixels to invert (InvertedView), or,
+  // where not everything above the board inverts whole device pixels, its elements (OverlayOf).
+  val inverted = val::undefined();
+  val overlay = val::undefined();
+  val groupBoxes = val::undefined();  // GroupBoxModel, of the group boxes that changed
   val scrollBar = val::undefined();   // ScrollBarModel
   val menus = val::undefined();       // MenuModel, from left to right
-  val timer = val::undefined();       // TimerModel
   val outcomes = val::undefined();    // what each dart thrown came to, in the side panel's words
   val message = val::undefined();     // MessageModel: a box to open
   bool closed = false;                // the window closed
+  double wakeAt = -1;                 // WakeAt
 };
 
 // A plain object of the given fields, for the tests' numbers.
@@ -198,6 +194,8 @@ val Object(std::initializer_list<std::pair<const char*, val>> fields) {
   }
   return object;
 }
+
+double AscentOf(const ctl::Font& font);
 
 val DrawnElement(const Drawn& element) {
   return std::visit(
@@ -212,7 +210,8 @@ val DrawnElement(const Drawn& element) {
                                   .height = p.height,
                                   .color = CssColor(control->foreColor),
                                   .px = control->font.Pixels(),
-                                  .bold = control->font.bold});
+                                  .bold = control->font.bold,
+                                  .baseline = ctl::TextBaseline(p, AscentOf(control->font))});
         } else if constexpr (std::is_same_v<Control, ctl::Shape>) {
           const ctl::Rect& p = control->place;
           return val(CircleElement{.left = p.left,
@@ -236,130 +235,17 @@ val DrawnElement(const Drawn& element) {
       element);
 }
 
-// A display frame's overlay in numbers: while the overlay is made of lines and shapes, as it is
-// while the aiming lines move, the page reads it from one view of numbers (Overlay) instead of
-// taking an object for each element. An element takes kOverlayStride numbers: its kind, the
-// index of its row in the table below, and then its fields in the row's order, each a number, a
-// flag (0 or 1) or a colour (0xrrggbb). The page reads them by the same table (OverlayLayout),
-// which is their one description.
-enum class FieldIs { Number, Flag, Color };
-struct OverlayField {
-  const char* name;
-  FieldIs is;
-};
-struct OverlayKind {
-  const char* kind;  // as the element's objects name it
-  std::array<OverlayField, 8> fields;
-  std::size_t count;
-};
-constexpr std::size_t kOverlayLine = 0;
-constexpr std::size_t kOverlayShape = 1;
-constexpr std::array<OverlayKind, 2> kOverlayKinds{{
-    {"line",
-     {{{"invert", FieldIs::Flag},
-       {"x1", FieldIs::Number},
-       {"y1", FieldIs::Number},
-       {"x2", FieldIs::Number},
-       {"y2", FieldIs::Number},
-       {"width", FieldIs::Number},
-       {"color", FieldIs::Color}}},
-     7},
-    {"circle",
-     {{{"invert", FieldIs::Flag},
-       {"left", FieldIs::Number},
-       {"top", FieldIs::Number},
-       {"width", FieldIs::Number},
-       {"height", FieldIs::Number},
-       {"solid", FieldIs::Flag},
-       {"fill", FieldIs::Color},
-       {"border", FieldIs::Color}}},
-     8},
-}};
-constexpr std::size_t kOverlayStride = 9;     // the kind and the most fields of a kind
-constexpr std::size_t kOverlayCapacity = 16;  // elements; an overlay of more goes as objects
-using OverlayNumbers = std::array<double, kOverlayStride * kOverlayCapacity>;
+// A copy of an element above the board, as a scene last gave the overlay.
+using DrawnCopy = std::variant<ctl::Label, ctl::Shape, ctl::Line>;
 
-double ColorNumber(ctl::Color color) {
-  color = PageColor(color);
-  return color.Red() << 16 | color.Green() << 8 | color.Blue();
-}
-
-// One element's numbers, in the order of its kind's row.
-std::array<double, kOverlayStride> ElementNumbers(const Drawn& element) {
-  const auto flag = [](bool set) { return set ? 1.0 : 0.0; };
-  if (const auto* const* line = std::get_if<const ctl::Line*>(&element)) {
-    const ctl::Line& l = **line;
-    return {kOverlayLine,
-            flag(l.drawMode == ctl::DrawMode::Invert),
-            l.x1,
-            l.y1,
-            l.x2,
-            l.y2,
-            static_cast<double>(l.borderWidth),
-            ColorNumber(l.borderColor),
-            0};
-  }
-  const ctl::Shape& s = *std::get<const ctl::Shape*>(element);
-  const ctl::Rect& p = s.place;
-  return {kOverlayShape,
-          flag(s.drawMode == ctl::DrawMode::Invert),
-          p.left,
-          p.top,
-          p.width,
-          p.height,
-          flag(s.fillStyle == ctl::FillStyle::Solid),
-          ColorNumber(s.fillColor),
-          ColorNumber(s.borderColor)};
-}
-
-// Writes the shown elements of order[begin, end) into `numbers`; returns how many, or nothing
-// when a label is among them or they do not fit.
-std::optional<int> WriteOverlay(OverlayNumbers& numbers, const std::vector<Drawn>& order,
-                                std::size_t begin, std::size_t end) {
-  std::size_t count = 0;
-  for (std::size_t i = begin; i < end; ++i) {
-    if (!IsShown(order[i])) {
-      continue;
-    }
-    if (count == kOverlayCapacity || std::holds_alternative<const ctl::Label*>(order[i])) {
-      return std::nullopt;
-    }
-    const std::array<double, kOverlayStride> element = ElementNumbers(order[i]);
-    std::copy(element.begin(), element.end(), numbers.begin() + count * kOverlayStride);
-    ++count;
-  }
-  return static_cast<int>(count);
-}
-
-// A key as the page's keydown event names it (KeyboardEvent.key): the game's keys, and Other
-// for every key the game has no use for, which the page leaves to the browser.
-Key KeyNamed(const std::string& name) {
-  static constexpr std::array<std::pair<std::string_view, Key>, 5> kKeys{{
-      {"ArrowLeft", Key::Left},
-      {"ArrowRight", Key::Right},
-      {"ArrowUp", Key::Up},
-      {"ArrowDown", Key::Down},
-      {" ", Key::Space},
-  }};
-  for (const auto& [named, key] : kKeys) {
-    if (name == named) {
-      return key;
-    }
-  }
-  return Key::Other;
-}
-
-// Where a label's text lies: the baseline of its first line, for a label whose place begins at
-// `top` and a font of that `ascent`, in client-area pixels.
-float TextBaseline(float top, double ascent) {
-  return ctl::TextBaseline({0, top, 0, 0}, ascent);
-}
-
-// The page's one running game, the overlay's numbers as the last frame left them, and the words
-// of the darts thrown since the last frame, which its report tells.
+// The page's one running game, the device pixels of the overlay as the last scene gave them
+// (left, top, width and height of each rectangle), the elements they came from, and the words of
+// the darts thrown since the last frame, which its report tells.
 struct Page {
   RunningGame game;
-  OverlayNumbers overlay{};
+  std::vector<FontAscent> ascents;  // as the page measured them, once
+  std::vector<std::int32_t> inverted;
+  std::vector<DrawnCopy> overlay;
   std::vector<std::string> heard;
 };
 
@@ -384,6 +270,35 @@ RunningGame& Game() {
   return ThePage().game;
 }
 
+// The ascent of the font in the page's font, as the page measured it. The board's numbers keep the
+// font of their template, which LabelFonts names before the load.
+double AscentOf(const ctl::Font& font) {
+  for (const FontAscent& measured : ThePage().ascents) {
+    if (measured.px == font.Pixels() && measured.bold == font.bold) {
+      return measured.ascent;
+    }
+  }
+  return 0;
+}
+
+// The fonts of the labels the window draws directly, each once: the page measures their ascents
+// and hands them to Load.
+val LabelFonts() {
+  std::vector<FontAscent> fonts;
+  Game().ClientArea().BoardNumbers().ForEach([&](int, const ctl::Label& label) {
+    const FontAscent font{label.font.Pixels(), label.font.bold, 0};
+    if (std::none_of(fonts.begin(), fonts.end(),
+                     [&](const FontAscent& f) { return f.px == font.px && f.bold == font.bold; })) {
+      fonts.push_back(font);
+    }
+  });
+  val list = val::array();
+  for (const FontAscent& font : fonts) {
+    list.call<void>("push", Object({{"px", val(font.px)}, {"bold", val(font.bold)}}));
+  }
+  return list;
+}
+
 GroupBoxLabel LabelModelOf(int index, const ctl::Label& label) {
   const ctl::Rect& p = label.place;
   return {.index = index,
@@ -400,10 +315,24 @@ GroupBoxLabel LabelModelOf(int index, const ctl::Label& label) {
           .wordWrap = label.wordWrap};
 }
 
-// Every group box with the labels inside it: a handful of short texts.
-val GroupBoxes() {
+bool Holds(const std::vector<int>& indices, int index) {
+  return std::find(indices.begin(), indices.end(), index) != indices.end();
+}
+
+// The group boxes that changed, or whose labels did, each with those of its labels that changed:
+// everything when `changes` is null, as for the load.
+val GroupBoxes(const Changes* changes) {
   val boxes = val::array();
+  const auto changed = [&](const std::vector<int> Changes::*indices, int index) {
+    return changes == nullptr || Holds((*changes).*indices, index);
+  };
   Game().GroupBoxes().ForEach([&](int index, const ctl::Frame& frame) {
+    const bool help = index == kHelpPanel;
+    const bool labelChanged = help ? changes == nullptr || !changes->helpLabels.empty()
+                                   : changed(&Changes::labels, index);
+    if (!changed(&Changes::frames, index) && !labelChanged) {
+      return;
+    }
     const ctl::Rect& p = frame.place;
     GroupBoxModel model{.index = index,
                         .caption = frame.caption,
@@ -416,12 +345,14 @@ val GroupBoxes() {
                         .color = CssColor(frame.foreColor),
                         .px = frame.font.Pixels(),
                         .bold = frame.font.bold,
-                        .helpPanel = index == kHelpPanel};
-    if (index == kHelpPanel) {
+                        .helpPanel = help};
+    if (help) {
       Game().HelpLines().ForEach([&](int i, const ctl::Label& label) {
-        model.labels.call<void>("push", LabelModelOf(i, label));
+        if (changed(&Changes::helpLabels, i)) {
+          model.labels.call<void>("push", LabelModelOf(i, label));
+        }
       });
-    } else if (Game().ReadOuts().Contains(index)) {
+    } else if (Game().ReadOuts().Contains(index) && changed(&Changes::labels, index)) {
       model.labels.call<void>("push", LabelModelOf(index, Game().ReadOuts()(index)));
     }
     boxes.call<void>("push", model);
@@ -462,56 +393,107 @@ val Menus() {
   for (const Menu& menu : krokvall::Menus()) {
     MenuModel model{.title = MenuItemModelOf("", Game().TitleOf(menu), false)};
     for (const MenuEntry& entry : menu.entries) {
-      model.items.call<void>("push",
-                             MenuItemModelOf(entry.id, Game().ItemOf(entry), entry.toggles));
+      model.items.call<void>("push", MenuItemModelOf(entry.id, Game().ItemOf(entry), entry.toggles));
     }
     menus.call<void>("push", model);
   }
   return menus;
 }
 
-// The board (the normally drawn elements below every shown inverted one) is sent only when the
-// frame step says it is to be drawn afresh, and the page keeps it in a cache; the elements
-// above it come with every change, in numbers where they can be.
-void AddDrawing(Report& report, const FrameStep& step, bool overlayChanged) {
-  const std::vector<Drawn>& order = Game().ClientArea().DrawingOrder();
-  const auto elements = [&](std::size_t begin, std::size_t end) {
-    val list = val::array();
-    for (std::size_t i = begin; i < end; ++i) {
-      if (IsShown(order[i])) {
-        list.call<void>("push", DrawnElement(order[i]));
-      }
-    }
-    return list;
-  };
-  if (step.redrawBoard) {
-    report.board = elements(0, step.boardEnd);
-    overlayChanged = true;
+// When the page is to wake for its next frame, in milliseconds of the page's clock: while the
+// game's timer runs, when its next tick falls due, and -1 otherwise.
+double WakeAt(const Scene& scene) {
+  if (!scene.wakeAt) {
+    return -1;
   }
-  if (overlayChanged) {
-    if (const std::optional<int> count =
-            WriteOverlay(ThePage().overlay, order, step.boardEnd, order.size())) {
-      report.overlayLength = *count;
-    } else {
-      report.overlay = elements(step.boardEnd, order.size());
+  return std::chrono::duration<double, std::milli>(*scene.wakeAt).count();
+}
+
+// The shown elements of order[begin, end) as plain objects.
+val Elements(const std::vector<Drawn>& order, std::size_t begin, std::size_t end) {
+  val list = val::array();
+  for (std::size_t i = begin; i < end; ++i) {
+    if (IsShown(order[i])) {
+      list.call<void>("push", DrawnElement(order[i]));
     }
+  }
+  return list;
+}
+
+// Numbers as a view of the module's memory: valid until they change, as the memory never grows.
+val View(const std::vector<std::int32_t>& numbers) {
+  return val(emscripten::typed_memory_view(numbers.size(), numbers.data()));
+}
+
+// The device pixels as numbers: the left, top, width and height of each rectangle.
+void WriteRects(const std::vector<DeviceRect>& rects, std::vector<std::int32_t>& numbers) {
+  numbers.clear();
+  for (const DeviceRect& r : rects) {
+    numbers.insert(numbers.end(), {r.left, r.top, r.width, r.height});
   }
 }
 
-// The report of a frame step: each part only when it changed, or everything.
-Report ReportOf(const FrameStep& step, bool everything) {
-  const Changes& changes = step.changes;
+// Keeps the overlay that a scene gave: its device pixels, for the page (View), and a copy of its
+// elements, for the tests (OverlayElements).
+void KeepOverlay(const Scene& scene) {
+  const std::vector<Drawn>& order = Game().ClientArea().DrawingOrder();
+  std::vector<DrawnCopy>& kept = ThePage().overlay;
+  kept.clear();
+  for (std::size_t i = scene.boardEnd; i < order.size(); ++i) {
+    if (IsShown(order[i])) {
+      std::visit([&](const auto* control) { kept.emplace_back(*control); }, order[i]);
+    }
+  }
+  WriteRects(scene.overlay->inverted, ThePage().inverted);
+}
+
+// The overlay that a scene gave: its device pixels, or, where not everything above the board
+// inverts whole device pixels, its elements, each inverted one with the device pixels it inverts
+// (`pixels`, where it has them).
+void AddOverlay(Report& report, const Scene& scene) {
+  KeepOverlay(scene);
+  if (scene.overlay->exact) {
+    report.inverted = View(ThePage().inverted);
+    return;
+  }
+  const std::vector<Drawn>& order = Game().ClientArea().DrawingOrder();
+  report.overlay = val::array();
+  for (std::size_t i = scene.boardEnd; i < order.size(); ++i) {
+    if (!IsShown(order[i])) {
+      continue;
+    }
+    val element = DrawnElement(order[i]);
+    std::vector<DeviceRect> pixels;
+    if (DrawModeOf(order[i]) == ctl::DrawMode::Invert &&
+        AddInvertedPixels(order[i], Game().Mapping(), pixels)) {
+      std::vector<std::int32_t> numbers;
+      WriteRects(pixels, numbers);
+      element.set("pixels", View(numbers).call<val>("slice"));
+    }
+    report.overlay.call<void>("push", element);
+  }
+}
+
+// The report of a scene: each part only when it changed, or everything.
+Report ReportOf(const Scene& scene, bool everything) {
+  const Changes& changes = scene.changes;
   const RunningGame& game = Game();
   Report report;
   if (everything || changes.captionOrBackColorChanged) {
     report.caption = val(game.Caption());
     report.backColor = val(CssColor(game.ClientArea().BoardColour()));
   }
-  AddDrawing(report, step,
-             everything || !changes.dirtyAreas.empty() || !changes.invertedAreas.empty());
+  // The board is sent only when the scene says it is to be drawn afresh, and the page keeps it in
+  // a cache.
+  if (scene.redrawBoard) {
+    report.board = Elements(game.ClientArea().DrawingOrder(), 0, scene.boardEnd);
+  }
+  if (scene.overlay) {
+    AddOverlay(report, scene);
+  }
   if (everything || !changes.frames.empty() || !changes.labels.empty() ||
       !changes.helpLabels.empty()) {
-    report.groupBoxes = GroupBoxes();
+    report.groupBoxes = GroupBoxes(everything ? nullptr : &changes);
   }
   if (everything || changes.scrollBarChanged) {
     const ctl::ScrollBar& bar = game.SpeedBar();
@@ -523,28 +505,35 @@ Report ReportOf(const FrameStep& step, bool everything) {
   if (everything || changes.menusChanged) {
     report.menus = Menus();
   }
-  if (everything || changes.timerChanged) {
-    const ctl::Timer& timer = game.CrosshairTimer();
-    report.timer = val(TimerModel{timer.enabled, timer.interval});
-  }
   if (std::vector<std::string> heard = std::exchange(ThePage().heard, {}); !heard.empty()) {
     report.outcomes = val::array();
     for (const std::string& words : heard) {
       report.outcomes.call<void>("push", words);
     }
   }
-  if (step.message) {
-    report.message = val(MessageModel{step.message->title, step.message->prompt});
+  if (scene.message) {
+    report.message = val(MessageModel{scene.message->title, scene.message->prompt});
   }
   report.closed = changes.closed;
+  report.wakeAt = WakeAt(scene);
   return report;
 }
 
 // --- What the page may call, each bound as it is below -------------------------------------
 
-// The window's load event; its report holds everything, the size of the client area and the
-// system's colours.
-Report Load() {
+// The window's load event, with the device pixels the canvas has to a pixel of the client area and
+// the ascents of the fonts of LabelFonts in the page's font ({ px, bold, ascent } each); its report
+// holds everything, the size of the client area and the system's colours.
+Report Load(double scale, const val& ascents) {
+  std::vector<FontAscent>& measured = ThePage().ascents;
+  measured.clear();
+  for (int i = 0, n = ascents["length"].as<int>(); i < n; ++i) {
+    const val font = ascents[i];
+    measured.push_back(
+        {font["px"].as<int>(), font["bold"].as<bool>(), font["ascent"].as<double>()});
+  }
+  Game().SetSystemShades({.buttonFace = kPageButtonFace, .buttonShadow = kPageButtonShadow});
+  Game().SetDeviceMapping({.scale = scale});
   Game().Load(Now());
   Report report = ReportOf(Game().Step(Now()), true);
   report.client = val(SizeModel{kClientWidth, kClientHeight});
@@ -554,47 +543,39 @@ Report Load() {
   return report;
 }
 
-// A display frame: the game's frame step, shown. Null when nothing changed; a report otherwise,
-// which holds nothing but the overlay's length when the overlay alone moved and is in numbers.
+// The canvas's new scale, in device pixels to a pixel of the client area: the next scene gives the
+// overlay at it.
+void SetScale(double scale) {
+  Game().SetDeviceMapping({.scale = scale});
+}
+
+// A display frame: the game's scene, shown. When nothing changed, only when to wake (WakeAt); a
+// report otherwise, which holds nothing but the overlay's device pixels and when to wake when the
+// overlay alone moved.
 val Frame() {
-  const FrameStep step = Game().Step(Now());
-  if (step.changes.Empty() && !step.message && ThePage().heard.empty()) {
-    return val::null();
-  }
-  if (!step.message && !step.redrawBoard && step.changes.OnlyDrawnElementsMoved() &&
-      ThePage().heard.empty()) {
-    const std::vector<Drawn>& order = Game().ClientArea().DrawingOrder();
-    if (const std::optional<int> count =
-            WriteOverlay(ThePage().overlay, order, step.boardEnd, order.size())) {
-      return val(Report{.overlayLength = *count});
+  const Scene scene = Game().Step(Now());
+  if (!scene.message && ThePage().heard.empty() && !scene.redrawBoard &&
+      scene.changes.OnlyDrawnElementsMoved()) {
+    if (!scene.overlay) {
+      return val(WakeAt(scene));
+    }
+    if (scene.overlay->exact) {
+      KeepOverlay(scene);
+      // Only the overlay moved: its device pixels and when to wake.
+      return Object({{"inverted", View(ThePage().inverted)}, {"wakeAt", val(WakeAt(scene))}});
     }
   }
-  return val(ReportOf(step, false));
+  return val(ReportOf(scene, false));
 }
 
-// The overlay's numbers, where the reports leave them: a view that stays valid, as the module's
-// memory never grows.
-val Overlay() {
-  const OverlayNumbers& numbers = ThePage().overlay;
-  return val(emscripten::typed_memory_view(numbers.size(), numbers.data()));
-}
-
-// How the overlay's numbers are laid out, from kOverlayKinds: { stride, kinds: [{ kind, fields:
-// [{ name, is: "number" | "flag" | "color" }] }] }, a kind's index being its number.
-val OverlayLayout() {
-  val kinds = val::array();
-  for (const OverlayKind& kind : kOverlayKinds) {
-    val fields = val::array();
-    for (std::size_t i = 0; i < kind.count; ++i) {
-      const OverlayField& field = kind.fields[i];
-      const char* is = field.is == FieldIs::Flag    ? "flag"
-                       : field.is == FieldIs::Color ? "color"
-                                                    : "number";
-      fields.call<void>("push", Object({{"name", val(field.name)}, {"is", val(is)}}));
-    }
-    kinds.call<void>("push", Object({{"kind", val(kind.kind)}, {"fields", fields}}));
+// The elements above the board as the last scene gave them, as plain objects, for the page's
+// tests.
+val OverlayElements() {
+  val list = val::array();
+  for (const DrawnCopy& copy : ThePage().overlay) {
+    std::visit([&](const auto& control) { list.call<void>("push", DrawnElement(&control)); }, copy);
   }
-  return Object({{"stride", val(kOverlayStride)}, {"kinds", kinds}});
+  return list;
 }
 
 void PointerMove(float x, float y) {
@@ -606,7 +587,7 @@ void Click(float x, float y) {
 void DoubleClick(float x, float y) {
   Heard(Game().PointerDoubleClick(Now(), x, y));
 }
-// A key that went down, as KeyNamed named it; returns whether the game took it, which then does
+// A key that went down, as the page named it; returns whether the game took it, which then does
 // nothing else in the page.
 bool KeyDown(Key key, bool autoRepeat, KeyboardFocus focus) {
   const KeyOutcomes pressed = Game().KeyDown(Now(), {key, autoRepeat, focus});
@@ -624,21 +605,12 @@ void MessageAnswered() {
   Game().MessageAnswered();
 }
 
-// When the next tick of the game's timer falls due, in milliseconds of the page's clock; a
-// negative number while the timer is off.
-double NextTickDue() {
-  const RunningGame& game = Game();
-  if (!game.Ticking()) {
-    return -1;
-  }
-  return std::chrono::duration<double, std::milli>(game.NextTickDue()).count();
-}
-
 // The game's numbers, for the page's tests, once the ticks due by now have run.
 val State() {
   RunningGame& game = Game();
   game.RunDueTicks(Now());
   const GameState& variables = game.Variables();
+  const ClientAreaView area = game.ClientArea();
   val state = val::object();
   state.set("gameMode", variables.gameMode);
   state.set("score", variables.score);
@@ -649,7 +621,6 @@ val State() {
   state.set("stepX", variables.stepX);
   state.set("stepY", variables.stepY);
   state.set("dartsOnBoard", static_cast<int>(variables.dartsOnBoard));
-  const ClientAreaView area = game.ClientArea();
   state.set("aimX", area.VerticalAimingLine().x1);
   state.set("aimY", area.HorizontalAimingLine().y1);
   state.set("mouseX", variables.lastMouseX);
@@ -684,19 +655,17 @@ EMSCRIPTEN_BINDINGS(krokvall) {
 
   function("load", &Load);
   function("frame", &Frame);
-  function("overlay", &Overlay);
-  function("overlayLayout", &OverlayLayout);
+  function("setScale", &SetScale);
+  function("overlayElements", &OverlayElements);
   function("pointerMove", &PointerMove);
   function("click", &Click);
   function("doubleClick", &DoubleClick);
-  function("keyNamed", &KeyNamed);
   function("keyDown", &KeyDown);
   function("scrollBarMoved", &ScrollBarMoved);
   function("menu", &ChooseMenu);
   function("messageAnswered", &MessageAnswered);
-  function("nextTickDue", &NextTickDue);
   function("state", &State);
-  function("textBaseline", &TextBaseline);
+  function("labelFonts", &LabelFonts);
   // The smallest scale at which the board shows, the desktop's smallest scale factor too.
   constant("smallestScale", board::kSmallestScale);
 
@@ -720,15 +689,15 @@ EMSCRIPTEN_BINDINGS(krokvall) {
       .field("caption", &Report::caption)
       .field("backColor", &Report::backColor)
       .field("board", &Report::board)
+      .field("inverted", &Report::inverted)
       .field("overlay", &Report::overlay)
-      .field("overlayLength", &Report::overlayLength)
       .field("groupBoxes", &Report::groupBoxes)
       .field("scrollBar", &Report::scrollBar)
       .field("menus", &Report::menus)
-      .field("timer", &Report::timer)
       .field("outcomes", &Report::outcomes)
       .field("message", &Report::message)
-      .field("closed", &Report::closed);
+      .field("closed", &Report::closed)
+      .field("wakeAt", &Report::wakeAt);
   value_object<SizeModel>("SizeModel")
       .field("width", &SizeModel::width)
       .field("height", &SizeModel::height);
@@ -738,9 +707,6 @@ EMSCRIPTEN_BINDINGS(krokvall) {
   value_object<GameAreaModel>("GameAreaModel")
       .field("name", &GameAreaModel::name)
       .field("description", &GameAreaModel::description);
-  value_object<TimerModel>("TimerModel")
-      .field("enabled", &TimerModel::enabled)
-      .field("interval", &TimerModel::interval);
   value_object<MessageModel>("MessageModel")
       .field("title", &MessageModel::title)
       .field("prompt", &MessageModel::prompt);
@@ -753,7 +719,8 @@ EMSCRIPTEN_BINDINGS(krokvall) {
       .field("height", &LabelElement::height)
       .field("color", &LabelElement::color)
       .field("px", &LabelElement::px)
-      .field("bold", &LabelElement::bold);
+      .field("bold", &LabelElement::bold)
+      .field("baseline", &LabelElement::baseline);
   value_object<CircleElement>("CircleElement")
       .field("kind", &CircleElement::kind)
       .field("left", &CircleElement::left)

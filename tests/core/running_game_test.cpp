@@ -87,19 +87,19 @@ TEST_F(Running, timerTicksOnItsScheduleFromWhenItsChangeWasShownAndIsCountedOnce
 
 // A display frame's one call: the ticks that fell due, with what they and the events before them
 // changed; a frame with nothing due runs no tick and reports nothing.
-TEST_F(Running, aFrameStepRunsTheTicksThatFellDueAndGivesWhatChanged) {
-  const FrameStep idle = game.Step(start + milliseconds(500));
+TEST_F(Running, aSceneRunsTheTicksThatFellDueAndGivesWhatChanged) {
+  const Scene idle = game.Step(start + milliseconds(500));
   EXPECT_EQ(idle.ticks, 0) << "the timer is off";
   EXPECT_TRUE(idle.changes.Empty());
   EXPECT_EQ(idle.message, std::nullopt);
 
   Form1TestAccess::Handle(game, start, [](Form1& form) { form.MnuNyttClick(k301); });
-  const FrameStep started = game.Step(start);
+  const Scene started = game.Step(start);
   EXPECT_EQ(started.ticks, 0);
   EXPECT_TRUE(started.changes.timerChanged) << "the event's changes come with the next frame";
   EXPECT_FALSE(started.changes.OnlyDrawnElementsMoved());
 
-  const FrameStep ticked = game.Step(start + milliseconds(3 * kInterval));
+  const Scene ticked = game.Step(start + milliseconds(3 * kInterval));
   EXPECT_EQ(ticked.ticks, 3);
   EXPECT_EQ(game.Ticks(), 3u);
   EXPECT_FALSE(ticked.changes.dirtyAreas.empty() && ticked.changes.invertedAreas.empty())
@@ -110,10 +110,10 @@ TEST_F(Running, aFrameStepRunsTheTicksThatFellDueAndGivesWhatChanged) {
 
 // The frame step says when a front end's cached board is to be drawn afresh, once, and where the
 // board ends in the drawing order.
-TEST_F(Running, aFrameStepRedrawsTheBoardOnceWhenItsCacheIsStale) {
+TEST_F(Running, aSceneRedrawsTheBoardOnceWhenItsCacheIsStale) {
   RunningGame fresh;
   Form1TestAccess::Handle(fresh, start, [](Form1& form) { form.FormLoad(); });
-  FrameStep step = fresh.Step(start);
+  Scene step = fresh.Step(start);
   EXPECT_TRUE(step.redrawBoard) << "a board never drawn";
   EXPECT_EQ(step.boardEnd, BoardEnd(fresh.Form().DrawingOrder()));
   EXPECT_FALSE(fresh.Step(start).redrawBoard) << "drawn by the frame before";

@@ -468,7 +468,7 @@ void Session::PassTime(int ticks, int ticksPerFrame) {
 // A display frame: the ticks due, the changes, and a box to open, which stays open until the
 // player answers it. Returns the ticks it ran.
 int Session::ShowFrame() {
-  const FrameStep step = game_->Step(now_);
+  const Scene step = game_->Step(now_);
   tally_.ticks += static_cast<std::uint64_t>(step.ticks);
   ticked_ = ticked_ || step.ticks > 0;
   closed_ = closed_ || step.changes.closed;

@@ -819,6 +819,68 @@ class OneFrameLoop(PageTest):
                     self.assertAlmostEqual(after, before, delta=2 + before / 10)
 
 
+class OneCallEach(PageTest):
+    """A display frame is one call into the game whatever it shows, a key one call and a click
+    one call: every function of the game's module is counted as the page calls it. A frame sends
+    only the group boxes and labels that changed."""
+
+    COUNTING = """
+        const game = window.krokvall.bridge;
+        window.calls = [];
+        window.boxesSent = [];
+        for (const [name, value] of Object.entries(game)) {
+          if (typeof value === "function" && !/^[A-Z]/.test(name)) {
+            game[name] = (...args) => {
+              window.calls.push(name);
+              const result = value(...args);
+              for (const box of (name === "frame" && result?.groupBoxes) || []) {
+                window.boxesSent.push([box.index, box.labels.map((label) => label.index)]);
+              }
+              return result;
+            };
+          }
+        }"""
+    # The frames shown and the calls made so far, read in one go between two frames.
+    SO_FAR = "return [window.krokvall.frames, window.calls.length, window.calls.slice()];"
+
+    def calls_between(self, act):
+        """The calls made but for the frames' own and the tests' (state(), by which the wait for
+        a frame asks for one), while `act` runs and the page shows three frames after it."""
+        frames, count, _ = self.driver.execute_script(self.SO_FAR)
+        act()
+        self.player.frames(3)
+        frames_after, _, calls = self.driver.execute_script(self.SO_FAR)
+        made = calls[count:]
+        self.assertEqual(made.count("frame"), frames_after - frames, made)
+        return [name for name in made if name not in ("frame", "state")]
+
+    def test_a_frame_a_key_and_a_click_are_one_call_each(self):
+        self.player.choose(*MENU_301)
+        self.wait(lambda: self.state()["ticks"] > 5, message="ticks")
+        self.player.move(20, 20)
+        self.next_frame()
+        self.driver.execute_script(self.COUNTING)
+        # The aiming lines move on every frame: each is one call, with when to wake in its answer.
+        self.assertEqual(self.calls_between(lambda: time.sleep(0.5)), [])
+        self.assertEqual(self.calls_between(lambda: self.player.key("ArrowLeft")), ["keyDown"])
+        self.assertEqual(self.calls_between(lambda: self.player.click(20, 20)), ["click"])
+
+    def test_a_throw_sends_only_the_read_outs_it_changed(self):
+        # Round the clock asks no questions: a throw changes "Antal kast" and "Utfall" ("Träffa"
+        # too, on a hit), and leaves the help panel, "Kvar" (hidden) and "Status" as they are.
+        self.player.choose(*MENU_CLOCK)
+        self.wait(lambda: self.state()["ticks"] > 5, message="ticks")
+        self.driver.execute_script(self.COUNTING)
+        self.player.click(5, 5)
+        self.wait(lambda: self.throw_count() == "1", message="a throw")
+        self.next_frame()
+        sent = self.driver.execute_script("return window.boxesSent")
+        indices = {index for index, _ in sent}
+        self.assertTrue({4, 5} <= indices <= {2, 4, 5}, sent)
+        for index, labels in sent:
+            self.assertEqual(labels, [index], "a read-out's box with its one label")
+
+
 class TheClientAreaLooksAsOnTheDesktop(PageTest):
     """The page's client area against the Qt window's grab after the same menu items: the same
     colours at the same places, within a pixel's smoothing."""

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <cstdint>
 #include <vector>
 
 #include "open_window.h"
@@ -49,6 +50,16 @@ TEST_F(TheWindow, canBeMinimisedButNotMaximised) {
 
   window.showMinimized();
   EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMinimized(); }));
+}
+
+// A move of the mouse is one event of the game and one scene after it, not a scene before it too.
+TEST_F(TheWindow, showsEachMoveOfTheMouseInOneScene) {
+  QTest::mouseMove(window.windowHandle(), InWindow({100, 100}));
+  ASSERT_EQ(Form().State().lastMouseX, 100);
+  const std::uint64_t before = window.Scenes();
+  QTest::mouseMove(window.windowHandle(), InWindow({120, 110}));
+  ASSERT_EQ(Form().State().lastMouseX, 120);
+  EXPECT_EQ(window.Scenes(), before + 1);
 }
 
 TEST_F(TheWindow, opensCentredOnTheScreenWithItsIcon) {

@@ -1,9 +1,10 @@
 // The display frames that run the game: each runs the ticks due, shows what changed and paints
-// at most once. A frame is asked for when a tick is due or after an input; one request at most,
-// a frame or a timer for one, is outstanding, so one loop runs whatever the tab does.
+// at most once. A frame is asked for when the game's scene says to wake or after an input; one
+// request at most, a frame or a timer for one, is outstanding, so one loop runs whatever the tab
+// does.
 //
-// A tick that falls due before the next display frame is asked for that frame at once; a later
-// one waits on a timer, which asks for the frame after the tick. The display's frame period is
+// A wake that falls before the next display frame is asked for that frame at once; a later one
+// waits on a timer, which asks for the frame after it. The display's frame period is
 // the shortest time seen between a frame and the one asked for from it, over the last few; until
 // one is seen, the period of the fastest screens.
 
@@ -43,18 +44,16 @@ export const displayFrames = {
 export class FrameLoop {
   #frames = 0;
   #step;
-  #nextTickDue;
   #frame = 0; // the frame asked for
   #timer = 0; // the timer that will ask for one
-  #running = false;
   #stopped = false;
   #askedAt = null; // the time of the frame that asked for the next one at once, if one did
   #periods = []; // the last times between such a frame and the next, in ms
 
-  // `step` is one frame's work; `nextTickDue()` tells when the timer next ticks (below 0: off).
-  constructor(step, nextTickDue) {
+  // `step()` is one frame's work, which returns when to wake for the next, on the page's clock
+  // (below 0: not until an input).
+  constructor(step) {
     this.#step = step;
-    this.#nextTickDue = nextTickDue;
     // Shown again (from hidden, frozen, the back-forward cache): a new request replaces the last.
     const resume = () => {
       if (document.visibilityState === "visible") {
@@ -74,11 +73,6 @@ export class FrameLoop {
     }
     this.#clearTimer();
     this.#frame = displayFrames.request((time) => this.#onFrame(time));
-  }
-
-  // Whether the game's timer runs, which keeps the frames going.
-  setRunning(running) {
-    this.#running = running;
   }
 
   // No frame runs again: the game has ended.
@@ -107,12 +101,11 @@ export class FrameLoop {
       }
       this.#askedAt = null;
     }
-    this.#step();
-    if (!this.#running) {
+    const due = this.#step();
+    if (due < 0) {
       return;
     }
-    const due = this.#nextTickDue();
-    const wait = due < 0 ? 0 : due + kMargin - performance.now();
+    const wait = due + kMargin - performance.now();
     const nextFrame =
       time + (this.#periods.length > 0 ? Math.min(...this.#periods) : kShortestPeriod);
     if (wait <= 0 || due + kMargin <= nextFrame) {

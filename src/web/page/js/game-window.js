@@ -34,6 +34,9 @@ export function reportDispatcher({
       if (report.board) {
         painter.setBoard(report.board);
       }
+      if (report.inverted) {
+        painter.setInverted(report.inverted);
+      }
       if (report.overlay) {
         painter.setOverlay(report.overlay);
       }
@@ -45,9 +48,6 @@ export function reportDispatcher({
       }
       if (report.menus) {
         menus.apply(report.menus);
-      }
-      if (report.timer) {
-        loop.setRunning(report.timer.enabled);
       }
       // Heard before the box that a throw may bring.
       if (report.outcomes) {

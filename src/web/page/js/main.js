@@ -3,7 +3,6 @@
 // reports changed once per display frame, and shows that. No rule of the game lives here. This
 // file wires the parts, a module each.
 
-import { ReportReader } from "./bridge.js";
 import { FrameLoop } from "./frame-loop.js";
 import { reportDispatcher } from "./game-window.js";
 import { GroupBoxes } from "./group-boxes.js";
@@ -23,31 +22,43 @@ const page = { ready: false, closed: false, errors, frames: 0, paints: 0, firstF
 window.krokvall = page;
 window.addEventListener("error", (event) => recordError(event.message));
 
+// The keys the game answers, by the keydown event's name (KeyboardEvent.key); every other key is
+// Other, which the page leaves to the browser.
+function keyNamer(Key) {
+  const keys = new Map([
+    ["ArrowLeft", Key.Left],
+    ["ArrowRight", Key.Right],
+    ["ArrowUp", Key.Up],
+    ["ArrowDown", Key.Down],
+    [" ", Key.Space],
+  ]);
+  return (name) => keys.get(name) ?? Key.Other;
+}
+
 // `game` is the game's module, whose calls game_page.cpp binds.
 function openWindow(game) {
-  const reports = new ReportReader(game);
   const byId = (id) => document.getElementById(id);
   const board = byId("board");
-  const textBaseline = (label) =>
-    game.textBaseline(label.top, measure(cssFont(label)).fontBoundingBoxAscent);
-  const painter = new Painter(board, { textBaseline });
+  const painter = new Painter(board);
   let view = null;
-  const loop = new FrameLoop(
-    () => {
-      const report = reports.frame();
-      if (report) {
-        view.show(report);
-      }
-      painter.paintIfDue();
-    },
-    () => game.nextTickDue(),
-  );
+  // A frame is one call into the game: its scene, or, when nothing changed, only when to wake.
+  const loop = new FrameLoop(() => {
+    const report = game.frame();
+    let wakeAt = report;
+    if (typeof report !== "number") {
+      view.show(report);
+      wakeAt = report.wakeAt;
+    }
+    painter.paintIfDue();
+    return wakeAt;
+  });
   // The window is placed once it is shown and laid out, and again whenever the screen changes.
   const placement = new WindowPlacement(
     byId("window"),
     byId("client"),
     game.smallestScale,
     (scale) => {
+      game.setScale(scale);
       painter.setScale(scale);
       loop.request();
     },
@@ -87,7 +98,7 @@ function openWindow(game) {
     game: {
       Key: game.Key,
       Focus: game.KeyboardFocus,
-      keyNamed: (name) => game.keyNamed(name),
+      keyNamed: keyNamer(game.Key),
       focusAfterKey: (name, focus) => game.focusAfterKey(name, focus),
       keyDown: input((key, repeat, focus) => game.keyDown(key, repeat, focus)),
     },
@@ -126,7 +137,7 @@ function openWindow(game) {
     return numbers;
   };
   page.board = () => painter.boardElements;
-  page.overlay = () => painter.overlay;
+  page.overlay = () => game.overlayElements();
 
   // What the player sees, each a promise as a test awaits it: the canvas's pixels, and the
   // canvas painted afresh.
@@ -135,7 +146,11 @@ function openWindow(game) {
     painter.repaint();
   };
 
-  view.show(reports.load());
+  // The page's font as the game's labels are drawn in it, measured once.
+  const ascents = game
+    .labelFonts()
+    .map((font) => ({ ...font, ascent: measure(cssFont(font)).fontBoundingBoxAscent }));
+  view.show(game.load(1, ascents));
   byId("notice").hidden = true;
   byId("window").hidden = false;
   placement.fit();

@@ -30,15 +30,6 @@ function handsOver(canvas) {
   );
 }
 
-// Drawn in whole device pixels, without smoothing: an inverted circle, or an inverted line along
-// an axis.
-function invertsExactly(element) {
-  return (
-    element.invert &&
-    (element.kind === "circle" || element.x1 === element.x2 || element.y1 === element.y2)
-  );
-}
-
 // A canvas for `pixels` pixels of the client area at `scale` device pixels to one: the nearest
 // whole number of device pixels, and the size in CSS pixels at which it shows them one to one.
 function canvasSize(pixels, scale) {
@@ -47,92 +38,54 @@ function canvasSize(pixels, scale) {
 }
 
 // Centred text at the top of the place, as the desktop draws a label: its baseline where the
-// game's rule puts it, `textBaseline(label)`.
-function paintLabel(context, label, textBaseline) {
+// game puts it.
+function paintLabel(context, label) {
   context.font = cssFont(label);
   context.fillStyle = label.color;
   context.textAlign = "center";
   context.textBaseline = "alphabetic";
-  context.fillText(label.caption, label.left + label.width / 2, textBaseline(label));
+  context.fillText(label.caption, label.left + label.width / 2, label.baseline);
 }
 
-// Inverts the pixels the element covers: difference with white is 255 minus each channel. It is
-// drawn in whole device pixels, without smoothing, so drawing it twice restores the pixels. A
-// line covers at least one device pixel across, also where a pixel of the client area is less.
-function paintInverted(context, element, ratio) {
-  startInverting(context);
-  invert(context, element, ratio);
-  context.globalCompositeOperation = "source-over";
-}
-
-// The context's state for invert(): device pixels, difference with white.
-function startInverting(context) {
+// Inverts the device pixels of `rects`, the left, top, width and height of each rectangle in
+// turn, as the game gives them: difference with white is 255 minus each channel, so inverting a
+// pixel twice restores it.
+function invert(context, rects) {
   context.setTransform(1, 0, 0, 1, 0, 0);
   context.globalCompositeOperation = "difference";
   context.fillStyle = "#ffffff";
-}
-
-function invert(context, element, ratio) {
-  const px = (v) => Math.round(v * ratio);
-  const span = (from, length) => Math.max(1, px(from + length) - px(from));
-  if (element.kind === "circle") {
-    const d = Math.min(element.width, element.height);
-    const cx = (element.left + element.width / 2) * ratio;
-    const cy = (element.top + element.height / 2) * ratio;
-    const r = (d / 2) * ratio;
-    // Row by row, the pixels whose centres lie inside the circle.
-    for (let y = Math.floor(cy - r); y < Math.ceil(cy + r); y++) {
-      const dy = y + 0.5 - cy;
-      if (Math.abs(dy) >= r) {
-        continue;
-      }
-      const half = Math.sqrt(r * r - dy * dy);
-      const left = Math.ceil(cx - half - 0.5);
-      const right = Math.floor(cx + half - 0.5);
-      if (right >= left) {
-        context.fillRect(left, y, right - left + 1, 1);
-      }
-    }
-  } else {
-    const w = element.width;
-    const left = Math.min(element.x1, element.x2);
-    const top = Math.min(element.y1, element.y2);
-    const length = Math.abs(element.x2 - element.x1) + Math.abs(element.y2 - element.y1);
-    if (element.y1 === element.y2) {
-      context.fillRect(px(left), px(top), span(left, length), span(top, w));
-    } else if (element.x1 === element.x2) {
-      context.fillRect(px(left), px(top), span(left, w), span(top, length));
-    } else {
-      context.setTransform(ratio, 0, 0, ratio, 0, 0);
-      context.beginPath();
-      context.moveTo(element.x1, element.y1);
-      context.lineTo(element.x2, element.y2);
-      context.lineWidth = w;
-      context.strokeStyle = "#ffffff";
-      context.stroke();
-      context.setTransform(1, 0, 0, 1, 0, 0);
-    }
+  for (let i = 0; i < rects.length; i += 4) {
+    context.fillRect(rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
   }
+  context.globalCompositeOperation = "source-over";
 }
 
-// The same element: the same object, or one with the same fields.
-function sameElement(a, b) {
-  if (a === b) {
-    return true;
+// A slanted inverted line, whose pixels no rectangle holds, smoothed as the canvas draws it.
+function strokeInverted(context, line, ratio) {
+  context.setTransform(ratio, 0, 0, ratio, 0, 0);
+  context.globalCompositeOperation = "difference";
+  context.beginPath();
+  context.moveTo(line.x1, line.y1);
+  context.lineTo(line.x2, line.y2);
+  context.lineWidth = line.width;
+  context.strokeStyle = "#ffffff";
+  context.stroke();
+  context.globalCompositeOperation = "source-over";
+}
+
+function paintElement(context, element, ratio) {
+  if (element.pixels) {
+    invert(context, element.pixels);
+    return;
   }
-  const keys = Object.keys(a);
-  return keys.length === Object.keys(b).length && keys.every((key) => a[key] === b[key]);
-}
-
-function paintElement(context, element, ratio, textBaseline) {
   if (element.invert) {
-    paintInverted(context, element, ratio);
+    strokeInverted(context, element, ratio);
     return;
   }
   context.setTransform(ratio, 0, 0, ratio, 0, 0);
   context.globalCompositeOperation = "source-over";
   if (element.kind === "label") {
-    paintLabel(context, element, textBaseline);
+    paintLabel(context, element);
   } else if (element.kind === "circle") {
     // A circle inscribed in the place; its 1-pixel outline lies inside the place.
     const d = Math.min(element.width, element.height);
@@ -161,16 +114,16 @@ function paintElement(context, element, ratio, textBaseline) {
 }
 
 // The board (the elements below every inverted one) is painted once into an image of the
-// canvas's size, and each paint copies from it; the elements above it, the overlay, are painted
-// on top.
+// canvas's size, and each paint copies from it; the overlay above it is inverted on top, as the
+// device pixels the game gives, or, where it gives elements, painted element by element.
 export class Painter {
   #element; // the page's canvas
   #canvas; // what is painted: its OffscreenCanvas, or itself
   #context;
-  #textBaseline;
   #board = null; // the cached board, at the canvas's resolution
   #boardElements = [];
-  #overlay = [];
+  #inverted = new Int32Array(0); // the overlay's device pixels to invert, as the game gave them
+  #overlay = null; // or its elements
   #backColor = null;
   #width = 0; // the client area, in its pixels
   #height = 0;
@@ -181,13 +134,11 @@ export class Painter {
   #paints = 0;
   #firstPaintAt = null;
 
-  // `canvas` is the page's; `textBaseline(label)` is where a label's text lies, by the game's
-  // rule.
-  constructor(canvas, { textBaseline }) {
+  // `canvas` is the page's.
+  constructor(canvas) {
     this.#element = canvas;
     this.#canvas = handsOver(canvas) ? canvas.transferControlToOffscreen() : canvas;
     this.#context = this.#canvas.getContext("2d");
-    this.#textBaseline = textBaseline;
   }
 
   // Device pixels to a pixel of the client area: the canvas takes one pixel for each device
@@ -233,18 +184,22 @@ export class Painter {
     this.#paintDue = true;
   }
 
+  // The overlay as the device pixels to invert: a view of the game's memory, copied.
+  setInverted(rects) {
+    this.#inverted = rects.slice();
+    this.#overlay = null;
+    this.#paintDue = true;
+  }
+
+  // The overlay as elements, each inverted one with its device pixels.
   setOverlay(elements) {
     this.#overlay = elements;
     this.#paintDue = true;
   }
 
-  // The board and the overlay as last reported.
+  // The board as last reported.
   get boardElements() {
     return this.#boardElements;
-  }
-
-  get overlay() {
-    return this.#overlay;
   }
 
   // Paints that the canvas took, and when the first one was.
@@ -269,37 +224,16 @@ export class Painter {
     }
   }
 
-  // Inverting a pixel twice restores it, so while everything above the board inverts (the
-  // aiming lines and the dart markers), a paint only inverts again where those elements were and
-  // inverts where they are now; an element that stayed put is left alone. Two alike elements
-  // (two darts in one place) invert each other back, as in a paint of everything, so what is
-  // inverted is each element shown an odd number of times before and now together. Anything
-  // else, or a new board, repaints everything from the cached board.
+  // Inverting a pixel twice restores it, so while the overlay is device pixels to invert, a paint
+  // over the last one inverts again the pixels inverted then and inverts the pixels given now:
+  // where a pixel is in both, it is left as it is. Anything else, or a new board, repaints
+  // everything from the cached board.
   #paint() {
     const context = this.#context;
-    const ratio = this.#scale;
-    const overlay = this.#overlay;
     const painted = this.#painted;
-    if (
-      this.#boardValid &&
-      painted &&
-      painted.every(invertsExactly) &&
-      overlay.every(invertsExactly)
-    ) {
-      const odd = [];
-      for (const element of [...painted, ...overlay]) {
-        const alike = odd.findIndex((e) => sameElement(e, element));
-        if (alike >= 0) {
-          odd.splice(alike, 1);
-        } else {
-          odd.push(element);
-        }
-      }
-      startInverting(context);
-      for (const element of odd) {
-        invert(context, element, ratio);
-      }
-      context.globalCompositeOperation = "source-over";
+    if (this.#boardValid && painted && this.#overlay === null) {
+      invert(context, painted);
+      invert(context, this.#inverted);
     } else {
       if (!this.#boardValid) {
         this.#paintBoard();
@@ -308,11 +242,15 @@ export class Painter {
       context.globalCompositeOperation = "copy";
       context.drawImage(this.#board, 0, 0);
       context.globalCompositeOperation = "source-over";
-      for (const element of overlay) {
-        paintElement(context, element, ratio, this.#textBaseline);
+      if (this.#overlay === null) {
+        invert(context, this.#inverted);
+      } else {
+        for (const element of this.#overlay) {
+          paintElement(context, element, this.#scale);
+        }
       }
     }
-    this.#painted = overlay;
+    this.#painted = this.#overlay === null ? this.#inverted : null;
     this.#paintDue = false;
     this.#paints++;
     if (this.#firstPaintAt === null) {
@@ -327,7 +265,7 @@ export class Painter {
     context.fillStyle = this.#backColor;
     context.fillRect(0, 0, board.width, board.height);
     for (const element of this.#boardElements) {
-      paintElement(context, element, this.#scale, this.#textBaseline);
+      paintElement(context, element, this.#scale);
     }
     this.#board = board.transferToImageBitmap();
     this.#boardValid = true;
