@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "controls/controls.h"
-#include "window/form1.h"
+#include "window/changes.h"
+#include "window/drawn.h"
 
 namespace krokvall {
 

@@ -14,6 +14,7 @@
 #include "running/running_game.h"
 #include "running/scene.h"
 #include "window/form1.h"
+#include "window/game_texts.h"
 
 namespace krokvall {
 namespace {
