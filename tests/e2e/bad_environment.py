@@ -27,9 +27,8 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-import png  # noqa: E402
-from x11session import CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Game, XServer, wait_for  # noqa: E402
+from support import png
+from support.x11 import CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Game, XServer, wait_for
 
 BINARY = None
 REFUSED = 1  # the exit code of a refused start

@@ -11,8 +11,10 @@ Usage: screen_reader.py PATH_TO_KROKVALL
 
 import math
 
-import desktop
-from desktop import BOARD_CENTRE, Crosshair, message_box, wait_for
+from support import desktop
+from support.crosshair import BOARD_CENTRE, Crosshair
+from support.facts import message_box
+from support.x11 import wait_for
 
 
 # The board numbers stand between the board's edge, 125 pixels from its centre, and 150.

@@ -15,7 +15,7 @@ once the box is answered the game goes on. The box's own close button answers it
 
 import time
 
-import xsession as xs
+from support import window_manager as xs
 
 EXIT_WAIT = 5  # seconds: far longer than a clean exit takes; only a hang runs into it
 BOARD_POINTS = [(150, 200), (100, 150), (200, 110), (130, 90), (210, 190)]

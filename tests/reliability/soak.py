@@ -19,7 +19,7 @@ import argparse
 import random
 import time
 
-import xsession as xs
+from support import window_manager as xs
 
 GROWTH_LIMIT_KIB = 512  # in each half of the time after the warm-up
 STEP_LIMIT_KIB = 4096  # in all, however it came

@@ -1,8 +1,7 @@
-#!/usr/bin/env python3
 """A virtual X server of its own: Xvfb on a display number that it picks itself, which it writes
 to a pipe once it accepts clients. Every program here that needs a private X server starts it
-through this module: the X11 tests (x11session.py), the benchmarks, the package test and
-scripts/test.sh (run as a command, below) and the screenshots.
+through this module: the X11 tests (support.x11), the benchmarks, the package test and
+scripts/test.sh (run as a command, below, or as tests/xvfb.py) and the screenshots.
 
 Like a desktop's, the server stays as it is between clients (-noreset): one that resets when its
 last client leaves adds some 20 ms to every start of the game. It listens on no TCP port and ends
@@ -11,30 +10,25 @@ with the process that started it, even when that one is killed.
 As a command it runs a program on a server of its own and ends the server after it, passing on
 the program's exit code:
 
-    xvfb.py [--screen WIDTHxHEIGHTxDEPTH] -- PROGRAM [ARGUMENT]...
+    PYTHONPATH=tests python3 -m support.xvfb [--screen WIDTHxHEIGHTxDEPTH] -- PROGRAM [ARG]...
+    tests/xvfb.py [--screen WIDTHxHEIGHTxDEPTH] -- PROGRAM [ARGUMENT]...
 
 Only the Python standard library is used.
 """
 
 import argparse
-import ctypes
 import os
 import signal
 import subprocess
 import sys
+
+from support.processes import die_with_parent, end
 
 SCREEN = "1280x1024x24"
 
 
 class XvfbError(RuntimeError):
     """The X server did not start."""
-
-
-def die_with_parent():
-    """Makes a child process end when the process that started it ends, even if that one is
-    killed (a preexec_fn)."""
-    pr_set_pdeathsig = 1
-    ctypes.CDLL("libc.so.6", use_errno=True).prctl(pr_set_pdeathsig, signal.SIGTERM)
 
 
 class Xvfb:
@@ -77,13 +71,7 @@ class Xvfb:
 
     def stop(self, timeout=5):
         server, self._server = self._server, None
-        if server is not None and server.poll() is None:
-            server.terminate()
-            try:
-                server.wait(timeout)
-            except subprocess.TimeoutExpired:
-                server.kill()
-                server.wait()
+        end(server, timeout)
 
     def env(self, base=None):
         """`base` (this process's environment by default) for a program on this display: with
