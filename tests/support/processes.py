@@ -34,18 +34,20 @@ def end(process, timeout=5):
             process.wait()
 
 
-def end_group(process, timeout=30):
+def end_group(process, timeout=30, interval=0.05):
     """Ends a child started in a session of its own (start_new_session) with every process in its
     group, as a terminal's Ctrl+C would a shell script's: asks them all to terminate, waits for
-    the child, and kills the group if the child is still there after `timeout` seconds."""
+    them, and kills those still there after `timeout` seconds."""
     with contextlib.suppress(ProcessLookupError):
         os.killpg(process.pid, signal.SIGTERM)
-    try:
-        process.wait(timeout)
-    except subprocess.TimeoutExpired:
-        with contextlib.suppress(ProcessLookupError):
-            os.killpg(process.pid, signal.SIGKILL)
-        process.wait()
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if process.poll() is not None and not group_members(process.pid):
+            return
+        time.sleep(interval)
+    with contextlib.suppress(ProcessLookupError):
+        os.killpg(process.pid, signal.SIGKILL)
+    process.wait()
 
 
 def process_state(pid):
@@ -58,6 +60,20 @@ def process_state(pid):
         return state, int(parent)
     except (OSError, IndexError, ValueError):
         return None
+
+
+def group_members(group):
+    """The ids of the running processes of the process group `group`, zombies left out."""
+    members = []
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/stat", encoding="ascii", errors="replace") as f:
+                state, _, pgrp = f.read().rsplit(")", 1)[1].split()[:3]
+        except (OSError, ValueError):
+            continue
+        if int(pgrp) == group and state != "Z":
+            members.append(int(entry))
+    return members
 
 
 def descendants(pid):
