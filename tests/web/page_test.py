@@ -20,7 +20,7 @@ import time
 import unittest
 
 
-from support import pages, png, static_server
+from support import pages, png, static_server, waiting
 from support.chromium import chromium
 from support.facts import client_size, menu_caption, mode, ring_code, speed_limits
 from support.pages import shown, text_of  # noqa: F401 - the other page tests read them here
@@ -121,13 +121,7 @@ class PageTest(unittest.TestCase):
         return pages.state(self.driver)
 
     def wait(self, condition, timeout=5, message="condition"):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            value = condition()
-            if value:
-                return value
-            time.sleep(0.01)
-        self.fail(f"timed out waiting for {message}")
+        return waiting.wait_for(condition, message, timeout, interval=0.01)
 
     def next_frame(self):
         """Waits until the page has shown a frame of the game's after the last input."""

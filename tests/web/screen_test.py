@@ -20,7 +20,7 @@ import unittest
 from fractions import Fraction
 
 
-from support import pages, png, static_server
+from support import pages, png, static_server, waiting
 from support.chromium import chromium
 from support.facts import client_size, smallest_scale, speed_limits
 from support.player import Player
@@ -364,11 +364,8 @@ class TheLinesLeaveNoTrail(ScreenTest):
         return Player(self.driver).after_frames(f"return ({pages.STRAY_PIXELS})();")
 
     def wait(self, condition, message, timeout=10):
-        deadline = time.monotonic() + timeout
-        while not condition(pages.state(self.driver)):
-            if time.monotonic() > deadline:
-                self.fail(f"timed out waiting for {message}")
-            time.sleep(0.005)
+        waiting.wait_for(lambda: condition(pages.state(self.driver)), message, timeout,
+                         interval=0.005)
 
     def check(self, when):
         stray, first = self.stray_pixels()
