@@ -165,6 +165,14 @@ def menu_item(id):
     raise KeyError(f"no menu item {id!r}")
 
 
+def menu_of(id):
+    """The title, as shown, of the menu that holds the item `id`."""
+    for menu in menus():
+        if any(item["id"] == id for item in menu["items"]):
+            return menu["shown"]
+    raise KeyError(f"no menu item {id!r}")
+
+
 def help_frame_place():
     """The place of the help panel's frame, which has no caption: (left, top, width, height)."""
     index = _facts()["helpPanel"]

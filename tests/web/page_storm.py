@@ -78,9 +78,14 @@ MENUS = [(menu["shown"], menu["accessKey"].lower(),
            for item in menu["items"] if not item["separator"]])
          for menu in facts.menus()]
 QUIT = facts.menu_item("mnuAvsluta")
-CLOCK = facts.menu_item("mnuNytt(0)")
+CLOCK = facts.menu_item(f"mnuNytt({facts.mode('roundTheClock')})")
+PLAY_301 = facts.menu_item(f"mnuNytt({facts.mode('game301')})")
+PLAY_501 = facts.menu_item(f"mnuNytt({facts.mode('game501')})")
 SPEED = facts.menu_item("mnuNivå")
 HELP = facts.menu_item("mnuHur")
+GAME_MENU = facts.menu_of("mnuAvsluta")
+SETTINGS_MENU = facts.menu_of("mnuNivå")
+HELP_MENU = facts.menu_of("mnuHur")
 
 # How a "Nä!" box is answered, taken in turn; and what must leave it open.
 # The phases of a round, in their order, and the answers to "Nä!" that end it; ctest runs each
@@ -276,8 +281,8 @@ class Storm:
         """A click on the board throws one dart, in a fresh round the clock."""
         self.settle()
         if self.shown()["frames"][HELP_PANEL]:
-            self.choose_by_mouse("Hjälp", HELP)
-        self.choose_by_mouse("Meny", CLOCK)
+            self.choose_by_mouse(HELP_MENU, HELP)
+        self.choose_by_mouse(GAME_MENU, CLOCK)
         before = self.shown()
         self.player.locate()
         self.player.click_at(self.player.page_point(60, 150))
@@ -556,8 +561,8 @@ class Storm:
         frames, labels = after["frames"], after["labels"]
         expected = {
             CLOCK: lambda: frames[TO_HIT] and labels[TO_HIT] == "1",
-            "Kör 301-an": lambda: frames[POINTS_LEFT] and labels[POINTS_LEFT] == "301",
-            "Kör 501-an": lambda: frames[POINTS_LEFT] and labels[POINTS_LEFT] == "501",
+            PLAY_301: lambda: frames[POINTS_LEFT] and labels[POINTS_LEFT] == "301",
+            PLAY_501: lambda: frames[POINTS_LEFT] and labels[POINTS_LEFT] == "501",
             SPEED: lambda: (after["bar"] is None) == (before["bar"] is not None),
             HELP: lambda: frames[HELP_PANEL] != before["frames"][HELP_PANEL],
             None: lambda: (frames[HELP_PANEL] == before["frames"][HELP_PANEL] and
@@ -660,7 +665,7 @@ class Storm:
         for way in ANSWERS:
             while self.tally[f"boxes answered by {way}"] == 0:
                 self.settle()
-                self.choose_by_mouse("Meny", "Kör 301-an")
+                self.choose_by_mouse(GAME_MENU, PLAY_301)
                 # A throw while the crosshair is over the singles asks for a double first.
                 deadline = time.monotonic() + 20
                 while not (now := self.shown())["box"]:
@@ -670,7 +675,7 @@ class Storm:
                         # The crosshair moved on before the click came, and the dart found a
                         # double, which starts the game: a fresh one.
                         self.note(f"the game started with {now['labels'][POINTS_LEFT]} left")
-                        self.choose_by_mouse("Meny", "Kör 301-an")
+                        self.choose_by_mouse(GAME_MENU, PLAY_301)
                         continue
                     aim = now["aim"]
                     if aim and 20 <= math.dist(aim, BOARD_CENTRE) <= 105:
@@ -688,7 +693,7 @@ class Storm:
     def bar_shown(self):
         if not self.player.center("#HScroll1"):
             self.settle()
-            self.choose_by_mouse("Inställningar", SPEED)
+            self.choose_by_mouse(SETTINGS_MENU, SPEED)
 
     def ev_bar_arrow(self):
         rng = self.rng
@@ -846,15 +851,15 @@ class Storm:
 
     def ev_new_game(self):
         """A fresh 301 or 501, whose first darts bring up "Nä!" until one lands on a double."""
-        game = self.rng.choice(("Kör 301-an", "Kör 501-an"))
+        game = self.rng.choice((PLAY_301, PLAY_501))
         if self.shown()["box"]:
             self.note(f"no {game} with a box open")
             return
-        self.choose_by_mouse("Meny", game)
+        self.choose_by_mouse(GAME_MENU, game)
 
     def start_a_game(self):
         self.settle()
-        self.choose_by_mouse("Meny", self.rng.choice((CLOCK, "Kör 301-an", "Kör 501-an")))
+        self.choose_by_mouse(GAME_MENU, self.rng.choice((CLOCK, PLAY_301, PLAY_501)))
 
     def round(self, phases=PHASES):
         pointer = {self.ev_move: 30, self.ev_click: 40, self.ev_double_click: 12,
