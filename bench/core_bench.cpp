@@ -7,6 +7,7 @@
 
 #include "running/running_game.h"
 #include "window/form1.h"
+#include "window/game_texts.h"
 
 namespace krokvall {
 namespace {

@@ -1,11 +1,11 @@
 #pragma once
 
 // The tests' one way to the inside of the game's window, past what a front end may touch (its
-// events and a const view): the game variables, set to reach a position that play would take long
-// to reach, the evaluation of the aim point on its own, and any of the window's handlers run as
-// an event of the running game. Form1 and RunningGame declare it their friend; the core's tests,
-// the core probe and the event storm (for the window's own click events) use it, and nothing
-// else does.
+// events, and the parts of the game that RunningGame shows): the game variables, set to reach a
+// position that play would take long to reach, the evaluation of the aim point on its own, and any
+// of the window's handlers run as an event of the running game. Form1 and RunningGame declare it
+// their friend; the core's tests, the core probe and the event storm (for the window's own click
+// events) use it, and nothing else does.
 
 #include <utility>
 

@@ -3,10 +3,11 @@
 #include <utility>
 
 #include "qt/look.h"
+#include "window/client_area.h"
 
 namespace krokvall::bench {
 
-BaselineWindow::BaselineWindow() : canvas_(new qt::Canvas(form_, &widget_)) {
+BaselineWindow::BaselineWindow() : canvas_(new qt::Canvas(ClientAreaView(form_), &widget_)) {
   const int top = MenuBarHeight(&widget_);
   widget_.setFixedSize(kClientWidth, kClientHeight + top);
   widget_.setWindowTitle(qt::ToQString(form_.caption));

@@ -8,6 +8,7 @@
 
 #include "qt/canvas.h"
 #include "running/running_game.h"
+#include "window/client_area.h"
 #include "window/form1.h"
 
 namespace krokvall::bench {

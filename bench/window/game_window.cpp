@@ -16,7 +16,7 @@ void GameWindow::OnPainted(std::function<void()> callback) {
 // Round the clock, which never ends, from its menu item. The bar changes its value on release
 // only (no tracking); setValue sends the change as a release does.
 void GameWindow::Start(int intervalMs) {
-  const Form1& game = window_.Form();
+  const Form1& game = window_.Game().Form();
   window_.MenuAction(game.mnuNytt(kRoundTheClock))->trigger();
   window_.ScrollBarWidget()->setValue(intervalMs);
   if (!game.Timer1.enabled || game.Timer1.interval != intervalMs) {

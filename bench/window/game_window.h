@@ -17,8 +17,8 @@ class GameWindow : public Subject {
   void OnPainted(std::function<void()> callback) override;
   // Through the menu item and the speed bar, like the player.
   void Start(int intervalMs) override;
-  int TimerIntervalMs() const override { return window_.Form().Timer1.interval; }
-  const Form1* Form() const override { return &window_.Form(); }
+  int TimerIntervalMs() const override { return window_.Game().Form().Timer1.interval; }
+  const Form1* Form() const override { return &window_.Game().Form(); }
 
  private:
   qt::MainWindow window_;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The window's controls as plain values. The game reads and writes their properties directly;
-// the Qt layer realises them. All positions and sizes are pixels of the window's client area
+// each front end realises them. All positions and sizes are pixels of the window's client area
 // (origin top left, y down), or of the frame that holds the control, held as 32-bit floats.
 
 #include <cmath>
@@ -13,7 +13,8 @@ namespace krokvall::ctl {
 
 // A colour as one number: red in the low byte, green in the middle, blue in the high byte, so
 // Rgb(160, 192, 160) is 10535072. A value with the top bit set names one of the system's own
-// colours instead, which the Qt layer takes from its palette.
+// colours instead, which a front end shows as its system has them (the desktop's palette, the
+// page's own shades).
 struct Color {
   std::uint32_t value = 0;
 

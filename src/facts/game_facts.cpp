@@ -41,7 +41,9 @@
 #include "running/running_game.h"
 #include "state/game_state.h"
 #include "web/css_color.h"
+#include "window/client_area.h"
 #include "window/form1.h"
+#include "window/game_texts.h"
 #include "window/menu_bar.h"
 
 namespace {

@@ -4,10 +4,13 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QWindow>
+#include <cstddef>
 #include <vector>
 
+#include "presentation/presentation.h"
 #include "qt/canvas.h"
 #include "qt/look.h"
+#include "window/game_texts.h"
 
 namespace krokvall::qt {
 
@@ -31,7 +34,7 @@ class LabelByTextAccessible : public QAccessibleWidget {
   }
 };
 
-// A number of the board, drawn by the client area: lblSiffra(index).
+// A number of the board, drawn by the client area: BoardNumbers()(index).
 class BoardNumberAccessible : public QAccessibleInterface {
  public:
   BoardNumberAccessible(Canvas* canvas, int index) : canvas_(canvas), index_(index) {}
@@ -81,11 +84,11 @@ class BoardNumberAccessible : public QAccessibleInterface {
 
  private:
   const ctl::Label* Label() const {
-    if (canvas_ == nullptr || index_ > canvas_->Form().lblSiffra.UpperBound()) {
+    if (canvas_ == nullptr || index_ > canvas_->Area().BoardNumbers().UpperBound()) {
       return nullptr;
     }
     const ctl::Label* found = nullptr;
-    canvas_->Form().lblSiffra.ForEach([&](int index, const ctl::Label& label) {
+    canvas_->Area().BoardNumbers().ForEach([&](int index, const ctl::Label& label) {
       if (index == index_) {
         found = &label;
       }
@@ -147,7 +150,7 @@ class CanvasAccessible : public QAccessibleWidget {
   // The indices of the shown board numbers; element 0 is the hidden template.
   std::vector<int> ShownNumbers() const {
     std::vector<int> shown;
-    TheCanvas()->Form().lblSiffra.ForEach([&](int index, const ctl::Label& label) {
+    TheCanvas()->Area().BoardNumbers().ForEach([&](int index, const ctl::Label& label) {
       if (label.visible) {
         shown.push_back(index);
       }
@@ -208,9 +211,9 @@ void MarkAsReadOut(QLabel* label) {
   label->setProperty(kReadOut, true);
 }
 
-void DescribeSpeedBar(QScrollBar* bar, const Form1& form) {
-  bar->setAccessibleName(ToQString(form.SpeedBarName()));
-  bar->setAccessibleDescription(ToQString(form.SpeedBarValueText()));
+void DescribeSpeedBar(QScrollBar* bar, const RunningGame& game) {
+  bar->setAccessibleName(ToQString(game.SpeedBarName()));
+  bar->setAccessibleDescription(ToQString(game.SpeedBarValueText()));
 }
 
 Announcer::Announcer(QWidget* parent) : parent_(parent) {
@@ -234,7 +237,7 @@ void Announcer::Announce(const QString& text) {
   if (used_) {
     notifications_.back()->hide();
     notifications_.push_back(NewNotification());
-    while (notifications_.size() > kKept) {
+    for (std::size_t n = presentation::AnnouncementsToDrop(notifications_.size()); n > 0; --n) {
       delete notifications_.front();
       notifications_.pop_front();
     }

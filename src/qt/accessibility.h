@@ -4,7 +4,7 @@
 #include <QScrollBar>
 #include <deque>
 
-#include "window/form1.h"
+#include "running/running_game.h"
 
 namespace krokvall::qt {
 
@@ -25,17 +25,16 @@ void MarkAsReadOut(QLabel* label);
 // Names the speed bar after its menu item and tells its value in words, as the game has them:
 // the value as the milliseconds a line takes per pixel, in the bar's description (Qt gives AT-SPI
 // no text of a value of its own). Called whenever the bar changes.
-void DescribeSpeedBar(QScrollBar* bar, const Form1& form);
+void DescribeSpeedBar(QScrollBar* bar, const RunningGame& game);
 
 // Tells a screen reader what just happened, once, without moving the keyboard focus: each text
 // a notification of its own, named by it, which AT-SPI reports as shown. A screen reader that
 // comes to a notification late, after more throws, still reads that one's own words: the
-// notifications of the last kKept texts stay, hidden but for the latest, which holds the last
-// text for a screen reader's review. They paint nothing.
+// notifications of the last texts that the game keeps (presentation::kKeptAnnouncements) stay,
+// hidden but for the latest, which holds the last text for a screen reader's review. They paint
+// nothing.
 class Announcer {
  public:
-  static constexpr std::size_t kKept = 16;
-
   explicit Announcer(QWidget* parent);
 
   void Announce(const QString& text);

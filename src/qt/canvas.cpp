@@ -12,6 +12,8 @@
 #include <optional>
 
 #include "qt/look.h"
+#include "window/client_area.h"
+#include "window/game_texts.h"
 
 namespace krokvall::qt {
 
@@ -131,7 +133,7 @@ void InvertInPlace(QImage& image, const QRect& pixels) {
 
 }  // namespace
 
-Canvas::Canvas(const Form1& form, QWidget* parent) : QWidget(parent), form_(form) {
+Canvas::Canvas(ClientAreaView area, QWidget* parent) : QWidget(parent), area_(area) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFixedSize(static_cast<int>(std::ceil(kClientWidth * LayoutScale())),
@@ -151,7 +153,7 @@ void Canvas::PaintBoard(const std::vector<Drawn>& order, std::size_t boardEnd,
   const QRectF covered = widgetToDevice.mapRect(QRectF(rect())).translated(-origin);
   board_ = QImage(static_cast<int>(std::ceil(covered.right())),
                   static_cast<int>(std::ceil(covered.bottom())), QImage::Format_RGB32);
-  board_.fill(ToQColor(form_.backColor, palette()));
+  board_.fill(ToQColor(area_.BoardColour(), palette()));
   {
     QPainter painter(&board_);
     painter.setTransform(toDevice * QTransform::fromTranslate(-origin.x(), -origin.y()));
@@ -194,7 +196,7 @@ QPointF Canvas::InClient(QPointF widget) {
 }
 
 void Canvas::paintEvent(QPaintEvent* event) {
-  const std::vector<Drawn>& order = form_.DrawingOrder();
+  const std::vector<Drawn>& order = area_.DrawingOrder();
   const std::size_t boardEnd = boardEnd_;
 
   QPainter painter(this);
@@ -287,40 +289,59 @@ void Canvas::mouseMoveEvent(QMouseEvent* event) {
   emit PointerMoved(InClient(event->position()));
 }
 
-// Only the left button throws. Qt reports a double click as press, release, double click,
-// release: the first release is a click and the double click event a double click.
-void Canvas::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) {
-    pressed_ = true;
+namespace {
+
+presentation::PointerButton ButtonOf(const QMouseEvent* event) {
+  switch (event->button()) {
+    case Qt::LeftButton:
+      return presentation::PointerButton::Left;
+    case Qt::MiddleButton:
+      return presentation::PointerButton::Middle;
+    case Qt::RightButton:
+      return presentation::PointerButton::Right;
+    default:
+      return presentation::PointerButton::Other;
   }
+}
+
+}  // namespace
+
+// Qt reports a double click as press, release, double click, release: the double click event is
+// the press that Qt, by the system's double-click interval, counts as the second.
+void Canvas::mousePressEvent(QMouseEvent* event) {
+  EmitClick(clicks_.Press(ButtonOf(event), presentation::kPressOnItsOwn), event);
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    return;
-  }
-  if (pressed_ && !afterDoubleClick_) {
-    emit Clicked(InClient(event->position()));
-  }
-  pressed_ = false;
-  afterDoubleClick_ = false;
+  EmitClick(clicks_.Release(ButtonOf(event)), event);
 }
 
 void Canvas::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    return;
+  EmitClick(clicks_.Press(ButtonOf(event), presentation::kDoubleClickCount), event);
+}
+
+void Canvas::EmitClick(presentation::Click click, const QMouseEvent* event) {
+  switch (click) {
+    case presentation::Click::Click:
+      emit Clicked(InClient(event->position()));
+      break;
+    case presentation::Click::DoubleClick:
+      emit DoubleClicked(InClient(event->position()));
+      break;
+    case presentation::Click::None:
+      break;
   }
-  pressed_ = true;
-  afterDoubleClick_ = true;
-  emit DoubleClicked(InClient(event->position()));
 }
 
 // The arrows and Space, also from the numeric keypad and with Shift; with Alt, Ctrl or the system
 // key they belong to the menus and the desktop.
 void Canvas::keyPressEvent(QKeyEvent* event) {
-  // The speed bar keeps the arrow keys; Escape gives them back to the game.
+  // The speed bar keeps the arrow keys; Escape gives them back to the game. (Tab, which does
+  // too, moves the keyboard along Qt's own chain of widgets before it comes here.)
   const bool inSpeedBar = !hasFocus() && focusWidget() != nullptr && isAncestorOf(focusWidget());
-  if (event->key() == Qt::Key_Escape && inSpeedBar) {
+  const KeyboardFocus focus = inSpeedBar ? KeyboardFocus::SpeedBar : KeyboardFocus::GameArea;
+  if (event->key() == Qt::Key_Escape &&
+      presentation::FocusAfterKey(presentation::FocusKey::Escape, focus) != focus) {
     setFocus(Qt::OtherFocusReason);
     return;
   }
@@ -347,8 +368,7 @@ void Canvas::keyPressEvent(QKeyEvent* event) {
   if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) {
     key = Key::Other;
   }
-  const KeyPress press{key, event->isAutoRepeat(),
-                       inSpeedBar ? KeyboardFocus::SpeedBar : KeyboardFocus::GameArea};
+  const KeyPress press{key, event->isAutoRepeat(), focus};
   if (!keyHandler_ || !keyHandler_(press)) {
     QWidget::keyPressEvent(event);  // on to the window
   }

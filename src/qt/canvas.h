@@ -10,9 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "presentation/presentation.h"
 #include "qt/look.h"
 #include "running/running_game.h"
-#include "window/form1.h"
+#include "window/drawn.h"
+#include "window/keys.h"
 
 namespace krokvall::qt {
 
@@ -33,14 +35,14 @@ class Canvas : public QWidget {
   Q_OBJECT
 
  public:
-  Canvas(const Form1& form, QWidget* parent);
+  Canvas(ClientAreaView area, QWidget* parent);
 
   // Takes a key that went down in the client area or in the speed bar, which lets through the
   // keys it has no use for; returns whether the game took it.
   using KeyHandler = std::function<bool(const KeyPress&)>;
   void SetKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
 
-  const Form1& Form() const { return form_; }
+  const ClientAreaView& Area() const { return area_; }
 
   // What the game's frame step said of the board: whether the cache is to be painted afresh, and
   // where the board ends in the drawing order.
@@ -78,8 +80,10 @@ class Canvas : public QWidget {
   static QPointF InClient(QPointF widget);
   // The device pixel that holds the client area's top left corner.
   static QPoint DeviceOrigin(const QTransform& toDevice);
+  // Emits what a press or a release is to the window, where the event is.
+  void EmitClick(presentation::Click click, const QMouseEvent* event);
 
-  const Form1& form_;
+  ClientAreaView area_;
   KeyHandler keyHandler_;
   QImage board_;                    // in device pixels, from DeviceOrigin
   std::vector<QRgb> boardColumns_;  // the board's pixels column by column, each from the top
@@ -88,8 +92,7 @@ class Canvas : public QWidget {
   bool boardDrawn_ = false;  // the cache shows the board as the frame step last told of it
   std::size_t boardEnd_ = 0;
   QTransform boardMapping_;  // from the client area to the device pixels the cache was drawn for
-  bool pressed_ = false;     // the left button went down over the client area
-  bool afterDoubleClick_ = false;  // the next release ends a double click, not a click
+  presentation::ClickReader clicks_;
   std::uint64_t paints_ = 0;
   std::uint64_t paintedPixels_ = 0;
 };

@@ -1,4 +1,5 @@
 #include "qt/environment.h"
+#include "window/client_area.h"
 
 #include <fcntl.h>
 #include <unistd.h>

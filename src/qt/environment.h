@@ -5,7 +5,7 @@
 #include <string>
 
 #include "board/scale.h"
-#include "window/form1.h"
+#include "window/client_area.h"
 
 namespace krokvall::qt {
 

@@ -2,20 +2,17 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <cmath>
 
+#include "presentation/presentation.h"
 #include "qt/look.h"
 
 namespace krokvall::qt {
 
 namespace {
 
-constexpr int kCaptionIndent = 6;  // pixels from the frame's left edge to its caption
-constexpr int kCaptionPadding = 2;
-
-// Pixels of the client area in the widget's, at the layout scale.
-int Scaled(int pixels) {
-  return static_cast<int>(std::lround(pixels * LayoutScale()));
+// The pixels that a one-pixel pen's outline of `rect` covers are those of `rect` itself.
+QRect Outline(const ctl::Rect& rect) {
+  return ToQRectF(rect).toRect().adjusted(0, 0, -1, -1);
 }
 
 }  // namespace
@@ -29,18 +26,23 @@ FrameBox::FrameBox(QWidget* parent) : QGroupBox(parent) {
 void FrameBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QFontMetrics metrics(font());
-  const QRect border = rect().adjusted(0, metrics.height() / 2, -1, -1);
+  const presentation::GroupBoxEdges edges = presentation::GroupBoxEdgesOf(
+      {.width = static_cast<float>(width()),
+       .height = static_cast<float>(height()),
+       .lineHeight = metrics.height(),
+       .captionAdvance = static_cast<float>(metrics.horizontalAdvance(title())),
+       .scale = LayoutScale()});
   painter.setPen(palette().color(QPalette::Dark));
-  painter.drawRect(border.adjusted(0, 0, -1, -1));
+  painter.drawRect(Outline(edges.dark));
   painter.setPen(palette().color(QPalette::Light));
-  painter.drawRect(border.adjusted(1, 1, 0, 0));
+  painter.drawRect(Outline(edges.light));
 
-  const QRect caption(Scaled(kCaptionIndent), 0,
-                      metrics.horizontalAdvance(title()) + 2 * Scaled(kCaptionPadding),
-                      metrics.height());
-  painter.fillRect(caption, palette().color(QPalette::Window));
-  painter.setPen(palette().color(QPalette::WindowText));
-  painter.drawText(caption, Qt::AlignCenter, title());
+  if (edges.captionGap.width > 0) {
+    const QRect caption = ToQRectF(edges.captionGap).toRect();
+    painter.fillRect(caption, palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(caption, Qt::AlignCenter, title());
+  }
 }
 
 }  // namespace krokvall::qt

@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "window/form1.h"
+#include "window/drawn.h"
 
 namespace krokvall::qt {
 

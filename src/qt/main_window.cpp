@@ -10,13 +10,17 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSpacerItem>
+#include <QStringList>
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
 
+#include "presentation/presentation.h"
 #include "qt/accessibility.h"
 #include "qt/frame_box.h"
 #include "qt/look.h"
+#include "window/game_texts.h"
 #include "window/menu_bar.h"
 
 namespace krokvall::qt {
@@ -56,7 +60,7 @@ MainWindow::MainWindow() {
                  Qt::WindowCloseButtonHint);
   setWindowIcon(QIcon(":/krokvall.xpm"));
 
-  canvas_ = new Canvas(game_.Form(), this);
+  canvas_ = new Canvas(game_.ClientArea(), this);
   setCentralWidget(canvas_);
   BuildWidgets();
   BuildMenus();
@@ -106,12 +110,12 @@ MainWindow::MainWindow() {
 }
 
 void MainWindow::BuildWidgets() {
-  Form().Frame.ForEach([&](int index, const ctl::Frame&) {
+  game_.GroupBoxes().ForEach([&](int index, const ctl::Frame&) {
     auto* frame = new FrameBox(canvas_);
     frame->setObjectName(QStringLiteral("Frame(%1)").arg(index));
     frames_[index] = frame;
   });
-  Form().Label.ForEach([&](int index, const ctl::Label&) {
+  game_.ReadOuts().ForEach([&](int index, const ctl::Label&) {
     auto* label = new QLabel(frames_.at(index));
     label->setObjectName(QStringLiteral("Label(%1)").arg(index));
     label->setTextFormat(Qt::PlainText);
@@ -119,7 +123,7 @@ void MainWindow::BuildWidgets() {
     KeepMouse(label);
     labels_[index] = label;
   });
-  Form().lblHjälp.ForEach([&](int index, const ctl::Label&) {
+  game_.HelpLines().ForEach([&](int index, const ctl::Label&) {
     auto* label = new QLabel(frames_.at(kHelpPanel));
     label->setObjectName(QStringLiteral("lblHjälp(%1)").arg(index));
     label->setTextFormat(Qt::PlainText);
@@ -153,14 +157,14 @@ void MainWindow::BuildMenus() {
     menuBar()->setFont(AtLayoutScale(menuBar()->font()));
   }
   for (const Menu& gameMenu : Menus()) {
-    const ctl::MenuItem& title = gameMenu.title(Form());
+    const ctl::MenuItem& title = game_.TitleOf(gameMenu);
     QMenu* menu = menuBar()->addMenu(ToQString(title.caption));
     if (scaled) {
       menu->setFont(AtLayoutScale(menu->font()));
     }
     menuActions_[&title] = menu->menuAction();
     for (const MenuEntry& entry : gameMenu.entries) {
-      const ctl::MenuItem& item = entry.item(Form());
+      const ctl::MenuItem& item = game_.ItemOf(entry);
       if (entry.choose == nullptr) {
         menuActions_[&item] = menu->addSeparator();
         continue;
@@ -175,7 +179,7 @@ void MainWindow::BuildMenus() {
 }
 
 void MainWindow::ApplyFrame(int index) {
-  const ctl::Frame& model = Form().Frame(index);
+  const ctl::Frame& model = game_.GroupBoxes()(index);
   QGroupBox* frame = frames_.at(index);
   frame->setTitle(ToQString(model.caption));
   frame->setGeometry(ToWidgetRectF(model.place).toRect());
@@ -210,7 +214,7 @@ void MainWindow::ApplyLabel(QLabel* widget, const ctl::Label& label) {
 // way it points. (An inverted appearance would turn only the thumb, and leave the arrows and the
 // trough stepping the value the other way.)
 void MainWindow::ApplyScrollBar() {
-  const ctl::ScrollBar& model = Form().HScroll1;
+  const ctl::ScrollBar& model = game_.SpeedBar();
   const bool largerAtTheLeft = model.min > model.max;
   const QSignalBlocker blocker(scrollBar_);
   scrollBar_->setGeometry(ToWidgetRectF(model.place).toRect());
@@ -223,7 +227,7 @@ void MainWindow::ApplyScrollBar() {
   scrollBar_->setPageStep(model.largeChange);
   scrollBar_->setValue(model.value);
   scrollBar_->setVisible(model.visible);
-  DescribeSpeedBar(scrollBar_, Form());
+  DescribeSpeedBar(scrollBar_, game_);
 }
 
 void MainWindow::ApplyMenus() {
@@ -240,11 +244,11 @@ void MainWindow::ApplyMenus() {
 }
 
 void MainWindow::ApplyAll() {
-  setWindowTitle(ToQString(Form().caption));
-  Form().Frame.ForEach([&](int index, const ctl::Frame&) { ApplyFrame(index); });
-  Form().Label.ForEach(
+  setWindowTitle(ToQString(game_.Caption()));
+  game_.GroupBoxes().ForEach([&](int index, const ctl::Frame&) { ApplyFrame(index); });
+  game_.ReadOuts().ForEach(
       [&](int index, const ctl::Label& label) { ApplyLabel(labels_.at(index), label); });
-  Form().lblHjälp.ForEach(
+  game_.HelpLines().ForEach(
       [&](int index, const ctl::Label& label) { ApplyLabel(helpLabels_.at(index), label); });
   ApplyScrollBar();
   ApplyMenus();
@@ -262,18 +266,17 @@ void MainWindow::Handle(Event&& event) {
 void MainWindow::ShowFrame(std::chrono::nanoseconds now, PaintWhen when, const Outcomes& outcomes) {
   const FrameStep step = game_.Step(now);
   const Changes& changes = step.changes;
-  const Form1& form = Form();
   if (changes.captionOrBackColorChanged) {
-    setWindowTitle(ToQString(form.caption));
+    setWindowTitle(ToQString(game_.Caption()));
   }
   for (int index : changes.frames) {
     ApplyFrame(index);
   }
   for (int index : changes.labels) {
-    ApplyLabel(labels_.at(index), form.Label(index));
+    ApplyLabel(labels_.at(index), game_.ReadOuts()(index));
   }
   for (int index : changes.helpLabels) {
-    ApplyLabel(helpLabels_.at(index), form.lblHjälp(index));
+    ApplyLabel(helpLabels_.at(index), game_.HelpLines()(index));
   }
   if (changes.scrollBarChanged) {
     ApplyScrollBar();
@@ -310,9 +313,12 @@ void MainWindow::ShowFrame(std::chrono::nanoseconds now, PaintWhen when, const O
 // The box is modal: it keeps every input away from the window, while the timer goes on moving
 // the crosshair. Once it is answered, the next frame opens the next box an event asked for.
 void MainWindow::ShowMessage(const ctl::MessageBox& message) {
-  QMessageBox box(QMessageBox::NoIcon, ToQString(message.title),
-                  ToQString(message.prompt).replace(QChar('\r'), QChar('\n')), QMessageBox::Ok,
-                  this);
+  QStringList lines;
+  for (const std::string& line : presentation::MessageLines(message.prompt)) {
+    lines.append(ToQString(line));
+  }
+  QMessageBox box(QMessageBox::NoIcon, ToQString(message.title), lines.join(QChar('\n')),
+                  QMessageBox::Ok, this);
   MakeRoomForTitle(box);
   box.exec();
   game_.MessageAnswered();

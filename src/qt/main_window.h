@@ -18,7 +18,6 @@
 #include "qt/accessibility.h"
 #include "qt/canvas.h"
 #include "running/running_game.h"
-#include "window/form1.h"
 
 namespace krokvall::qt {
 
@@ -37,7 +36,7 @@ class MainWindow : public QMainWindow {
  public:
   MainWindow();
 
-  const Form1& Form() const { return game_.Form(); }
+  const RunningGame& Game() const { return game_; }
   Canvas* ClientArea() const { return canvas_; }
   QGroupBox* FrameWidget(int index) const { return frames_.at(index); }
   QLabel* LabelWidget(int index) const { return labels_.at(index); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -12,7 +13,12 @@
 #include "controls/controls.h"
 #include "controls/tick_schedule.h"
 #include "running/outcome.h"
+#include "state/game_state.h"
+#include "window/changes.h"
+#include "window/drawn.h"
 #include "window/form1.h"
+#include "window/keys.h"
+#include "window/menu_bar.h"
 
 namespace krokvall {
 
@@ -54,13 +60,40 @@ struct FrameStep {
   std::size_t boardEnd = 0;  // where the board ends in the drawing order (BoardEnd)
 };
 
+// What a front end's client area shows: the elements drawn directly on the window, from back to
+// front, over the board area's colour, by their parts in the game. A view of a window, which holds
+// while the window lives: the running game's (RunningGame::ClientArea), or a benchmark's bare
+// window.
+class ClientAreaView {
+ public:
+  explicit ClientAreaView(const Form1& form) : form_(&form) {}
+
+  // Form1::DrawingOrder: the reference holds until the next call.
+  const std::vector<Drawn>& DrawingOrder() const { return form_->DrawingOrder(); }
+  ctl::Color BoardColour() const { return form_->backColor; }
+  // The numbers around the board, and the wires between its sectors; element 0 of each is a
+  // hidden template.
+  const ctl::ControlArray<ctl::Label>& BoardNumbers() const { return form_->lblSiffra; }
+  const ctl::ControlArray<ctl::Line>& SectorWires() const { return form_->Line6; }
+  // The crosshair: the horizontal aiming line, whose y is the aim point's, and the vertical one,
+  // whose x is.
+  const ctl::Line& HorizontalAimingLine() const { return form_->Line1; }
+  const ctl::Line& VerticalAimingLine() const { return form_->Line2; }
+  // The markers of the darts of a visit, 0 .. kDartsPerVisit - 1.
+  const ctl::ControlArray<ctl::Shape>& DartMarkers() const { return form_->shpPil; }
+
+ private:
+  const Form1* form_;
+};
+
 // The game's window running on a clock, as every front end runs it: Timer1 realised by a tick
 // schedule, each window event after the ticks that fell due before it, and the message boxes the
 // game asks for held in a queue.
 //
 // Times are read by the front end from one steady clock and passed in; the game reads no clock.
 // A front end runs the game by its window events (Load, PointerClick, KeyDown, ...), and Step, for
-// each display frame, and shows what Step returns; it sees the window only as a const Form1.
+// each display frame, and shows what Step returns; it sees the game by the parts it shows
+// (Caption, ReadOuts, SpeedBar, ClientArea, ...), never by the window's own names.
 //
 // Message boxes: the game's MsgBox only queues its box, and the handler that asked for it runs
 // to its end before anything else happens. The front end then shows the oldest box it has not
@@ -75,7 +108,33 @@ class RunningGame {
   RunningGame(const RunningGame&) = delete;
   RunningGame& operator=(const RunningGame&) = delete;
 
+  // The window itself, for the tests, the benchmarks and the core probe. A front end sees the
+  // game by the roles below, and never by the window's own names.
   const Form1& Form() const { return form_; }
+
+  // What a front end shows, each by its part in the game. References hold while the game lives.
+  const std::string& Caption() const { return form_.caption; }  // the window's title
+  // The group boxes: the help panel (kHelpPanel) and the box of each read-out of the side panel.
+  const ctl::ControlArray<ctl::Frame>& GroupBoxes() const { return form_.Frame; }
+  // The side panel's read-outs (kFirstReadOut .. kLastReadOut), each in the group box of its
+  // index.
+  const ctl::ControlArray<ctl::Label>& ReadOuts() const { return form_.Label; }
+  // The help panel's lines of text, from the top, in the group box kHelpPanel.
+  const ctl::ControlArray<ctl::Label>& HelpLines() const { return form_.lblHjälp; }
+  // The speed bar, whose value is the crosshair timer's interval, and what assistive technology
+  // calls it and its value (Form1::SpeedBarName, Form1::SpeedBarValueText).
+  const ctl::ScrollBar& SpeedBar() const { return form_.HScroll1; }
+  std::string SpeedBarName() const { return form_.SpeedBarName(); }
+  std::string SpeedBarValueText() const { return form_.SpeedBarValueText(); }
+  // The timer whose ticks move the crosshair: whether it is on, and its interval.
+  const ctl::Timer& CrosshairTimer() const { return form_.Timer1; }
+  // A menu's title, and an entry's item or separator, as they are now (Menus, MenuBar).
+  const ctl::MenuItem& TitleOf(const Menu& menu) const { return menu.title(form_); }
+  const ctl::MenuItem& ItemOf(const MenuEntry& entry) const { return entry.item(form_); }
+  // What the client area draws.
+  ClientAreaView ClientArea() const { return ClientAreaView(form_); }
+  // The game variables, which only the window's events change.
+  const GameState& Variables() const { return form_.State(); }
 
   // The window's events, each at `now`: first the ticks due by then, then the event. Each
   // returns what it came to (Outcomes): Held while a message box is open, when the event does

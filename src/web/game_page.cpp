@@ -30,7 +30,11 @@
 #include "controls/text_place.h"
 #include "running/running_game.h"
 #include "web/css_color.h"
-#include "window/form1.h"
+#include "window/changes.h"
+#include "window/client_area.h"
+#include "window/drawn.h"
+#include "window/game_texts.h"
+#include "window/keys.h"
 #include "window/menu_bar.h"
 
 namespace krokvall::web {
@@ -106,7 +110,7 @@ struct GroupBoxLabel {  // a label inside a group box
   bool wordWrap;
 };
 
-// A group box, the core's Frame control (the word "frame" on the page means a display frame).
+// A group box (the word "frame" on the page means a display frame).
 struct GroupBoxModel {
   int index;
   std::string caption;
@@ -116,7 +120,7 @@ struct GroupBoxModel {
   std::string color;
   int px;
   bool bold;
-  bool helpPanel;             // its labels are the help texts, lblHjälp
+  bool helpPanel;             // its labels are the help panel's lines
   val labels = val::array();  // GroupBoxLabel
 };
 
@@ -380,10 +384,6 @@ RunningGame& Game() {
   return ThePage().game;
 }
 
-const Form1& Form() {
-  return Game().Form();
-}
-
 GroupBoxLabel LabelModelOf(int index, const ctl::Label& label) {
   const ctl::Rect& p = label.place;
   return {.index = index,
@@ -403,7 +403,7 @@ GroupBoxLabel LabelModelOf(int index, const ctl::Label& label) {
 // Every group box with the labels inside it: a handful of short texts.
 val GroupBoxes() {
   val boxes = val::array();
-  Form().Frame.ForEach([&](int index, const ctl::Frame& frame) {
+  Game().GroupBoxes().ForEach([&](int index, const ctl::Frame& frame) {
     const ctl::Rect& p = frame.place;
     GroupBoxModel model{.index = index,
                         .caption = frame.caption,
@@ -418,11 +418,11 @@ val GroupBoxes() {
                         .bold = frame.font.bold,
                         .helpPanel = index == kHelpPanel};
     if (index == kHelpPanel) {
-      Form().lblHjälp.ForEach([&](int i, const ctl::Label& label) {
+      Game().HelpLines().ForEach([&](int i, const ctl::Label& label) {
         model.labels.call<void>("push", LabelModelOf(i, label));
       });
-    } else if (Form().Label.Contains(index)) {
-      model.labels.call<void>("push", LabelModelOf(index, Form().Label(index)));
+    } else if (Game().ReadOuts().Contains(index)) {
+      model.labels.call<void>("push", LabelModelOf(index, Game().ReadOuts()(index)));
     }
     boxes.call<void>("push", model);
   });
@@ -460,9 +460,10 @@ MenuItemModel MenuItemModelOf(std::string_view id, const ctl::MenuItem& item, bo
 val Menus() {
   val menus = val::array();
   for (const Menu& menu : krokvall::Menus()) {
-    MenuModel model{.title = MenuItemModelOf("", menu.title(Form()), false)};
+    MenuModel model{.title = MenuItemModelOf("", Game().TitleOf(menu), false)};
     for (const MenuEntry& entry : menu.entries) {
-      model.items.call<void>("push", MenuItemModelOf(entry.id, entry.item(Form()), entry.toggles));
+      model.items.call<void>("push",
+                             MenuItemModelOf(entry.id, Game().ItemOf(entry), entry.toggles));
     }
     menus.call<void>("push", model);
   }
@@ -473,7 +474,7 @@ val Menus() {
 // frame step says it is to be drawn afresh, and the page keeps it in a cache; the elements
 // above it come with every change, in numbers where they can be.
 void AddDrawing(Report& report, const FrameStep& step, bool overlayChanged) {
-  const std::vector<Drawn>& order = Form().DrawingOrder();
+  const std::vector<Drawn>& order = Game().ClientArea().DrawingOrder();
   const auto elements = [&](std::size_t begin, std::size_t end) {
     val list = val::array();
     for (std::size_t i = begin; i < end; ++i) {
@@ -500,11 +501,11 @@ void AddDrawing(Report& report, const FrameStep& step, bool overlayChanged) {
 // The report of a frame step: each part only when it changed, or everything.
 Report ReportOf(const FrameStep& step, bool everything) {
   const Changes& changes = step.changes;
-  const Form1& form = Form();
+  const RunningGame& game = Game();
   Report report;
   if (everything || changes.captionOrBackColorChanged) {
-    report.caption = val(form.caption);
-    report.backColor = val(CssColor(form.backColor));
+    report.caption = val(game.Caption());
+    report.backColor = val(CssColor(game.ClientArea().BoardColour()));
   }
   AddDrawing(report, step,
              everything || !changes.dirtyAreas.empty() || !changes.invertedAreas.empty());
@@ -513,17 +514,18 @@ Report ReportOf(const FrameStep& step, bool everything) {
     report.groupBoxes = GroupBoxes();
   }
   if (everything || changes.scrollBarChanged) {
-    const ctl::ScrollBar& bar = form.HScroll1;
+    const ctl::ScrollBar& bar = game.SpeedBar();
     const ctl::Rect& p = bar.place;
     report.scrollBar = val(ScrollBarModel{p.left, p.top, p.width, p.height, bar.visible, bar.min,
                                           bar.max, bar.value, bar.smallChange, bar.largeChange,
-                                          form.SpeedBarName(), form.SpeedBarValueText()});
+                                          game.SpeedBarName(), game.SpeedBarValueText()});
   }
   if (everything || changes.menusChanged) {
     report.menus = Menus();
   }
   if (everything || changes.timerChanged) {
-    report.timer = val(TimerModel{form.Timer1.enabled, form.Timer1.interval});
+    const ctl::Timer& timer = game.CrosshairTimer();
+    report.timer = val(TimerModel{timer.enabled, timer.interval});
   }
   if (std::vector<std::string> heard = std::exchange(ThePage().heard, {}); !heard.empty()) {
     report.outcomes = val::array();
@@ -561,7 +563,7 @@ val Frame() {
   }
   if (!step.message && !step.redrawBoard && step.changes.OnlyDrawnElementsMoved() &&
       ThePage().heard.empty()) {
-    const std::vector<Drawn>& order = Form().DrawingOrder();
+    const std::vector<Drawn>& order = Game().ClientArea().DrawingOrder();
     if (const std::optional<int> count =
             WriteOverlay(ThePage().overlay, order, step.boardEnd, order.size())) {
       return val(Report{.overlayLength = *count});
@@ -636,8 +638,7 @@ double NextTickDue() {
 val State() {
   RunningGame& game = Game();
   game.RunDueTicks(Now());
-  const Form1& form = Form();
-  const GameState& variables = form.State();
+  const GameState& variables = game.Variables();
   val state = val::object();
   state.set("gameMode", variables.gameMode);
   state.set("score", variables.score);
@@ -648,15 +649,16 @@ val State() {
   state.set("stepX", variables.stepX);
   state.set("stepY", variables.stepY);
   state.set("dartsOnBoard", static_cast<int>(variables.dartsOnBoard));
-  state.set("aimX", form.Line2.x1);
-  state.set("aimY", form.Line1.y1);
+  const ClientAreaView area = game.ClientArea();
+  state.set("aimX", area.VerticalAimingLine().x1);
+  state.set("aimY", area.HorizontalAimingLine().y1);
   state.set("mouseX", variables.lastMouseX);
   state.set("mouseY", variables.lastMouseY);
-  state.set("interval", form.Timer1.interval);
-  state.set("enabled", form.Timer1.enabled);
+  state.set("interval", game.CrosshairTimer().interval);
+  state.set("enabled", game.CrosshairTimer().enabled);
   state.set("ticks", static_cast<double>(game.Ticks()));
   val darts = val::array();
-  form.shpPil.ForEach([&](int, const ctl::Shape& dart) {
+  area.DartMarkers().ForEach([&](int, const ctl::Shape& dart) {
     const ctl::Rect& p = dart.place;
     darts.call<void>("push", Object({{"visible", val(dart.visible)},
                                      {"left", val(p.left)},

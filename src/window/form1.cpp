@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "controls/captions.h"
+#include "window/game_texts.h"
 
 namespace krokvall {
 

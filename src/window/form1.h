@@ -1,16 +1,18 @@
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "controls/control_array.h"
 #include "controls/controls.h"
 #include "running/outcome.h"
 #include "state/game_state.h"
+#include "window/changes.h"
+#include "window/drawn.h"
+#include "window/form1_controls.h"
+#include "window/keys.h"
 
 // The game's one window, Form1. Its methods are written in chapters, one file each:
 //   form1.cpp            the controls as the window starts, and the drawing order
@@ -21,162 +23,16 @@
 //   form1_menus.cpp      the speed bar, the help panel and quitting
 //   form1_mouse.cpp      which pointer input reaches the window's own events
 //   form1_keys.cpp       the keys that steer and throw, and which of them reach the window
-//   form1_changes.cpp    what changed since the Qt layer last looked
+//   form1_changes.cpp    what changed since a front end last looked
+// Its controls are in form1_controls.h; the game's indices and texts in game_texts.h, the client
+// area's size in client_area.h, the drawn elements in drawn.h, the keys in keys.h and what
+// changed in changes.h.
 
 namespace krokvall {
 
-// The read-outs of the side panel: Label(i) lies inside Frame(i). The help panel is
-// Frame(kHelpPanel).
-inline constexpr int kHelpPanel = 0;
-inline constexpr int kPointsLeft = 1;  // "Kvar", in 301 and 501
-inline constexpr int kToHit = 2;       // "Träffa", in round the clock
-inline constexpr int kStatus = 3;      // "Status", which only ever says kCollectTheDarts
-inline constexpr int kThrows = 4;      // "Antal kast"
-inline constexpr int kLastScore = 5;   // "Utfall"
-inline constexpr int kFirstReadOut = kPointsLeft;
-inline constexpr int kLastReadOut = kLastScore;
-
-// What Label(kStatus) says after the last dart of a visit, until the darts are collected.
-inline constexpr const char* kCollectTheDarts = "Hämta pilarna";
-
-// A visit is three darts, shown by the markers shpPil(0) .. shpPil(kDartsPerVisit - 1).
-inline constexpr int kDartsPerVisit = 3;
-
-// The window's colour, and the background of the help panel and the read-outs.
-inline constexpr ctl::Color kWindowColour = ctl::Color::Rgb(160, 192, 160);
-
-// The rules of 301 and 501 tell the player of a broken rule in these boxes.
-inline const ctl::MessageBox kStartOnADouble{"Börja med\ren 'dubbel'", "Nä!"};
-inline const ctl::MessageBox kFinishOnADouble{"Gå ut\rpå en\r'dubbel'", "Nä!"};
-
-// Every control of the game's window, by the names the game uses. Label(i) lies inside Frame(i)
-// and the help texts lblHjälp inside Frame(kHelpPanel); everything else lies directly on the
-// window.
-// Element 0 of lblSiffra, Shape1 and Line6 is a hidden template for the board.
-struct Form1Controls {
-  std::string caption;   // the window's title, "Krokvall av Lindeborr"
-  ctl::Color backColor;  // the window's background: the board area's colour
-
-  ctl::ControlArray<ctl::Frame> Frame;      // 0: the help panel; 1..5: the side panel's read-outs
-  ctl::ControlArray<ctl::Label> Label;      // 1..5: the read-outs' numbers and texts
-  ctl::ControlArray<ctl::Label> lblHjälp;   // 0..6: the help panel's lines of text
-  ctl::ControlArray<ctl::Label> lblSiffra;  // 1..20: the numbers around the board
-  ctl::ControlArray<ctl::Shape>
-      Shape1;  // 1..6: the filled discs that make the board's rings and bull
-  ctl::ControlArray<ctl::Line> Line6;    // 1..20: the wires between the board's sectors
-  ctl::ControlArray<ctl::Shape> shpPil;  // 0..2: the markers of the darts of a visit
-  ctl::Line Line1;                       // the horizontal aiming line
-  ctl::Line Line2;                       // the vertical aiming line
-  ctl::Line Line3;                       // light edge of the side panel
-  ctl::Line Line4;                       // dark edge of the side panel, 2 pixels wide
-  ctl::ScrollBar HScroll1;               // the speed bar: the timer's interval
-  ctl::Timer Timer1;                     // its tick moves the crosshair
-
-  ctl::MenuItem mnuMeny;                     // the first menu's title, "&Meny"
-  ctl::ControlArray<ctl::MenuItem> mnuNytt;  // 0..2: round the clock, 301 and 501, by gameMode
-  ctl::MenuItem mnuTomt;                     // the separator line above "&Avsluta"
-  ctl::MenuItem mnuAvsluta;                  // quits
-  ctl::MenuItem mnuInställningar;            // the second menu's title, "&Inställningar"
-  ctl::MenuItem mnuNivå;                     // shows or hides the speed bar, checked while shown
-  ctl::MenuItem mnuHelp;                     // the third menu's title, "&Hjälp"
-  ctl::MenuItem mnuHur;                      // shows or hides the help panel, checked while shown
-
-  // Ends of the drawing order of the elements drawn directly on the window.
-  std::int64_t frontZ = 0;
-  std::int64_t backZ = 0;
-
-  friend bool operator==(const Form1Controls&, const Form1Controls&) = default;
-};
-
-// The window's controls in their state before any code runs.
-Form1Controls InitialControls();
-
-inline constexpr int kClientWidth = 433;   // pixels
-inline constexpr int kClientHeight = 307;  // pixels, below the menu bar
-
-// The aiming lines bounce between 0 and this, in client pixels: the aim point stays in
-// 0..kAimLimit on both axes.
-inline constexpr int kAimLimit = 305;
-
-// What assistive technology calls the client area, the game area that takes the keyboard, and
-// how it tells of the area's keys.
-inline constexpr const char* kGameAreaName = "Darttavlan";
-inline constexpr const char* kGameAreaDescription =
-    "Piltangenterna styr siktlinjerna, mellanslag kastar en pil.";
-
-// An element drawn directly on the window, in the drawing order.
-using Drawn = std::variant<const ctl::Label*, const ctl::Shape*, const ctl::Line*>;
-
-// The area that a drawn element may cover, in client pixels.
-ctl::Rect Bounds(const Drawn& element);
-
-bool IsShown(const Drawn& element);
-
-// Labels always draw normally.
-ctl::DrawMode DrawModeOf(const Drawn& element);
-
-// The client pixels whose colours an inverted element inverts, shown or not: the square in which
-// a shape inverts its circle, or the pixels of a straight line, which at width w are the w rows or
-// columns that start at its coordinates. Nothing for an element drawn normally, nor for a slanted
-// line, whose pixels no rectangle holds.
-std::optional<ctl::Rect> InvertedArea(const Drawn& element);
-
-// The circle that a shape draws, inscribed in its place: its square.
-ctl::Rect CircleSquare(const ctl::Shape& shape);
-
-// How many of the drawn elements, from the back, lie below every shown inverted one that reaches
-// into the client area: the board, which a front end may cache while the aiming lines and dart
-// markers are painted over it. An element wholly outside the client area, as the aiming lines
-// are before the first tick, paints nothing and so bounds nothing.
-std::size_t BoardEnd(const std::vector<Drawn>& order);
-
-// How many of the first `end` drawn elements are shown. Hidden elements paint nothing, so a hidden
-// dart marker brought to the front (as every throw does) leaves a cached board as it is; any other
-// change to the shown board elements is reported by TakeChanges.
-std::size_t ShownCount(const std::vector<Drawn>& order, std::size_t end);
-
-// The keys the game answers. A front end passes every other key as Other, and so a key held
-// with Alt, Ctrl or a system key, which belongs to the menus and the desktop.
-enum class Key { Left, Right, Up, Down, Space, Other };
-
-// Who has the keyboard when a key goes down. The game area's keys are the game's; an open menu
-// and an open message box keep every key, and the focused speed bar keeps the arrow keys.
-enum class KeyboardFocus { GameArea, SpeedBar, Menu, MessageBox };
-
-// A key that went down. A key held down comes again and again with autoRepeat set.
-struct KeyPress {
-  Key key = Key::Other;
-  bool autoRepeat = false;
-  KeyboardFocus focus = KeyboardFocus::GameArea;
-};
-
-// What the events since the last TakeChanges changed, for the Qt layer to show.
-struct Changes {
-  std::vector<ctl::Rect> dirtyAreas;  // where drawn elements appeared, moved or went
-  // The same for the elements that invert what lies beneath them: exactly the pixels they invert
-  // (InvertedArea), with no edge of antialiasing around them.
-  std::vector<ctl::Rect> invertedAreas;
-  // A normally drawn element or the window's colour changed: a front end's cache of the board
-  // (the drawn elements below BoardEnd) is stale.
-  bool boardCacheStale = false;
-  std::vector<int> frames;      // Frame indices
-  std::vector<int> labels;      // Label indices
-  std::vector<int> helpLabels;  // lblHjälp indices
-  // The window's caption or background colour.
-  bool captionOrBackColorChanged = false;
-  bool scrollBarChanged = false;
-  bool timerChanged = false;
-  bool menusChanged = false;
-  bool closed = false;  // the window closed: reported once, by the first TakeChanges after it
-
-  bool Empty() const;
-  // Nothing changed but where drawn elements are, if anywhere: the dirty areas alone.
-  bool OnlyDrawnElementsMoved() const;
-  friend bool operator==(const Changes&, const Changes&) = default;
-};
-
-// The game's one window: its controls, its game state and the handlers of its events. A front
-// end forwards each window event to one handler here, then shows what TakeChanges reports.
+// The game's one window: its controls, its game state and the handlers of its events. The running
+// game (RunningGame) hands each window event of a front end to one handler here, and the front
+// end what TakeChanges reports.
 class Form1 : public Form1Controls {
  public:
   // Is told of each message box the game shows, and returns at once: the handler that asked for

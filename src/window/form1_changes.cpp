@@ -1,4 +1,4 @@
-// What the Qt layer shows: the area each drawn element covers, the drawing order, and what
+// What a front end shows: the area each drawn element covers, the drawing order, and what
 // changed since the last look, found by comparing the controls with the ones reported then.
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "window/client_area.h"
 #include "window/form1.h"
 
 namespace krokvall {

@@ -2,6 +2,7 @@
 // one pixel, bouncing between 0 and 305, and then evaluates the aim point; the mouse only chooses
 // the direction each line travels.
 
+#include "window/client_area.h"
 #include "window/form1.h"
 
 namespace krokvall {

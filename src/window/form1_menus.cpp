@@ -6,6 +6,7 @@
 
 #include "controls/captions.h"
 #include "window/form1.h"
+#include "window/game_texts.h"
 
 namespace krokvall {
 

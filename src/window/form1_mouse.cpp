@@ -1,6 +1,7 @@
 // Which pointer input reaches the window's own events: the frames, the labels and the scroll bar
 // keep it over their own areas, and nothing outside the client area arrives.
 
+#include "window/client_area.h"
 #include "window/form1.h"
 
 namespace krokvall {

@@ -7,6 +7,7 @@
 #include "board/geometry.h"
 #include "controls/captions.h"
 #include "window/form1.h"
+#include "window/game_texts.h"
 
 namespace krokvall {
 

@@ -11,6 +11,7 @@
 
 #include "form_fixture.h"
 #include "window/form1.h"
+#include "window/game_texts.h"
 
 namespace krokvall {
 namespace {

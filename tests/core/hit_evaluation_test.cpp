@@ -8,6 +8,7 @@
 #include "board/geometry.h"
 #include "form_fixture.h"
 #include "window/form1.h"
+#include "window/game_texts.h"
 
 namespace krokvall {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "form_fixture.h"
 #include "window/form1.h"
+#include "window/game_texts.h"
 #include "window/menu_bar.h"
 
 namespace krokvall {

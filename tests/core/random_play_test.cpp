@@ -19,6 +19,7 @@
 #include "form1_test_access.h"
 #include "form_fixture.h"
 #include "running/running_game.h"
+#include "window/client_area.h"
 #include "window/form1.h"
 
 namespace krokvall {

@@ -14,6 +14,7 @@
 #include "form_fixture.h"
 #include "running/running_game.h"
 #include "window/form1.h"
+#include "window/game_texts.h"
 
 namespace krokvall {
 namespace {

@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "board/geometry.h"
+#include "window/client_area.h"
 #include "window/form1.h"
+#include "window/game_texts.h"
 
 namespace krokvall::invariants {
 

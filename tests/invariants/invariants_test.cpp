@@ -10,7 +10,9 @@
 #include "invariants/invariants.h"
 #include "named_cases.h"
 #include "state/game_state.h"
+#include "window/client_area.h"
 #include "window/form1.h"
+#include "window/game_texts.h"
 
 namespace krokvall::invariants {
 namespace {

@@ -13,12 +13,13 @@
 #include <cstdio>
 
 #include "qt/main_window.h"
+#include "window/game_texts.h"
 
 namespace {
 
 // Returns whether darts were thrown.
 bool Script(krokvall::qt::MainWindow& window) {
-  const krokvall::Form1& game = window.Form();
+  const krokvall::Form1& game = window.Game().Form();
   const auto choose = [&window](const krokvall::ctl::MenuItem& item) {
     window.MenuAction(item)->trigger();
   };
@@ -71,7 +72,7 @@ int main(int argc, char* argv[]) {
   const int code = QApplication::exec();
   std::fprintf(stderr, "memcheck_driver: %llu ticks, %d boxes answered\n",
                static_cast<unsigned long long>(window.Ticks()), answered);
-  if (code != 0 || !window.Form().IsClosed() || window.Ticks() == 0 || !thrown) {
+  if (code != 0 || !window.Game().Form().IsClosed() || window.Ticks() == 0 || !thrown) {
     std::fprintf(stderr, "memcheck_driver: the run did not go as scripted\n");
     return 1;
   }

@@ -9,6 +9,8 @@
 
 #include "form1_test_access.h"
 #include "running/outcome.h"
+#include "window/client_area.h"
+#include "window/game_texts.h"
 #include "window/menu_bar.h"
 
 namespace krokvall::storm {

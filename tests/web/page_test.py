@@ -337,6 +337,39 @@ class TheSidePanelAndHelp(PageTest):
         self.wait(lambda: self.throw_count() == "1", message="one throw")
 
 
+class TheMouseButtons(PageTest):
+    def test_a_press_and_a_release_are_read_as_the_desktop_reads_them(self):
+        board, elsewhere, on_to_hit = (150, 150), (60, 200), (338 + 30, 9 + 30)
+        click = [("press", board, 1), ("release", board, 1)]
+        double = click + [("press", board, 2), ("release", board, 2)]
+        cases = [
+            ("a press and a release far apart are a click",
+             [("press", board, 1), ("release", elsewhere, 1)], 1),
+            ("a release over a frame is a click the frame keeps",
+             [("press", board, 1), ("release", on_to_hit, 1)], 0),
+            ("a press over a frame is no click", [("press", on_to_hit, 1), ("release", board, 1)],
+             0),
+            ("the right button throws nothing", [("press", board, 1, "right"),
+                                                 ("release", board, 1, "right")], 0),
+            ("a double click is two throws", double, 2),
+            ("a double click is thrown at its second press",
+             click + [("press", board, 2), ("release", on_to_hit, 2)], 2),
+            ("a third quick press is a click of its own",
+             double + [("press", board, 3), ("release", board, 3)], 3),
+        ]
+        for name, events, throws in cases:
+            with self.subTest(name):
+                self.player.choose(*MENU_CLOCK)
+                self.wait(lambda: shown(self.driver, "#frame-2"), message="Träffa")
+                self.next_frame()
+                self.assertEqual(self.state()["dartsOnBoard"], 0)
+                for kind, place, count, *button in events:
+                    send = self.player.press if kind == "press" else self.player.release
+                    send(self.player.page_point(*place), *button, count=count)
+                self.next_frame()
+                self.assertEqual(self.state()["dartsOnBoard"], throws)
+
+
 class AGame(PageTest):
     def setUp(self):
         super().setUp()

@@ -22,8 +22,8 @@ inline constexpr char kPanelsOption[] = "--panels";
 
 // Shows the help panel and the speed bar in an opened window.
 inline void ShowPanels(MainWindow& window) {
-  window.MenuAction(window.Form().mnuHur)->trigger();
-  window.MenuAction(window.Form().mnuNivå)->trigger();
+  window.MenuAction(window.Game().Form().mnuHur)->trigger();
+  window.MenuAction(window.Game().Form().mnuNivå)->trigger();
 }
 
 // Where the second run saves the menu bar beside the client area's `file`.

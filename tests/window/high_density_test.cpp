@@ -14,6 +14,7 @@
 #include "grab.h"
 #include "open_window.h"
 #include "qt/look.h"
+#include "window/client_area.h"
 
 namespace krokvall::qt::window_tests {
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "open_window.h"
+#include "window/game_texts.h"
 
 namespace krokvall::qt::window_tests {
 namespace {

@@ -14,6 +14,7 @@
 #include "named_cases.h"
 #include "qt/look.h"
 #include "qt/main_window.h"
+#include "window/game_texts.h"
 
 namespace krokvall::qt::window_tests {
 
@@ -53,7 +54,7 @@ class OpenWindow : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
 
-  const Form1& Form() const { return window.Form(); }
+  const Form1& Form() const { return window.Game().Form(); }
   std::string ThrowCount() const { return Form().Label(kThrows).caption; }
 
   // The menu item as the window shows it, found through the window's own map of its menus.

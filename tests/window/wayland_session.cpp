@@ -17,6 +17,7 @@
 #include "qt/environment.h"
 #include "qt/look.h"
 #include "qt/main_window.h"
+#include "window/game_texts.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void PlayAndQuit(krokvall::qt::MainWindow& window) {
   }
   CheckTheBoardIsWhole(window);
 
-  window.MenuAction(window.Form().mnuNytt(krokvall::k301))->trigger();
+  window.MenuAction(window.Game().Form().mnuNytt(krokvall::k301))->trigger();
   if (!window.FrameWidget(krokvall::kPointsLeft)->isVisible() ||
       window.LabelWidget(krokvall::kPointsLeft)->text() != "301") {
     Fail("\"&Kör 301-an\" did not start 301: the read-out \"Kvar\" does not show 301");
@@ -60,7 +61,7 @@ void PlayAndQuit(krokvall::qt::MainWindow& window) {
     Fail("after the game started the crosshair did not move on the screen");
   }
 
-  window.MenuAction(window.Form().mnuAvsluta)->trigger();
+  window.MenuAction(window.Game().Form().mnuAvsluta)->trigger();
   // Closing the only window ends the event loop; if it stays open, nothing will.
   QTimer::singleShot(kPatience, [] { Fail("the window stayed open after \"&Avsluta\""); });
 }

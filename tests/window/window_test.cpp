@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +12,7 @@
 
 #include "open_window.h"
 #include "qt/look.h"
+#include "window/game_texts.h"
 
 namespace krokvall::qt::window_tests {
 namespace {
@@ -383,6 +385,30 @@ TEST_F(TheTexts, fitWhollyInsideTheirBoxes) {
                        QRect(QPoint(0, 0), place.size()), Qt::AlignHCenter | Qt::AlignTop))
         << "lblSiffra(" << index << ")";
   });
+}
+
+// A group box is etched round its edge, half a caption line down; its caption interrupts the top
+// line, and a box without a caption has it whole.
+class AGroupBox : public OpenWindow {};
+
+TEST_F(AGroupBox, hasItsCaptionInAGapOfItsTopLineAndNoGapWithoutOne) {
+  ChooseRoundTheClock();
+  QGroupBox* frame = window.FrameWidget(kToHit);
+  ASSERT_TRUE(frame->isVisible());
+  const int top = QFontMetrics(frame->font()).height() / 2;
+  const QColor dark = frame->palette().color(QPalette::Dark);
+  const int line = frame->width() - 1;  // the dark line's pixels along the top
+  const auto darkAlongTheTop = [&] {
+    const QImage image = frame->grab().toImage();
+    int pixels = 0;
+    for (int x = 0; x < line; ++x) {
+      pixels += image.pixelColor(x, top).rgb() == dark.rgb() ? 1 : 0;
+    }
+    return pixels;
+  };
+  EXPECT_LT(darkAlongTheTop(), line) << "with its caption";
+  frame->setTitle(QString());
+  EXPECT_EQ(darkAlongTheTop(), line) << "without a caption";
 }
 
 }  // namespace

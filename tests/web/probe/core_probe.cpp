@@ -24,6 +24,7 @@
 
 #include "controls/captions.h"
 #include "form1_test_access.h"
+#include "window/client_area.h"
 #include "window/form1.h"
 
 #ifndef __EMSCRIPTEN__

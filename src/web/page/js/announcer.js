@@ -4,24 +4,24 @@
 // shows (a double click) are two lines, where one text put in the other's place would be heard
 // once; and the same words twice are two lines, heard twice.
 
-// The lines the region keeps: those of the last two visits. A line that goes is not read again,
-// but a line must stay until the browser has told the screen reader of it, which a busy browser
-// may do frames later; a line taken away in the frame after it came could go unheard. Counted in
-// lines, not time, the region stays as short on a slow machine as on a fast one.
-const kKeptLines = 6;
-
+// The lines the region keeps are the game's to count: a line that goes is not read again, but a
+// line must stay until the browser has told the screen reader of it, which a busy browser may do
+// frames later.
 export class Announcer {
   #region;
+  #toDrop;
 
-  constructor(region) {
+  // `toDrop(kept)` is the game's: how many of the oldest lines go once `kept` are there.
+  constructor(region, { toDrop }) {
     this.#region = region;
+    this.#toDrop = toDrop;
   }
 
   say(text) {
     const line = document.createElement("div");
     line.textContent = text;
     this.#region.appendChild(line);
-    while (this.#region.childElementCount > kKeptLines) {
+    for (let n = this.#toDrop(this.#region.childElementCount); n > 0; n--) {
       this.#region.firstElementChild.remove();
     }
   }

@@ -1,7 +1,7 @@
 // The game's group boxes (its Frame controls) and the labels inside them, as <div>s above the
 // canvas. An element keeps the control's name, "frame-1" for Frame(1).
 
-import { cssFont, div, lineHeight, place, setBox } from "./look.js";
+import { cssFont, div, lineHeight, measure, place, setBox } from "./look.js";
 
 function buildGroupBox(parent, { index, helpPanel }) {
   const root = div("frame");
@@ -45,13 +45,21 @@ function applyLabel(box, model) {
   label.style.display = model.visible ? "" : "none";
 }
 
+// A <div>'s box: a rectangle of the game's.
+function setRect(element, { left, top, width, height }) {
+  setBox(element, left, top, width, height);
+}
+
 export class GroupBoxes {
   #parent;
+  #edges;
   #boxes = new Map(); // by the game's index
 
-  // The group boxes are built in `parent` as the game first reports them.
-  constructor(parent) {
+  // The group boxes are built in `parent` as the game first reports them. `edges(width, height,
+  // lineHeight, captionAdvance)` is the game's: where a box's lines and its caption's gap lie.
+  constructor(parent, { edges }) {
     this.#parent = parent;
+    this.#edges = edges;
   }
 
   apply(models) {
@@ -72,12 +80,21 @@ export class GroupBoxes {
     root.style.color = model.color;
     root.style.font = cssFont(model);
     root.setAttribute("aria-label", model.caption);
-    // The border lies half a caption line down, dark with a light line inside and below it.
-    const half = Math.floor(lineHeight(model) / 2);
-    setBox(dark, 0, half, model.width - 1, model.height - half - 1);
-    setBox(light, 1, half + 1, model.width - 1, model.height - half - 1);
+    const font = cssFont(model);
+    const line = lineHeight(model);
+    const edges = this.#edges(
+      model.width,
+      model.height,
+      line,
+      model.caption === "" ? 0 : measure(font, model.caption).width,
+    );
+    setRect(dark, edges.dark);
+    setRect(light, edges.light);
     caption.textContent = model.caption;
-    caption.style.height = caption.style.lineHeight = `${lineHeight(model)}px`;
+    caption.hidden = edges.captionGap.width === 0;
+    setRect(caption, edges.captionGap);
+    caption.style.paddingLeft = `${edges.captionLeft - edges.captionGap.left}px`;
+    caption.style.lineHeight = `${line}px`;
     caption.style.background = model.backColor;
     for (const label of model.labels) {
       applyLabel(box, label);

@@ -1,13 +1,16 @@
 // The keyboard in the game area. Every key goes to the game's own key handler with who has the
 // keyboard, and the game says what it does: the arrows steer, Space throws. The page only keeps
-// the keys it forwards from scrolling it, and moves the focus: the speed bar keeps the arrows
-// while it has the focus, and Escape or Tab gives them back to the board.
+// the keys it forwards from scrolling it, and moves the focus where the game says: the speed bar
+// keeps the arrows while it has the focus, and the game names the keys that give them back to the
+// board.
 
 // `game` is the game's: `keyNamed(name)` names a key by its KeyboardEvent.key, Key.Other for a
-// key the game has no use for; `keyDown(key, repeat, focus)` forwards a key, with who has the
-// keyboard (a `Focus`); a key held with Alt, Ctrl or the system key is the browser's. `menus` and
-// `messageBox` say whether they are open; `board` is the game area's canvas, which takes the
-// focus, `speedBar` the bar and `gameWindow` the game's window.
+// key the game has no use for; `focusAfterKey(name, focus)` says who has the keyboard after that
+// key, which the page then gives the board, the only place a key moves it to; `keyDown(key,
+// repeat, focus)` forwards a key, with who has the keyboard (a `Focus`); a key held with Alt,
+// Ctrl or the system key is the browser's. `menus` and `messageBox` say whether they are open;
+// `board` is the game area's canvas, which takes the focus, `speedBar` the bar and `gameWindow`
+// the game's window.
 export function bindKeyboard(board, speedBar, { gameWindow, game, menus, messageBox }) {
   board.tabIndex = 0;
   // A click on the menu bar, a frame or a label takes nobody the keyboard, as on the desktop:
@@ -41,7 +44,7 @@ export function bindKeyboard(board, speedBar, { gameWindow, game, menus, message
       return;
     }
     const focus = who();
-    if (focus === Focus.SpeedBar && (event.key === "Escape" || event.key === "Tab")) {
+    if (focus !== null && game.focusAfterKey(event.key, focus) !== focus) {
       event.preventDefault();
       board.focus({ preventScroll: true });
       return;

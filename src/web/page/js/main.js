@@ -61,6 +61,7 @@ function openWindow(game) {
     };
   const messageBox = new MessageBox(byId("messagebox"), {
     answered: input(() => game.messageAnswered()),
+    lines: (text) => game.messageLines(text),
   });
   const blocked = () => messageBox.isOpen || loop.stopped;
   const speedBar = new SpeedBar(byId("controls"), {
@@ -72,6 +73,9 @@ function openWindow(game) {
   bindPointer(board, byId("client"), {
     game: {
       move: input((points) => points.forEach(([x, y]) => game.pointerMove(x, y))),
+      Click: game.Click,
+      press: (button, count) => game.pointerPress(button, count),
+      release: (button) => game.pointerRelease(button),
       click: input((x, y) => game.click(x, y)),
       doubleClick: input((x, y) => game.doubleClick(x, y)),
     },
@@ -84,13 +88,19 @@ function openWindow(game) {
       Key: game.Key,
       Focus: game.KeyboardFocus,
       keyNamed: (name) => game.keyNamed(name),
+      focusAfterKey: (name, focus) => game.focusAfterKey(name, focus),
       keyDown: input((key, repeat, focus) => game.keyDown(key, repeat, focus)),
     },
     menus,
     messageBox,
   });
-  const groupBoxes = new GroupBoxes(byId("controls"));
-  const announcer = new Announcer(byId("announcer"));
+  const groupBoxes = new GroupBoxes(byId("controls"), {
+    edges: (width, height, lineHeight, captionAdvance) =>
+      game.groupBoxEdges(width, height, lineHeight, captionAdvance),
+  });
+  const announcer = new Announcer(byId("announcer"), {
+    toDrop: (kept) => game.announcementsToDrop(kept),
+  });
   view = reportDispatcher({
     board,
     painter,

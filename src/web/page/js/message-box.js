@@ -6,11 +6,14 @@ export class MessageBox {
   #title;
   #prompt;
   #ok;
+  #lines;
   #open = false;
 
-  // `answered()` tells the game that the box was closed.
-  constructor(box, { answered }) {
+  // `answered()` tells the game that the box was closed; `lines(text)` is the game's: the lines
+  // of a box's text.
+  constructor(box, { answered, lines }) {
     this.#box = box;
+    this.#lines = lines;
     this.#title = box.querySelector("#messagebox-title");
     this.#prompt = box.querySelector("#messagebox-prompt");
     this.#ok = box.querySelector("#messagebox-ok");
@@ -37,10 +40,9 @@ export class MessageBox {
     return this.#open;
   }
 
-  // The game's lines end in "\r".
   show(message) {
     this.#title.textContent = message.title;
-    this.#prompt.textContent = message.prompt.split("\r").join("\n");
+    this.#prompt.textContent = this.#lines(message.prompt).join("\n");
     this.#open = true;
     this.#box.showModal();
     this.#ok.focus();

@@ -1,16 +1,16 @@
-// The mouse and the finger on the client area. Moves steer and the left button throws, on the
-// canvas only: frames and the scroll bar lie above it and keep their own input. A double click is
-// a click and a double click: the browser reports it as two clicks and a double click, so the
-// second click is left to the double click. A touch drag steers as the mouse does, and a tap is a
-// click.
+// The mouse and the finger on the client area. Moves steer, on the canvas only: frames and the
+// scroll bar lie above it and keep their own input. What a press or a release of a button is to
+// the window (a click, a double click or nothing) is the game's to say, from the browser's count
+// of quick presses, which keeps the system's double-click interval. A touch drag steers as the
+// mouse does, and a tap is a click.
 
-const kLeftButton = 0; // MouseEvent.button
-const kSecondClick = 2; // MouseEvent.detail of a double click's second click
 const kTapSlop = 10; // CSS pixels a finger may move and still tap
-const kTouchClickDelay = 800; // ms after a touch in which the browser's click is the touch's
+const kTouchClickDelay = 800; // ms after a touch in which the browser's mouse events are the touch's
 
 // `game` takes the input in client-area pixels: move(points), the moves since the last event as
-// [x, y] pairs; click(x, y) and doubleClick(x, y).
+// [x, y] pairs; press(button, count) and release(button), a button of the mouse by its
+// MouseEvent.button, which say what that is to the window (one of `Click`); click(x, y) and
+// doubleClick(x, y).
 // `menus` is the menu bar: while a menu is open the pointer only closes it.
 // `clientPoint(event)` is the client area's pixel under the pointer (see screen.js).
 export function bindPointer(canvas, client, { game, menus, clientPoint }) {
@@ -34,7 +34,7 @@ export function bindPointer(canvas, client, { game, menus, clientPoint }) {
     game.move(events.length > 0 ? events.map(clientPoint) : [clientPoint(event)]);
   });
   // A finger steers from where it lands; lifted where it landed, it was a tap, which throws.
-  // The browser's own click after a tap is left alone, so that a tap is one throw.
+  // The browser's own mouse events after a tap are left alone, so that a tap is one throw.
   let touchStart = null;
   let lastTouch = -Infinity;
   canvas.addEventListener("pointerdown", (event) => {
@@ -43,16 +43,6 @@ export function bindPointer(canvas, client, { game, menus, clientPoint }) {
       lastTouch = performance.now();
       game.move([clientPoint(event)]);
     }
-  });
-  // A click or a double click is where the button went up: the browser gives a click's place in
-  // whole CSS pixels only, which on a scaled window may be another pixel of the client area.
-  let releasedAt = null;
-  const clickPoint = (event) => releasedAt ?? clientPoint(event);
-  canvas.addEventListener("pointerup", (event) => {
-    releasedAt = clientPoint(event);
-  });
-  canvas.addEventListener("pointerleave", () => {
-    releasedAt = null;
   });
   canvas.addEventListener("pointerup", (event) => {
     if (event.pointerType !== "touch" || !touchStart || touchStart.id !== event.pointerId) {
@@ -65,27 +55,41 @@ export function bindPointer(canvas, client, { game, menus, clientPoint }) {
       game.click(...clientPoint(event));
     }
   });
+  // The mouse's buttons: a press on the board, and a release anywhere, as a press on the board
+  // that is released over a frame or outside the window is a click there, which the game's
+  // routing keeps from the window. Each lands where the pointer is: the browser gives the mouse's
+  // own events a place in whole CSS pixels only, which on a scaled window may be another pixel
+  // of the client area, so the place is that of the pointer event just before it.
+  let pointerAt = null;
+  for (const type of ["pointerdown", "pointermove", "pointerup"]) {
+    document.addEventListener(
+      type,
+      (event) => {
+        if (event.pointerType !== "touch") {
+          pointerAt = event;
+        }
+      },
+      true,
+    );
+  }
   const fromTouch = () => performance.now() - lastTouch < kTouchClickDelay;
-  canvas.addEventListener("click", (event) => {
-    if (swallowClick) {
-      swallowClick = false;
-      return;
+  const land = (click, event) => {
+    const [x, y] = clientPoint(pointerAt ?? event);
+    if (click === game.Click.Click) {
+      game.click(x, y);
+    } else if (click === game.Click.DoubleClick) {
+      game.doubleClick(x, y);
     }
-    if (
-      event.button !== kLeftButton ||
-      event.detail === kSecondClick ||
-      event.pointerType === "touch" ||
-      fromTouch()
-    ) {
-      return;
+  };
+  canvas.addEventListener("mousedown", (event) => {
+    if (!swallowClick && !fromTouch()) {
+      land(game.press(event.button, event.detail), event);
     }
-    game.click(...clickPoint(event));
   });
-  canvas.addEventListener("dblclick", (event) => {
-    if (event.button !== kLeftButton || fromTouch()) {
-      return;
+  document.addEventListener("mouseup", (event) => {
+    if (!fromTouch()) {
+      land(game.release(event.button), event);
     }
-    game.doubleClick(...clickPoint(event));
   });
   client.addEventListener("contextmenu", (event) => event.preventDefault());
   // No pinch or double-tap zoom under the player's fingers on the game's window (its style sheet
