@@ -10,7 +10,8 @@ time, so that whatever else the machine is doing weighs on both alike.
 
 The output ends with the table of the game's performance targets, each met or missed, and then,
 as its last line, one JSON object of every figure. scripts/bench.sh builds and runs this; run by
-hand, it wants a session bus (dbus-run-session) and, for xcb, Xvfb.
+hand, it wants a session bus (dbus-run-session), for xcb Xvfb, and the tests' support package on
+the path (PYTHONPATH=tests, from the repository's root).
 
 A section is a function of the options and a scratch folder that returns a dict of figures whose
 keys begin with the section's name; a new section is one entry in SECTIONS and its rows in
@@ -29,9 +30,9 @@ import tempfile
 import time
 from pathlib import Path
 
+from support.xvfb import Xvfb  # the one way a virtual X server is started (tests/support)
+
 ROOT = Path(__file__).resolve().parent.parent
-sys.path.insert(0, str(ROOT / "tests"))
-from xvfb import Xvfb  # noqa: E402  (the one way a virtual X server is started, in tests/)
 # Lighthouse, from npm as package-lock.json pins it (bench.sh runs npm ci).
 LIGHTHOUSE = ROOT / "node_modules" / ".bin" / "lighthouse"
 

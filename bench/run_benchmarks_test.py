@@ -1,12 +1,9 @@
 #!/usr/bin/env python3
 """The benchmark driver's table of targets: which figures each row holds for, and its limits."""
 
-import sys
 import unittest
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-import run_benchmarks  # noqa: E402
+import run_benchmarks
 
 ROWS = [
     ("core_tick_ns", "tick", "<=", 100),

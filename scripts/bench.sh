@@ -18,6 +18,10 @@ build_preset bench >&2
 "${as_user[@]}" ./scripts/build-web.sh >&2
 "${as_user[@]}" npm ci --no-audit --no-fund >&2
 
-# A private session bus, as on a desktop; without one, D-Bus would start a bus of its own for the
-# display and leave it running.
-exec "${as_user[@]}" dbus-run-session -- python3 bench/run_benchmarks.py "$@"
+# A private session bus, as on a desktop, the tests' own that starts no services
+# (tests/support/bus.py); without one, D-Bus would start a bus of its own for the display and
+# leave it running. The benchmarks start their X servers and serve the page through the tests'
+# support package, tests/support, which PYTHONPATH names for them.
+exec "${as_user[@]}" env PYTHONPATH="$PWD/tests" \
+  dbus-run-session --config-file=tests/support/bare_session_bus.conf -- \
+  python3 bench/run_benchmarks.py "$@"

@@ -8,10 +8,11 @@ show what the game shows:
 - the page on a phone (docs/screenshot-phone.png): the built web page in a headless Chromium at a
   phone's size, with touch, a game of 301 started from its menu and three darts thrown by taps.
 
-scripts/screenshots.sh builds what this needs and runs it. By hand:
+scripts/screenshots.sh builds what this needs and runs it. By hand, from the repository's root,
+with the tests' support package (tests/support) on the path:
 
-    KROKVALL_GAME_FACTS=build/tests/game_facts.json \
-        screenshots.py --program build-play/src/qt/krokvall --page build-web/page --out docs
+    PYTHONPATH=tests KROKVALL_GAME_FACTS=build/tests/game_facts.json \
+        scripts/screenshots.py --program build-play/src/qt/krokvall --page build-web/page --out docs
 """
 
 import argparse
@@ -20,14 +21,10 @@ import subprocess
 import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-TESTS = os.path.join(HERE, os.pardir, "tests")
-sys.path[:0] = [TESTS, os.path.join(TESTS, "e2e"), os.path.join(TESTS, "web")]
-
-from desktop import AIM_LIMIT, BOARD_CENTRE, Crosshair, ring_at  # noqa: E402
-from png import Image  # noqa: E402
-from x11session import (  # noqa: E402
-    CLIENT_HEIGHT, CLIENT_WIDTH, Failure, Game, XServer, wait_for)
+from support import facts
+from support.crosshair import AIM_LIMIT, BOARD_CENTRE, Crosshair, ring_at
+from support.png import Image
+from support.x11 import CLIENT_HEIGHT, CLIENT_WIDTH, Failure, Game, XServer, wait_for
 
 # The window is shot at twice its size, as on a high-density screen.
 SCALE = 2
@@ -41,8 +38,8 @@ REST_FROM = (40, 40)
 BOX_WAIT_S = 1.0
 # The rings a dart on the board lands in.
 ON_THE_BOARD = ("single", "double", "triple", "bull")
-# The menu's second item, "Kör 301-an".
-GAME_301 = 1
+# The game the pictures show, by its mode (and its item in the game menu).
+GAME_301 = facts.mode("game301")
 
 
 class ScaledGame(Game):
@@ -180,18 +177,21 @@ def write_png(ppm, path):
 
 
 def shoot_phone(page, out, width=390, height=844, scale=3):
-    import browser  # selenium, from tests/web
+    # Selenium's, which the window's pictures do not need.
+    from support import pages, static_server
+    from support.chromium import chromium
+    from support.player import Player
 
-    browser.require_page(page)
-    with browser.serve(page) as (address, _), \
-            browser.chromium(touch=True) as driver:
+    pages.require_page(page)
+    with static_server.serve(page) as (address, _), \
+            chromium(touch=True) as driver:
         driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": scale, "mobile": True})
-        browser.open_game(driver, address)
-        player = browser.Player(driver)
+        pages.open_game(driver, address)
+        player = Player(driver)
         player.tap(player.title("Meny"))
         player.tap(player.row("Kör 301-an"))
-        browser.wait_for(driver, "return window.krokvall.state().ticks > 0")
+        pages.wait_for(driver, "return window.krokvall.state().ticks > 0")
         # A tap throws at the crossing, wherever the finger is: a point of the board, away from
         # its numbers.
         finger = player.page_point(200, 200)
@@ -207,12 +207,12 @@ def shoot_phone(page, out, width=390, height=844, scale=3):
                 thrown.append(aim)
                 before = state["dartsOnBoard"]
                 player.tap(finger)
-                browser.wait_for(driver, "return window.krokvall.state().dartsOnBoard > "
-                                 "arguments[0]", 5, before)
+                pages.wait_for(driver, "return window.krokvall.state().dartsOnBoard > "
+                               "arguments[0]", 5, before)
                 if driver.execute_script("return document.getElementById('messagebox').open"):
                     player.tap(player.center("#messagebox-ok"))
-                    browser.wait_for(driver,
-                                     "return !document.getElementById('messagebox').open")
+                    pages.wait_for(driver,
+                                   "return !document.getElementById('messagebox').open")
                 darts = player.state()["dartsOnBoard"]
             time.sleep(0.005)
         if darts < 3:

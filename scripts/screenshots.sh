@@ -17,6 +17,7 @@ build_preset play
 # The game's facts that the tests' X session reads, as the default build writes them down.
 "${as_user[@]}" cmake --preset default >/dev/null
 "${as_user[@]}" cmake --build --preset default --target game_facts_json
-# Debian's python3, which has python3-selenium, whatever python3 comes first on the PATH.
-exec "${as_user[@]}" env KROKVALL_GAME_FACTS=build/tests/game_facts.json /usr/bin/python3 \
+# Debian's python3, which has python3-selenium, whatever python3 comes first on the PATH, with the
+# tests' support package (tests/support), which drives the window and the page, on its path.
+exec "${as_user[@]}" env KROKVALL_GAME_FACTS=build/tests/game_facts.json PYTHONPATH="$PWD/tests" /usr/bin/python3 \
   scripts/screenshots.py --program build-play/src/qt/krokvall --page build-web/page --out docs "$@"

@@ -1,127 +1,15 @@
 #!/usr/bin/env python3
-"""A virtual X server of its own: Xvfb on a display number that it picks itself, which it writes
-to a pipe once it accepts clients. Every program here that needs a private X server starts it
-through this module: the X11 tests (x11session.py), the benchmarks, the package test and
-scripts/test.sh (run as a command, below) and the screenshots.
+"""Runs a program on a virtual X server of its own, and ends the server after it (support.xvfb):
 
-Like a desktop's, the server stays as it is between clients (-noreset): one that resets when its
-last client leaves adds some 20 ms to every start of the game. It listens on no TCP port and ends
-with the process that started it, even when that one is killed.
+    tests/xvfb.py [--screen WIDTHxHEIGHTxDEPTH] -- PROGRAM [ARGUMENT]...
 
-As a command it runs a program on a server of its own and ends the server after it, passing on
-the program's exit code:
-
-    xvfb.py [--screen WIDTHxHEIGHTxDEPTH] -- PROGRAM [ARGUMENT]...
-
-Only the Python standard library is used.
+The command for scripts/test.sh, the package's tests and a shell by hand: run as a script, it
+finds the support package beside it.
 """
 
-import argparse
-import ctypes
-import os
-import signal
-import subprocess
 import sys
 
-SCREEN = "1280x1024x24"
-
-
-class XvfbError(RuntimeError):
-    """The X server did not start."""
-
-
-def die_with_parent():
-    """Makes a child process end when the process that started it ends, even if that one is
-    killed (a preexec_fn)."""
-    pr_set_pdeathsig = 1
-    ctypes.CDLL("libc.so.6", use_errno=True).prctl(pr_set_pdeathsig, signal.SIGTERM)
-
-
-class Xvfb:
-    """Xvfb on a free display number. `display` is its name (":3"), `env()` the environment for
-    programs on it. With `auth`, an X authority file, it lets in only clients that hold one of its
-    cookies; without, every local client."""
-
-    def __init__(self, screen=SCREEN, auth=None):
-        self.screen = screen
-        self.auth = auth
-        self.display = None
-        self._server = None
-
-    def __enter__(self):
-        self.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
-        return False
-
-    def start(self):
-        read_end, write_end = os.pipe()
-        self._server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
-             "-nolisten", "tcp", "-noreset", *(["-auth", self.auth] if self.auth else [])],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
-        os.close(write_end)
-        try:
-            with os.fdopen(read_end) as pipe:
-                number = pipe.readline().strip()
-            if not number:
-                raise XvfbError(f"Xvfb did not start (exit code {self._server.wait(5)})")
-        except BaseException:
-            self.stop()
-            raise
-        self.display = ":" + number
-        return self.display
-
-    def stop(self, timeout=5):
-        server, self._server = self._server, None
-        if server is not None and server.poll() is None:
-            server.terminate()
-            try:
-                server.wait(timeout)
-            except subprocess.TimeoutExpired:
-                server.kill()
-                server.wait()
-
-    def env(self, base=None):
-        """`base` (this process's environment by default) for a program on this display: with
-        its DISPLAY, and without a Wayland display or another server's X authority."""
-        env = dict(os.environ if base is None else base)
-        env["DISPLAY"] = self.display
-        env.pop("WAYLAND_DISPLAY", None)
-        env.pop("XAUTHORITY", None)
-        return env
-
-
-def main(argv):
-    parser = argparse.ArgumentParser(
-        description="Runs a program on a virtual X server of its own.")
-    parser.add_argument("--screen", default=SCREEN, help=f"WIDTHxHEIGHTxDEPTH ({SCREEN})")
-    parser.add_argument("command", nargs=argparse.REMAINDER,
-                        help="-- PROGRAM [ARGUMENT]...")
-    options = parser.parse_args(argv)
-    command = options.command[1:] if options.command[:1] == ["--"] else options.command
-    if not command:
-        parser.error("no program to run")
-    try:
-        with Xvfb(options.screen) as server:
-            program = subprocess.Popen(command, env=server.env())
-            # Ctrl+C reaches the program from the terminal; a request to end (as from ctest's
-            # timeout) is handed on to it. Either way this waits for it, then ends the server.
-            signal.signal(signal.SIGINT, signal.SIG_IGN)
-            signal.signal(signal.SIGTERM, lambda *_: program.terminate())
-            code = program.wait()
-            # Killed by a signal: the shell's way of saying so.
-            return 128 - code if code < 0 else code
-    except XvfbError as error:
-        print(f"xvfb.py: {error}", file=sys.stderr)
-        return 1
-    except FileNotFoundError as error:
-        print(f"xvfb.py: {error.filename}: no such program", file=sys.stderr)
-        return 127
-
+from support.xvfb import main
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv[1:]))

@@ -48,13 +48,13 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "web"))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tests"))
+from support import nginx, pages, static_server
+from support.chromium import CHROMIUM
+from support.chromium import chromium as launch_chromium
+from support.player import Player
+from support.xvfb import Xvfb
 
-import browser  # noqa: E402
-import nginx_host  # noqa: E402
-from xvfb import Xvfb  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 # Room for the two browsers' windows side by side, and their frame counters below them.
 SCREEN = "2200x1400x24"
@@ -159,7 +159,7 @@ class Window:
 
 
 def chromium(stack, left):
-    driver = stack.enter_context(browser.chromium(
+    driver = stack.enter_context(launch_chromium(
         width=WINDOW_WIDTH, height=WINDOW_HEIGHT, headless=False,
         extra_args=(f"--window-position={left},0", *UNTHROTTLED)))
     return driver
@@ -204,7 +204,7 @@ def one_browser_scaled(stack):
 
 def open_game(window, address, interval):
     window.driver.switch_to.window(window.page)
-    browser.open_game(window.driver, address)
+    pages.open_game(window.driver, address)
     # Start round the clock and set the speed through the page's calls into the game.
     window.run("""
         const k = window.krokvall;
@@ -223,12 +223,12 @@ def open_game_by_mouse(window, address, interval):
     bar's thumb: to its fast end for the fastest interval, and otherwise to where the interval
     lies between the two ends, and again by what the drag fell short or long."""
     window.driver.switch_to.window(window.page)
-    browser.open_game(window.driver, address)
-    player = browser.Player(window.driver, window=window.page)
+    pages.open_game(window.driver, address)
+    player = Player(window.driver, window=window.page)
     for menu, item in (("Meny", 'Kör "klockan"'), ("Inställningar", "SpelNivå")):
         player.choose(menu, item)
     bar = "document.getElementById('HScroll1')"
-    browser.wait_for(window.driver, f"return getComputedStyle({bar}).display !== 'none'")
+    pages.wait_for(window.driver, f"return getComputedStyle({bar}).display !== 'none'")
     value = f"Number({bar}.getAttribute('aria-valuenow'))"
     travel = window.run(
         "const t = document.querySelector('#HScroll1 .track').getBoundingClientRect();"
@@ -242,11 +242,11 @@ def open_game_by_mouse(window, address, interval):
 
     start = window.run(f"return {value}")
     drag(travel + 20)
-    browser.wait_for(window.driver, f"return {value} !== {start}")
+    pages.wait_for(window.driver, f"return {value} !== {start}")
     fast = window.run(f"return {value}")
     if interval != fast:
         drag(-travel - 20)
-        browser.wait_for(window.driver, f"return {value} !== {fast}")
+        pages.wait_for(window.driver, f"return {value} !== {fast}")
         slow = window.run(f"return {value}")
         for _ in range(DRAG_ATTEMPTS):
             now = window.run(f"return {value}")
@@ -254,13 +254,13 @@ def open_game_by_mouse(window, address, interval):
                 break
             drag(travel * (interval - now) / (fast - slow))
             time.sleep(0.1)
-    browser.wait_for(window.driver, f"return window.krokvall.state().interval === {interval}")
+    pages.wait_for(window.driver, f"return window.krokvall.state().interval === {interval}")
     return "return [window.krokvall.state().ticks, window.krokvall.paints, performance.now()]"
 
 
 def game_scale(window):
     """The device pixels to a pixel of the game's client area, as the game's page shows it."""
-    player = browser.Player(window.driver, window=window.page)
+    player = Player(window.driver, window=window.page)
     player.locate()
     return player.scale * player.ratio
 
@@ -269,7 +269,7 @@ def open_floor(window, address, interval, scale):
     """The floor, its lines at the scale of the game's beside it."""
     window.driver.switch_to.window(window.page)
     window.driver.get(f"{address}?interval={interval}&scale={scale}")
-    browser.wait_for(window.driver, "return window.floor && window.floor.paints > 0")
+    pages.wait_for(window.driver, "return window.floor && window.floor.paints > 0")
     return "return [window.floor.ticks, window.floor.paints, performance.now()]"
 
 
@@ -330,7 +330,7 @@ def load_to_first_frame(driver, address, repeats):
     for _ in range(repeats):
         driver.get("about:blank")
         driver.get(address)
-        browser.wait_for(driver, "return window.krokvall && window.krokvall.firstFrameAt !== null")
+        pages.wait_for(driver, "return window.krokvall && window.krokvall.firstFrameAt !== null")
         times.append(driver.execute_script("return window.krokvall.firstFrameAt"))
     return statistics.median(times)
 
@@ -367,7 +367,7 @@ def lighthouse_scores(lighthouse, address, preset):
         # it again.
         for _ in range(LIGHTHOUSE_ATTEMPTS):
             run = subprocess.run(command, timeout=300,
-                                 env={**os.environ, "CHROME_PATH": browser.CHROMIUM})
+                                 env={**os.environ, "CHROME_PATH": CHROMIUM})
             if run.returncode == 0:
                 break
         else:
@@ -443,13 +443,13 @@ def main():
     setups = args.setups.split(",")
     if not set(setups) <= set(SETUPS):
         parser.error(f"--setups: one or more of {', '.join(SETUPS)}")
-    browser.require_page(args.page)
+    pages.require_page(args.page)
     intervals = [int(i) for i in args.intervals.split(",")]
 
     figures = {}
-    with browser.serve(args.page) as (game_address, _), \
-            browser.serve(os.path.join(HERE, "floor")) as (floor_address, _):
-        with browser.chromium() as driver:
+    with static_server.serve(args.page) as (game_address, _), \
+            static_server.serve(os.path.join(HERE, "floor")) as (floor_address, _):
+        with launch_chromium() as driver:
             figures["web_load_to_first_frame_ms"] = round(
                 load_to_first_frame(driver, game_address, max(5, args.repeats)), 1)
         runs = {setup: measure_side_by_side(setup, game_address, floor_address, intervals,
@@ -463,7 +463,7 @@ def main():
     figures["web_first_game_bytes"] = plain
     figures["web_first_game_gzip_bytes"] = sent
     if args.lighthouse:
-        with nginx_host.serve(args.page) as address:
+        with nginx.serve(args.page) as address:
             for preset in LIGHTHOUSE_PRESETS:
                 scores = lighthouse_scores(args.lighthouse, address, preset)
                 print(f"Lighthouse, {preset}: " + ", ".join(f"{k} {v}" for k, v in scores.items()),

@@ -1,7 +1,8 @@
 // Every fact of the game that a build step or a test reads from outside the core, as the core
 // declares it, printed as one JSON object. The web page's build runs it (built for node) for the
-// fonts and the manifest; the native build runs it for the tests (tests/game_facts.py), so that
-// they compare what the screen shows with the game's own texts, sizes and bounds.
+// fonts and the manifest; the native build runs it for the tests (tests/support/facts.py), which
+// find the window, aim, walk the menus and set the limits by the game's own texts, sizes and
+// bounds.
 //
 //   caption, windowColour  the window's title, and its colour as "#rrggbb"
 //   client                 the client area below the menu bar: {width, height} in pixels
@@ -19,6 +20,13 @@
 //   helpTexts              the help panel's lines, from the top
 //   texts                  every text the window can show (for the page's fonts): the captions as
 //                          shown, and the digits that the read-outs' numbers are written with
+//   modes                  the games by the gameMode that runs them, which is also the index of
+//                          mnuNytt's item that starts them: {roundTheClock, game301, game501}
+//   frames                 the frames Frame(i) by index: {index, caption, place}, `place` as
+//                          [left, top, width, height] in client pixels
+//   helpPanel              the index of the frame that holds the help panel
+//   speedBar               the speed bar HScroll1: {place, slowest, fastest, start}, the intervals
+//                          in ms between ticks at its left end, its right end and at the start
 
 #include <cstdio>
 #include <iostream>
@@ -31,6 +39,7 @@
 #include "board/scale.h"
 #include "controls/captions.h"
 #include "running/running_game.h"
+#include "state/game_state.h"
 #include "web/css_color.h"
 #include "window/client_area.h"
 #include "window/form1.h"
@@ -136,6 +145,18 @@ std::vector<std::string> Texts(const Form1& form) {
   return texts;
 }
 
+json Place(const krokvall::ctl::Rect& place) {
+  return {place.left, place.top, place.width, place.height};
+}
+
+json Frames(const Form1& form) {
+  json frames = json::array();
+  form.Frame.ForEach([&frames](int index, const krokvall::ctl::Frame& frame) {
+    frames.push_back({{"index", index}, {"caption", frame.caption}, {"place", Place(frame.place)}});
+  });
+  return frames;
+}
+
 }  // namespace
 
 int main() {
@@ -158,6 +179,17 @@ int main() {
         {"kFinishOnADouble", MessageBox(krokvall::kFinishOnADouble)}}},
       {"helpTexts", helpTexts},
       {"texts", Texts(form)},
+      {"modes",
+       {{"roundTheClock", krokvall::kRoundTheClock},
+        {"game301", krokvall::k301},
+        {"game501", krokvall::k501}}},
+      {"frames", Frames(form)},
+      {"helpPanel", krokvall::kHelpPanel},
+      {"speedBar",
+       {{"place", Place(form.HScroll1.place)},
+        {"slowest", form.HScroll1.min},
+        {"fastest", form.HScroll1.max},
+        {"start", form.HScroll1.value}}},
   };
   std::cout << facts.dump(2) << '\n' << std::flush;
   if (!std::cout) {

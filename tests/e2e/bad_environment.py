@@ -27,9 +27,9 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-import png  # noqa: E402
-from x11session import CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Game, XServer, wait_for  # noqa: E402
+from support import png
+from support.facts import mode
+from support.x11 import CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Game, XServer, wait_for
 
 BINARY = None
 REFUSED = 1  # the exit code of a refused start
@@ -465,7 +465,7 @@ class TheXServerLostMidGame(unittest.TestCase):
         try:
             game = Game(server, BINARY, keep_stderr=True)
             game.focus()
-            game.choose_game(1)  # 301, whose timer moves the aiming lines
+            game.choose_game(mode("game301"))  # whose timer moves the aiming lines
             before = game.client_image().pixels
             wait_for(lambda: game.client_image().pixels != before, "the aiming lines to move")
         finally:

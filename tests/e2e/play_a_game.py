@@ -7,8 +7,11 @@ screenshots by the pixels they invert.
 Usage: play_a_game.py PATH_TO_KROKVALL
 """
 
-import desktop
-from desktop import Crosshair, message_box, ring_at, settle, wait_for
+from support import desktop
+from support.crosshair import Crosshair, ring_at
+from support.desktop import settle
+from support.facts import message_box
+from support.x11 import wait_for
 
 
 # A point of the board, right of and below the menu: moving the mouse there from a menu item

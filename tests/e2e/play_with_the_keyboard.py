@@ -15,16 +15,18 @@ Usage: play_with_the_keyboard.py PATH_TO_KROKVALL
 import math
 import time
 
-import desktop
-from desktop import AIM_LIMIT, BOARD_CENTRE, Crosshair, ring_at, settle, wait_for
+from support import desktop
+from support.crosshair import AIM_LIMIT, BOARD_CENTRE, Crosshair, ring_at, ring_radius
+from support.desktop import settle
+from support.x11 import wait_for
 
 # The speed the test plays at: the timer's interval in milliseconds, set with the speed bar.
 INTERVAL_MS = 5
 
 # Where the board's rings lie, in pixels from the centre: the singles between the triple and the
 # double ring, and the double ring.
-SINGLES_RADIUS = 95
-DOUBLE_RADIUS = 120
+SINGLES_RADIUS = ring_radius("single")
+DOUBLE_RADIUS = ring_radius("double")
 
 
 class Player:

@@ -14,8 +14,8 @@ import subprocess
 import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from x11session import TITLE, XServer, end, wait_for  # noqa: E402
+from support.processes import end
+from support.x11 import TITLE, XServer, wait_for
 
 BINARY = None
 MAN_PAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,

@@ -3,15 +3,16 @@
 Usage: quit_the_game.py PATH_TO_KROKVALL
 """
 
-import desktop
-from desktop import settle, wait_for
+from support import desktop
+from support.desktop import settle
+from support.x11 import CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, wait_for
 
 
 class EndingTheGame(desktop.GameTest):
     def test_the_window_opens_centred_with_its_caption_and_size(self):
-        self.assertEqual(self.desktop.windows(desktop.TITLE), [self.game.window])
-        self.assertEqual(self.game.width, desktop.CLIENT_WIDTH)
-        self.assertGreater(self.game.height, desktop.CLIENT_HEIGHT, "a menu bar above")
+        self.assertEqual(self.desktop.windows(TITLE), [self.game.window])
+        self.assertEqual(self.game.width, CLIENT_WIDTH)
+        self.assertGreater(self.game.height, CLIENT_HEIGHT, "a menu bar above")
         screen_width, screen_height = map(int, self.desktop.xdotool("getdisplaygeometry").split())
         centre_x = self.game.left + self.game.width / 2
         centre_y = self.game.top + self.game.height / 2

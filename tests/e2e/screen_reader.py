@@ -11,12 +11,17 @@ Usage: screen_reader.py PATH_TO_KROKVALL
 
 import math
 
-import desktop
-from desktop import BOARD_CENTRE, Crosshair, message_box, wait_for
+from support import desktop
+from support.crosshair import BOARD_CENTRE, Crosshair
+from support.facts import message_box, mode, ring_bands
+from support.x11 import wait_for
 
-
-# The board numbers stand between the board's edge, 125 pixels from its centre, and 150.
-NUMBER_RING = (125, 150)
+GAME_301 = mode("game301")
+ROUND_THE_CLOCK = mode("roundTheClock")
+# The board numbers stand between the board's edge, where a dart misses, and 150 pixels from its
+# centre.
+BOARD_EDGE = next(low for low, _, ring in ring_bands() if ring == "miss")
+NUMBER_RING = (BOARD_EDGE, 150)
 
 
 class ToAScreenReader(desktop.GameTest):
@@ -87,7 +92,7 @@ class ToAScreenReader(desktop.GameTest):
 
     def test_hears_each_throw_once_in_the_words_of_the_side_panel_without_moving_the_focus(self):
         self.game.focus()
-        self.game.choose_game(0)  # round the clock
+        self.game.choose_game(ROUND_THE_CLOCK)
         self.wait_for_panel("Träffa", "1")
         self.reader.listen("object:state-changed:showing", "object:state-changed:focused",
                            "focus:")
@@ -114,7 +119,7 @@ class ToAScreenReader(desktop.GameTest):
     def test_hears_a_refused_throw_and_then_the_box_as_an_alert(self):
         self.game.focus()
         bare = self.game.client_image()
-        self.game.choose_game(1)  # 301
+        self.game.choose_game(GAME_301)
         self.wait_for_panel("Kvar", "301")
         self.reader.listen("object:state-changed:showing")
         # Down the diagonal from the top left corner, from the singles to the bull, every dart
@@ -139,7 +144,7 @@ class ToAScreenReader(desktop.GameTest):
 
     def test_a_reader_that_comes_late_still_hears_each_of_three_quick_throws_in_its_own_words(self):
         self.game.focus()
-        self.game.choose_game(0)  # round the clock; the lines stand still until SpelNivå
+        self.game.choose_game(ROUND_THE_CLOCK)  # the lines stand still until SpelNivå
         self.wait_for_panel("Träffa", "1")
         self.reader.listen("object:state-changed:showing")
         self.reader.heard(0.3)
@@ -157,7 +162,7 @@ class ToAScreenReader(desktop.GameTest):
 
     def test_names_the_speed_bar_after_its_menu_item_and_tells_its_value_in_words(self):
         self.game.focus()
-        self.game.menu("alt+i", "s")
+        self.game.choose("Inställningar", "SpelNivå")
         bar = wait_for(lambda: next((n for n in self.reader._descendants(self.reader.window)
                                      if n.getRoleName() == "scroll bar"
                                      and self.reader._showing(n)),

@@ -9,12 +9,13 @@ screenshots.
 Usage: speed_bar.py PATH_TO_KROKVALL
 """
 
-import desktop
-from desktop import settle, wait_for
+from support import desktop
+from support.desktop import settle
+from support.facts import speed_bar_place
+from support.x11 import wait_for
 
-
-# HScroll1 in client pixels: left, top, width, height.
-BAR = (332, 277, 86, 18)
+# HScroll1 in client pixels, where the thumb is looked for: left, top, width, height.
+BAR = speed_bar_place()
 STARTING_INTERVAL = 25
 
 # xdotool's buttons: the left button and the wheel turned up and down.

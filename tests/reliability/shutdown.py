@@ -15,7 +15,10 @@ once the box is answered the game goes on. The box's own close button answers it
 
 import time
 
-import xsession as xs
+from support import window_manager as xs
+from support.facts import mode
+
+GAME_301 = mode("game301")
 
 EXIT_WAIT = 5  # seconds: far longer than a clean exit takes; only a hang runs into it
 BOARD_POINTS = [(150, 200), (100, 150), (200, 110), (130, 90), (210, 190)]
@@ -25,7 +28,7 @@ def start_game(display, program):
     """The game at the 1 ms interval, 301 chosen and two darts on the board."""
     game = display.start_game(program)
     xs.set_fastest_speed(game)
-    game.choose_game(1)
+    game.choose_game(GAME_301)
     xs.wait_for(lambda: xs.frame_shown(game, xs.KVAR), '"Kvar" to show after 301 is chosen',
                 timeout=5)
     for x, y in BOARD_POINTS[:2]:
@@ -51,7 +54,7 @@ def open_box(game):
     started by a double gives no more such boxes, so now and then 301 is chosen afresh."""
     for attempt in range(60):
         if attempt % 8 == 7:
-            game.choose_game(1)
+            game.choose_game(GAME_301)
         game.click_at(*BOARD_POINTS[attempt % len(BOARD_POINTS)])
         try:
             return xs.wait_for(game.message_boxes, "a box", timeout=0.5)[0]
@@ -61,7 +64,7 @@ def open_box(game):
 
 
 def quit_menu(display, game):
-    game.menu("alt+m", "a")
+    game.choose("Meny", "Avsluta")
     expect_clean_exit(display, game, '"&Avsluta"')
 
 
@@ -105,10 +108,10 @@ def close_during_box(display, game):
     if not game.running() or not display.windows(xs.TITLE):
         raise xs.Failure("closing the box closed the game")
     game.activate(game.window)
-    game.menu("alt+h", "h")
+    game.choose("Hjälp", "Hur gör man...?")
     xs.wait_for(lambda: xs.help_shown(game), "the help panel after the boxes", timeout=5)
 
-    game.menu("alt+m", "a")
+    game.choose("Meny", "Avsluta")
     expect_clean_exit(display, game, '"&Avsluta" after the boxes')
 
 

@@ -19,7 +19,7 @@ import argparse
 import random
 import time
 
-import xsession as xs
+from support import window_manager as xs
 
 GROWTH_LIMIT_KIB = 512  # in each half of the time after the warm-up
 STEP_LIMIT_KIB = 4096  # in all, however it came
@@ -72,9 +72,10 @@ class Storm:
             if choice < 3:
                 game.choose_game(choice)
             elif choice == 3:
-                game.menu("alt+i", "s")  # the speed bar, shown or hidden; the interval stays
+                # The speed bar, shown or hidden; the interval stays.
+                game.choose("Inställningar", "SpelNivå")
             else:
-                game.menu("alt+h", "h")  # the help panel
+                game.choose("Hjälp", "Hur gör man...?")  # the help panel
             self.counts["menu choices"] += 1
         else:
             time.sleep(rng.uniform(0.01, 0.1))
@@ -139,7 +140,7 @@ def soak(display, program, argv):
         game.activate(game.window)
         shown = xs.help_shown(game)
         for _ in range(2):
-            game.menu("alt+h", "h")
+            game.choose("Hjälp", "Hur gör man...?")
             shown = not shown
             xs.wait_for(lambda want=shown: xs.help_shown(game) == want,
                         "the help item to " + ("show" if shown else "hide") + " the help panel",
@@ -151,7 +152,7 @@ def soak(display, program, argv):
         if end_rss - warm_rss >= STEP_LIMIT_KIB:
             raise xs.Failure(f"resident memory grew by {end_rss - warm_rss} KiB after the warm-up")
 
-        game.menu("alt+m", "a")
+        game.choose("Meny", "Avsluta")
         code = game.exit_code(10, '"&Avsluta"')
         if code != 0:
             raise xs.Failure(f"the game ended with exit code {code}")

@@ -10,16 +10,11 @@ forced colours; every throw is heard, two in one display frame as well; the boar
 application a reader passes its keys to; the speed bar is named and tells its value in words.
 """
 
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import page_test as page  # noqa: E402
-import browser  # noqa: E402
-from devtools import DevTools  # noqa: E402
-from game_facts import aim_limit  # noqa: E402
-from page_test import (  # noqa: E402
+import page_test as page
+from support.devtools import DevTools
+from support.facts import aim_limit
+from support.player import Player
+from page_test import (
     GAME_301, MENU_301, MENU_HELP, MENU_LEVEL, Evaluations, PageTest, shown)
 
 BOARD_NAME = "Darttavlan"
@@ -232,7 +227,7 @@ class ToAScreenReader(PageTest):
         devtools = DevTools(self.driver)
         self.addCleanup(devtools.close)
         # Its events are sent without waiting for each.
-        quick = browser.Player(self.driver, send=devtools.post)
+        quick = Player(self.driver, send=devtools.post)
         point = quick.page_point(150, 150)
         heard, seen = [], set()
         throws = 0

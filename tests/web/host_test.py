@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The example nginx site (src/web/host/krokvall.nginx.conf) answering real requests on 127.0.0.1,
-as tests/web/nginx_host.py runs it, over a small folder laid out as an install leaves a host's:
+as tests/support/nginx.py runs it, over a small folder laid out as an install leaves a host's:
 the page's kinds of file under the build's names, a .br and a .gz beside each that compresses, the
 build's files.json, the install's .krokvall-installed and a file it is still writing, and the
 host's own .well-known/.
@@ -15,13 +15,11 @@ import gzip
 import os
 import shutil
 import socket
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import nginx_host  # noqa: E402
+from support import nginx
 
 HASH = "0123456789ab"
 # The page's files that the build compresses, with the type each is sent with.
@@ -131,7 +129,7 @@ class Site(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.root = make_root()
-        cls.host = nginx_host.serve(cls.root)
+        cls.host = nginx.serve(cls.root)
         address = cls.host.__enter__()
         cls.port = int(address.rstrip("/").rsplit(":", 1)[1])
 
@@ -309,7 +307,7 @@ class Links(unittest.TestCase):
         for suffix in (".br", ".gz"):
             os.remove(os.path.join(root, name + suffix))
             os.symlink(secret, os.path.join(root, name + suffix))
-        with nginx_host.serve(root) as address:
+        with nginx.serve(root) as address:
             port = int(address.rstrip("/").rsplit(":", 1)[1])
             for accepted in ("br", "gzip", BROWSER):
                 with self.subTest(accepted=accepted):

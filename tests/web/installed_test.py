@@ -36,11 +36,12 @@ import unittest
 import urllib.parse
 import urllib.request
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+from support import nginx, pages, static_server
+from support.chromium import chromium
+from support.player import Player
+from support.processes import end_group
 
-import browser  # noqa: E402
-import nginx_host  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 ARGS = None
 
@@ -82,7 +83,7 @@ def integrity_of(content):
 
 
 def served_names(page):
-    with open(os.path.join(page, browser.FILE_MAP), encoding="utf-8") as f:
+    with open(os.path.join(page, pages.FILE_MAP), encoding="utf-8") as f:
         return json.load(f)
 
 
@@ -251,11 +252,11 @@ def load_installer():
 def play_a_dart(driver, player):
     """Starts 301 and throws one dart; returns when the throw count shows it."""
     player.choose(*MENU_301)
-    browser.wait_for(driver, "const e = document.getElementById('label-1');"
-                     "return e && e.textContent === '301'")
-    browser.wait_for(driver, "return window.krokvall.state().ticks > 0")
+    pages.wait_for(driver, "const e = document.getElementById('label-1');"
+                   "return e && e.textContent === '301'")
+    pages.wait_for(driver, "return window.krokvall.state().ticks > 0")
     player.click(200, 200)
-    browser.wait_for(driver, "return document.getElementById('label-4').textContent === '1'")
+    pages.wait_for(driver, "return document.getElementById('label-4').textContent === '1'")
 
 
 class Visits(unittest.TestCase):
@@ -267,13 +268,13 @@ class Visits(unittest.TestCase):
         self.server = self.serve()
         self.address, self.requests = self.server.__enter__()
         self.addCleanup(self.stop_server)
-        chrome = browser.chromium()
+        chrome = chromium()
         self.driver = chrome.__enter__()
         self.addCleanup(chrome.__exit__, None, None, None)
 
     def serve(self):
         """The server of the page's copy: yields its address and the paths asked for."""
-        return browser.serve(self.page)
+        return static_server.serve(self.page)
 
     def stop_server(self):
         if self.server:
@@ -281,12 +282,12 @@ class Visits(unittest.TestCase):
             self.server = None
 
     def visit(self):
-        browser.open_game(self.driver, self.address)
-        return browser.Player(self.driver)
+        pages.open_game(self.driver, self.address)
+        return Player(self.driver)
 
     def wait_for_worker(self):
         """Until the worker has stored its files and answers for the page."""
-        browser.wait_for(self.driver, "return !!navigator.serviceWorker.controller", 20)
+        pages.wait_for(self.driver, "return !!navigator.serviceWorker.controller", 20)
 
     def background(self):
         return self.driver.execute_script("return getComputedStyle(document.body).backgroundColor")
@@ -354,8 +355,8 @@ class Visits(unittest.TestCase):
     def started(self):
         """Loads the page once; whether the game started, and what stopped it if not."""
         self.driver.get(self.address)
-        browser.wait_for(self.driver, "return window.krokvall && (window.krokvall.ready || "
-                         "window.krokvall.errors.length > 0)", 20)
+        pages.wait_for(self.driver, "return window.krokvall && (window.krokvall.ready || "
+                       "window.krokvall.errors.length > 0)", 20)
         return self.driver.execute_script(
             "return [window.krokvall.ready === true, document.getElementById('notice-text')"
             ".textContent]")
@@ -369,7 +370,7 @@ class OfflineAndUpdates(Visits):
         player = self.visit()
         self.assertEqual(self.driver.title, TITLE)
         play_a_dart(self.driver, player)
-        self.assertEqual(browser.console_errors(self.driver), [])
+        self.assertEqual(pages.console_errors(self.driver), [])
 
     def test_a_new_build_is_taken_on_the_visit_after_the_one_that_finds_it(self):
         self.visit()
@@ -446,7 +447,7 @@ class BrokenFiles(Visits):
         self.assertIsNone(error)
         started, notice = self.started()
         self.assertTrue(started, notice)
-        play_a_dart(self.driver, browser.Player(self.driver))
+        play_a_dart(self.driver, Player(self.driver))
         # The next visit finds every file kept again, the core whole, and the game plays offline.
         self.visit()
         self.wait_for_whole_cache()
@@ -459,7 +460,7 @@ class BrokenFilesOnTheExampleHost(BrokenFiles):
 
     @contextlib.contextmanager
     def serve(self):
-        with nginx_host.serve(self.page) as address:
+        with nginx.serve(self.page) as address:
             yield address, None
 
 
@@ -531,7 +532,7 @@ class ChangedCopies(Visits):
                ("js/main.js", "start"), ("krokvall.wasm", "start"),
                ("fonts/KrokvallSans-Bold.woff2", "index.html")]
     ONLINE_VISITS = 4
-    # Offline, on a server whose answers the browser keeps not (browser.serve): the page tells
+    # Offline, on a server whose answers the browser keeps not (static_server.serve): the page tells
     # of the file that it lacks whole (by the name it is served by).
     OFFLINE = [("./", "page", "Spelet kunde inte starta: den sparade kopian av sidan saknas eller "
                 "är skadad, och utan nätverk går den inte att hämta igen."),
@@ -602,7 +603,7 @@ class ChangedCopies(Visits):
 
     def shows(self, address):
         self.driver.get(address)
-        return browser.wait_for(self.driver, SHOWN, 20)
+        return pages.wait_for(self.driver, SHOWN, 20)
 
     def returning(self):
         """A player's second visit: the worker answers for the page and holds every file."""
@@ -627,7 +628,7 @@ class ChangedCopies(Visits):
                     self.put(served, self.content(served))
         self.stop_server()
         play_a_dart(self.driver, self.visit())
-        self.assertEqual(browser.console_errors(self.driver), [])
+        self.assertEqual(pages.console_errors(self.driver), [])
 
     def test_offline_a_changed_copy_is_never_shown_and_the_page_says_what_it_lacks(self):
         addresses = self.returning()
@@ -651,7 +652,7 @@ class ChangedCopiesOnTheExampleHost(ChangedCopies):
 
     @contextlib.contextmanager
     def serve(self):
-        with nginx_host.serve(self.page) as address:
+        with nginx.serve(self.page) as address:
             yield address, None
 
     def test_offline_a_changed_copy_is_never_shown_and_the_page_says_what_it_lacks(self):
@@ -662,7 +663,7 @@ class ChangedCopiesOnTheExampleHost(ChangedCopies):
             self.put(served, GARBAGE)
         self.assertEqual([self.shows(addresses[visited]) for visited in addresses],
                          [["game", TITLE]] * len(addresses))
-        play_a_dart(self.driver, browser.Player(self.driver))
+        play_a_dart(self.driver, Player(self.driver))
         self.wait_for_builds(changed)
 
 
@@ -691,7 +692,7 @@ class AnOldTab(Visits):
         # The old tab: loaded in a minimised window, where it paints nothing until it is shown.
         self.window_state("minimized")
         self.driver.get(self.address)
-        browser.wait_for(self.driver, "return window.krokvall && window.krokvall.ready", 20)
+        pages.wait_for(self.driver, "return window.krokvall && window.krokvall.ready", 20)
         self.assertEqual(self.driver.execute_script("return document.visibilityState"), "hidden")
         loaded_hidden = self.loaded()
         old_tab = self.driver.current_window_handle
@@ -707,8 +708,8 @@ class AnOldTab(Visits):
         self.driver.close()
         self.driver.switch_to.window(old_tab)
         self.window_state("normal")
-        browser.wait_for(self.driver, "return document.visibilityState === 'visible'", 10)
-        play_a_dart(self.driver, browser.Player(self.driver))
+        pages.wait_for(self.driver, "return document.visibilityState === 'visible'", 10)
+        play_a_dart(self.driver, Player(self.driver))
         # Every script the page runs, once each has come.
         new_names = served_names(new)
         wanted = {name: {old[name], new_names[name]} for name in scripts}
@@ -726,7 +727,7 @@ class AnOldTab(Visits):
         self.assertEqual([p for p in late if p in new_names.values()], [],
                          "the old tab ran these scripts of the new build")
         self.assertEqual(sorted(ran & set(new_names.values()) - set(old.values())), [])
-        self.assertEqual(browser.console_errors(self.driver), [])
+        self.assertEqual(pages.console_errors(self.driver), [])
 
     def loaded(self):
         """The page's files that this tab has loaded, by their paths."""
@@ -766,15 +767,15 @@ class FindingUpdates(Visits):
 class ElsewhereThanASecureOrigin(unittest.TestCase):
     def test_the_page_plays_without_a_worker_and_says_nothing(self):
         # A name of this machine's that is not its own address: plain HTTP there is not secure.
-        with browser.serve(ARGS.page) as (address, _):
+        with static_server.serve(ARGS.page) as (address, _):
             port = urllib.parse.urlsplit(address).port
             rules = "--host-resolver-rules=MAP krokvall.invalid 127.0.0.1"
-            with browser.chromium(extra_args=(rules,)) as driver:
-                browser.open_game(driver, f"http://krokvall.invalid:{port}/")
+            with chromium(extra_args=(rules,)) as driver:
+                pages.open_game(driver, f"http://krokvall.invalid:{port}/")
                 self.assertEqual(driver.execute_script(
                     "return [isSecureContext, 'serviceWorker' in navigator]"), [False, False])
-                play_a_dart(driver, browser.Player(driver))
-                self.assertFalse(browser.shown(driver, "#notice"))
+                play_a_dart(driver, Player(driver))
+                self.assertFalse(pages.shown(driver, "#notice"))
                 logged = [e for e in driver.get_log("browser") if e["level"] != "INFO"]
                 self.assertEqual(logged, [])
 
@@ -788,7 +789,7 @@ class Installing(Visits):
         self.assertEqual((manifest["name"], manifest["short_name"]), (TITLE, TITLE.split()[0]))
         self.assertEqual(manifest["display"], "standalone")
         # The theme is the window's colour, as the page draws it once it has painted.
-        browser.wait_for(self.driver, "return window.krokvall.paints > 0")
+        pages.wait_for(self.driver, "return window.krokvall.paints > 0")
         colour = self.driver.execute_async_script(
             "const [x, y, done] = arguments;"
             "window.krokvall.pixels().then((image) => {"
@@ -854,7 +855,7 @@ class OnTheExampleHost(unittest.TestCase):
     def setUpClass(cls):
         cls.root = tempfile.mkdtemp(prefix="krokvall-host-")
         install_page(ARGS.page, cls.root)
-        cls.host = nginx_host.serve(cls.root)
+        cls.host = nginx.serve(cls.root)
         cls.address = cls.host.__enter__()
 
     @classmethod
@@ -948,7 +949,7 @@ class OnTheExampleHost(unittest.TestCase):
         rebuild(page, append_to("krokvall.css", b"\n/* rebuilt */\n"))
         new = served_names(page)["krokvall.css"]
         self.assertNotEqual(new, old)
-        with nginx_host.serve(page) as address:
+        with nginx.serve(page) as address:
             self.address = address
             _, _, index = self.get("index.html", **{"Accept-Encoding": "identity"})
             self.assertIn(new.encode(), index)
@@ -969,11 +970,11 @@ class OnTheExampleHost(unittest.TestCase):
 
         self.assertLessEqual(directives(meta), directives(headers["Content-Security-Policy"]))
         self.assertEqual(self.get("no-such-file")[0], 404)
-        with browser.chromium() as driver:
-            browser.open_game(driver, self.address)
-            play_a_dart(driver, browser.Player(driver))
-            browser.wait_for(driver, "return !!navigator.serviceWorker.controller", 20)
-            self.assertEqual(browser.console_errors(driver), [])
+        with chromium() as driver:
+            pages.open_game(driver, self.address)
+            play_a_dart(driver, Player(driver))
+            pages.wait_for(driver, "return !!navigator.serviceWorker.controller", 20)
+            self.assertEqual(pages.console_errors(driver), [])
 
 
 class ADeployGap(unittest.TestCase):
@@ -997,24 +998,24 @@ class ADeployGap(unittest.TestCase):
         for suffix in suffixes:
             shutil.move(wasm + suffix, os.path.join(aside, "wasm" + suffix))
         rules = "--host-resolver-rules=MAP krokvall.invalid 127.0.0.1"
-        with nginx_host.serve(root) as address, browser.chromium(extra_args=(rules,)) as driver:
+        with nginx.serve(root) as address, chromium(extra_args=(rules,)) as driver:
             if not secure:
                 address = address.replace("127.0.0.1", "krokvall.invalid")
             driver.get(address)
-            browser.wait_for(driver, "return window.krokvall && window.krokvall.errors.length > 0",
-                             20)
+            pages.wait_for(driver, "return window.krokvall && window.krokvall.errors.length > 0",
+                           20)
             for suffix in suffixes:
                 shutil.move(os.path.join(aside, "wasm" + suffix), wasm + suffix)
             failed = []
             for _ in range(5):
                 driver.get("about:blank")
                 driver.get(address)
-                browser.wait_for(driver, "return window.krokvall && "
-                                 "(window.krokvall.ready || window.krokvall.errors.length > 0)", 20)
+                pages.wait_for(driver, "return window.krokvall && "
+                               "(window.krokvall.ready || window.krokvall.errors.length > 0)", 20)
                 if not driver.execute_script("return window.krokvall.ready"):
                     failed.append(driver.find_element("id", "notice-text").text)
             self.assertEqual(failed, [], f"{len(failed)} of 5 visits failed")
-            play_a_dart(driver, browser.Player(driver))
+            play_a_dart(driver, Player(driver))
 
 
 def page_state(root):
@@ -1296,18 +1297,18 @@ class AnInterruptedDeploy(unittest.TestCase):
                 self.restore()
                 done = run_install(new, self.root, "--grace", "0", under=killed_at(call, when))
                 self.assertEqual(done.returncode, -signal.SIGKILL, done.stderr)
-                with browser.chromium() as driver:
-                    with nginx_host.serve(self.root) as address:
-                        browser.open_game(driver, address)
-                        browser.wait_for(driver, "return !!navigator.serviceWorker.controller",
-                                         20)
+                with chromium() as driver:
+                    with nginx.serve(self.root) as address:
+                        pages.open_game(driver, address)
+                        pages.wait_for(driver, "return !!navigator.serviceWorker.controller",
+                                       20)
                         background = driver.execute_script(
                             "return getComputedStyle(document.body).backgroundColor")
                         self.assertEqual(background == NEW_BACKGROUND, build == "new")
                     # The next visit, with the host gone.
-                    browser.open_game(driver, address)
-                    play_a_dart(driver, browser.Player(driver))
-                    self.assertEqual(browser.console_errors(driver), [])
+                    pages.open_game(driver, address)
+                    play_a_dart(driver, Player(driver))
+                    self.assertEqual(pages.console_errors(driver), [])
 
 
 def read_file(path):
@@ -1510,18 +1511,17 @@ class TheDevelopmentServer(unittest.TestCase):
             f.write("not the page's\n")
         os.symlink(os.path.join(self.outside, "secret.txt"), os.path.join(self.folder, "a.txt"))
         os.symlink(self.outside, os.path.join(self.folder, "elsewhere"))
-        self.port = nginx_host.free_port()
+        self.port = static_server.free_port()
         self.server = subprocess.Popen(["bash", SERVE_WEB, self.folder],
                                        env={**os.environ, "KROKVALL_PORT": str(self.port)},
                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                        start_new_session=True)
         self.addCleanup(self.stop)
-        nginx_host.wait_for_port(self.port, self.server)
+        static_server.wait_for_port(self.port, self.server)
         self.address = f"http://127.0.0.1:{self.port}/"
 
     def stop(self):
-        os.killpg(self.server.pid, signal.SIGTERM)
-        self.server.wait(30)
+        end_group(self.server)
         self.server.stderr.close()
 
     def test_links_out_of_the_folder_and_folders_give_nothing_away(self):
@@ -1689,7 +1689,7 @@ def main():
     parser.add_argument("--full-fonts", default="/usr/share/fonts/truetype/liberation2",
                         help="the fonts that the page's are cut from (fonts-liberation2)")
     ARGS, rest = parser.parse_known_args()
-    browser.require_page(ARGS.page)
+    pages.require_page(ARGS.page)
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 

@@ -7,14 +7,13 @@ plays it with the mouse (and with the same arguments):
 Real key events go through Chromium's input pipeline, a held key too.
 """
 
-import os
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import page_test as page  # noqa: E402
-from page_test import (  # noqa: E402
+import page_test as page
+from support.facts import ring_code
+from page_test import (
     DOUBLE_RING, GAME_301, MENU_CLOCK, MENU_LEVEL, ROUND_THE_CLOCK, Evaluations, PageTest,
     shown, speed_shown, text_of)
 
@@ -25,7 +24,7 @@ ARROWS = {(1, 0): "ArrowRight", (-1, 0): "ArrowLeft", (0, 1): "ArrowDown", (0, -
 # The interval the games are played at, in ms: the speed bar is stepped there with its keys.
 INTERVAL = 10
 # The ring code of a single, as the game state holds it.
-SINGLE_RING = 1
+SINGLE_RING = ring_code("single")
 # The most throws a part of a game may take: a dart whose Space comes too late for its stretch
 # misses, and is thrown again.
 MOST_THROWS = 30

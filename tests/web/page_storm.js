@@ -1,7 +1,7 @@
-// The web storm's checks of what the page shows, run before the page's own script and after
-// the tests' count of the page's frame requests (browser.FRAME_COUNTER). page_storm.py calls this
+// The web storm's checks of what the page shows, run before the page's own script and after the
+// tests' count of the page's frame requests (support/frame_counter.js). page_storm.py calls this
 // function with the client area's width and the script function that finds stray pixels
-// (browser.STRAY_PIXELS), and reads what it finds through window.__storm.
+// (support/stray_pixels.js), and reads what it finds through window.__storm.
 (config) => {
   const frameCount = window.frameCount;
   const storm = { gameChosen: false, timerStarted: false };

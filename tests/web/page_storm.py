@@ -54,38 +54,42 @@ import tempfile
 import time
 from pathlib import Path
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 
-import browser  # noqa: E402
-import devtools  # noqa: E402
-from game_facts import aim_limit, board_centre, client_size  # noqa: E402
+from support import devtools, pages, static_server
+from support.chromium import chromium
+from support import facts
+from support.facts import aim_limit, board_centre, client_size
+from support.player import Player
 
 CLIENT_WIDTH, CLIENT_HEIGHT = client_size()
 BOARD_EDGE = aim_limit()  # the aim point stays in 0..BOARD_EDGE on both axes
 BOARD_CENTRE = board_centre()
 # Indices of Frame() and Label() on the page.
-HELP_PANEL = 0
-POINTS_LEFT = 1
-TO_HIT = 2
-THROWS = 4
+HELP_PANEL = facts.help_panel_index()
+POINTS_LEFT = facts.frame_index("Kvar")
+TO_HIT = facts.frame_index("Träffa")
+THROWS = facts.frame_index("Antal kast")
 WINDOW = (900, 700)
 
-# The menus as the player reads them: title, access key, and each row's caption and access key.
-MENUS = [
-    ("Meny", "m", [('Kör "klockan"', None), ("Kör 301-an", "k"), ("Kör 501-an", "k"),
-                   ("Avsluta", "a")]),
-    ("Inställningar", "i", [("SpelNivå", "s")]),
-    ("Hjälp", "h", [("Hur gör man...?", "h")]),
-]
-QUIT = "Avsluta"
-CLOCK = 'Kör "klockan"'
-SPEED = "SpelNivå"
-HELP = "Hur gör man...?"
+# The menus as the player reads them: title, access key, and each row's caption and access key
+# (None for a row without one), separators left out.
+MENUS = [(menu["shown"], menu["accessKey"].lower(),
+          [(item["shown"], item["accessKey"].lower() or None)
+           for item in menu["items"] if not item["separator"]])
+         for menu in facts.menus()]
+QUIT = facts.menu_item("mnuAvsluta")
+CLOCK = facts.menu_item(f"mnuNytt({facts.mode('roundTheClock')})")
+PLAY_301 = facts.menu_item(f"mnuNytt({facts.mode('game301')})")
+PLAY_501 = facts.menu_item(f"mnuNytt({facts.mode('game501')})")
+SPEED = facts.menu_item("mnuNivå")
+HELP = facts.menu_item("mnuHur")
+GAME_MENU = facts.menu_of("mnuAvsluta")
+SETTINGS_MENU = facts.menu_of("mnuNivå")
+HELP_MENU = facts.menu_of("mnuHur")
 
 # How a "Nä!" box is answered, taken in turn; and what must leave it open.
 # The phases of a round, in their order, and the answers to "Nä!" that end it; ctest runs each
-# as a test of its own (tests/web/CMakeLists.txt names them).
+# as a test of its own (tests/web/CMakeLists.txt reads them here).
 PHASES = ("pointer", "menus", "speed", "screens", "away", "mixed")
 BOXES = "boxes"
 ANSWERS = ("Enter", "Space", "Escape", "click OK", "Tab Enter")
@@ -93,7 +97,7 @@ NOT_ANSWERS = ("click beside", "click the prompt", "letter", "Alt+M")
 
 RATIOS = (1, 1.25, 1.5, 1.75, 2, 2.25, 2.5, 3)
 
-# What the page runs before its own script, after browser.py's count of the page's frame
+# What the page runs before its own script, after support.pages's count of the page's frame
 # requests: the checks of what the page shows (page_storm.js), called with what it needs.
 PROBE = Path(__file__).with_name("page_storm.js").read_text(encoding="utf-8")
 
@@ -146,7 +150,7 @@ class Storm:
         self.index = 0
         self.tally = collections.Counter()
         self.answers = 0
-        self.player = browser.Player(
+        self.player = Player(
             driver, send=self.send, evaluate=self.query, settle=2,
             fail=lambda what: self.fail(f"{what}; the page shows {self.shown()}"))
         self.window_id = self.call("Browser.getWindowForTarget")["windowId"]
@@ -198,8 +202,8 @@ class Storm:
             self.note("no way forward: the page opened again")
             self.reopen()
             return True
-        browser.wait_for(self.driver, "return window.krokvall && (window.krokvall.ready || "
-                         "window.krokvall.errors.length > 0)")
+        pages.wait_for(self.driver, "return window.krokvall && (window.krokvall.ready || "
+                       "window.krokvall.errors.length > 0)")
         self.mark_loaded()
         return True
 
@@ -257,7 +261,7 @@ class Storm:
             self.fail(f"{where}: {stray['stray']} pixels of the canvas differ from a paint of "
                       f"everything afresh, the first at device pixel {stray['first']}: a marker "
                       "or a line left behind")
-        errors = browser.console_errors(self.driver)
+        errors = pages.console_errors(self.driver)
         if errors:
             self.fail(f"{where}: the console shows errors: {errors}")
         self.tally["checks"] += 1
@@ -277,8 +281,8 @@ class Storm:
         """A click on the board throws one dart, in a fresh round the clock."""
         self.settle()
         if self.shown()["frames"][HELP_PANEL]:
-            self.choose_by_mouse("Hjälp", HELP)
-        self.choose_by_mouse("Meny", CLOCK)
+            self.choose_by_mouse(HELP_MENU, HELP)
+        self.choose_by_mouse(GAME_MENU, CLOCK)
         before = self.shown()
         self.player.locate()
         self.player.click_at(self.player.page_point(60, 150))
@@ -328,7 +332,7 @@ class Storm:
     def reopen(self):
         """A new game window, as the player reloads the page after quitting."""
         self.devtools.flush()
-        browser.open_game(self.driver, self.address)
+        pages.open_game(self.driver, self.address)
         self.forward_entry = False
         self.mark_loaded()
         self.tally["windows"] += 1
@@ -403,8 +407,8 @@ class Storm:
             time.sleep(0.02)
         (self.driver.forward if button == "back" else self.driver.back)()
         self.forward_entry = button == "forward"
-        browser.wait_for(self.driver, "return window.krokvall && (window.krokvall.ready || "
-                         "window.krokvall.errors.length > 0)")
+        pages.wait_for(self.driver, "return window.krokvall && (window.krokvall.ready || "
+                       "window.krokvall.errors.length > 0)")
         restored = self.query("window.__storm.restored === true")
         self.mark_loaded()
         self.tally["back-forward cache restores" if restored else "pages loaded afresh"] += 1
@@ -557,8 +561,8 @@ class Storm:
         frames, labels = after["frames"], after["labels"]
         expected = {
             CLOCK: lambda: frames[TO_HIT] and labels[TO_HIT] == "1",
-            "Kör 301-an": lambda: frames[POINTS_LEFT] and labels[POINTS_LEFT] == "301",
-            "Kör 501-an": lambda: frames[POINTS_LEFT] and labels[POINTS_LEFT] == "501",
+            PLAY_301: lambda: frames[POINTS_LEFT] and labels[POINTS_LEFT] == "301",
+            PLAY_501: lambda: frames[POINTS_LEFT] and labels[POINTS_LEFT] == "501",
             SPEED: lambda: (after["bar"] is None) == (before["bar"] is not None),
             HELP: lambda: frames[HELP_PANEL] != before["frames"][HELP_PANEL],
             None: lambda: (frames[HELP_PANEL] == before["frames"][HELP_PANEL] and
@@ -661,7 +665,7 @@ class Storm:
         for way in ANSWERS:
             while self.tally[f"boxes answered by {way}"] == 0:
                 self.settle()
-                self.choose_by_mouse("Meny", "Kör 301-an")
+                self.choose_by_mouse(GAME_MENU, PLAY_301)
                 # A throw while the crosshair is over the singles asks for a double first.
                 deadline = time.monotonic() + 20
                 while not (now := self.shown())["box"]:
@@ -671,7 +675,7 @@ class Storm:
                         # The crosshair moved on before the click came, and the dart found a
                         # double, which starts the game: a fresh one.
                         self.note(f"the game started with {now['labels'][POINTS_LEFT]} left")
-                        self.choose_by_mouse("Meny", "Kör 301-an")
+                        self.choose_by_mouse(GAME_MENU, PLAY_301)
                         continue
                     aim = now["aim"]
                     if aim and 20 <= math.dist(aim, BOARD_CENTRE) <= 105:
@@ -689,7 +693,7 @@ class Storm:
     def bar_shown(self):
         if not self.player.center("#HScroll1"):
             self.settle()
-            self.choose_by_mouse("Inställningar", SPEED)
+            self.choose_by_mouse(SETTINGS_MENU, SPEED)
 
     def ev_bar_arrow(self):
         rng = self.rng
@@ -847,15 +851,15 @@ class Storm:
 
     def ev_new_game(self):
         """A fresh 301 or 501, whose first darts bring up "Nä!" until one lands on a double."""
-        game = self.rng.choice(("Kör 301-an", "Kör 501-an"))
+        game = self.rng.choice((PLAY_301, PLAY_501))
         if self.shown()["box"]:
             self.note(f"no {game} with a box open")
             return
-        self.choose_by_mouse("Meny", game)
+        self.choose_by_mouse(GAME_MENU, game)
 
     def start_a_game(self):
         self.settle()
-        self.choose_by_mouse("Meny", self.rng.choice((CLOCK, "Kör 301-an", "Kör 501-an")))
+        self.choose_by_mouse(GAME_MENU, self.rng.choice((CLOCK, PLAY_301, PLAY_501)))
 
     def round(self, phases=PHASES):
         pointer = {self.ev_move: 30, self.ev_click: 40, self.ev_double_click: 12,
@@ -911,17 +915,17 @@ def main():
     parser.add_argument("--screenshots", default=tempfile.gettempdir(),
                         help="where the screenshot of a failure goes")
     args = parser.parse_args()
-    browser.require_page(args.page)
+    pages.require_page(args.page)
     seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 63)
     phases = args.phases or (*PHASES, BOXES)
     print(f"web storm: seed {seed}, {args.rounds} round(s) of {', '.join(phases)}", flush=True)
     started = time.monotonic()
-    with browser.serve(args.page, store=True) as (address, _):
-        with browser.chromium(width=WINDOW[0], height=WINDOW[1]) as driver:
-            probe = (browser.FRAME_COUNTER + f"({PROBE.rstrip().removesuffix(';')})"
-                     + f"({{ clientWidth: {CLIENT_WIDTH}, strayPixels: {browser.STRAY_PIXELS} }});")
+    with static_server.serve(args.page, store=True) as (address, _):
+        with chromium(width=WINDOW[0], height=WINDOW[1]) as driver:
+            probe = (pages.FRAME_COUNTER + f"({PROBE.rstrip().removesuffix(';')})"
+                     + f"({{ clientWidth: {CLIENT_WIDTH}, strayPixels: {pages.STRAY_PIXELS} }});")
             driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": probe})
-            browser.open_game(driver, address)
+            pages.open_game(driver, address)
             invariants = Invariants(args.probe)
             storm = Storm(driver, address, seed, args.screenshots, invariants)
             storm.mark_loaded()

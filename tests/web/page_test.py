@@ -10,8 +10,6 @@ and the board against the Qt window's grab of it.
 """
 
 import argparse
-import contextlib
-import http.server
 import os
 import shutil
 import subprocess
@@ -21,22 +19,23 @@ import threading
 import time
 import unittest
 
-sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
-                os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)]
 
-import browser  # noqa: E402
-from browser import shown, text_of  # noqa: E402,F401 - the other page tests read them here
-import png  # noqa: E402
-from game_facts import client_size, menu_caption  # noqa: E402
+from support import pages, png, static_server, waiting
+from support.chromium import chromium
+from support.facts import client_size, menu_caption, mode, ring_code, speed_limits
+from support.pages import shown, text_of  # noqa: F401 - the other page tests read them here
+from support.player import Player
 
 ARGS = None
 
 CLIENT_WIDTH, CLIENT_HEIGHT = client_size()
-DOUBLE_RING = 2  # ring codes as the game state holds them
-GAME_301 = 1
-ROUND_THE_CLOCK = 0
-SLOWEST = 50  # ms between ticks at the speed bar's left end
-FASTEST = 1
+DOUBLE_RING = ring_code("double")  # ring codes as the game state holds them
+GAME_301 = mode("game301")
+ROUND_THE_CLOCK = mode("roundTheClock")
+SLOWEST, FASTEST = speed_limits()  # ms between ticks at the speed bar's left and right end
+# What the speed bar must show at its ends.
+LEFT_END_MS = 50
+RIGHT_END_MS = 1
 
 MENU_301 = ("Meny", "Kör 301-an")
 MENU_CLOCK = ("Meny", 'Kör "klockan"')
@@ -102,10 +101,10 @@ class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls._stack = []
-        server = browser.serve(ARGS.page)
+        server = static_server.serve(ARGS.page)
         cls.address, cls.requests = server.__enter__()
         cls._stack.append(server)
-        chrome = browser.chromium(width=800, height=600, scale=cls.scale, touch=cls.touch)
+        chrome = chromium(width=800, height=600, scale=cls.scale, touch=cls.touch)
         cls.driver = chrome.__enter__()
         cls._stack.append(chrome)
 
@@ -115,20 +114,14 @@ class PageTest(unittest.TestCase):
             context.__exit__(None, None, None)
 
     def setUp(self):
-        browser.open_game(self.driver, self.address)
-        self.player = browser.Player(self.driver)
+        pages.open_game(self.driver, self.address)
+        self.player = Player(self.driver)
 
     def state(self):
-        return browser.state(self.driver)
+        return pages.state(self.driver)
 
     def wait(self, condition, timeout=5, message="condition"):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            value = condition()
-            if value:
-                return value
-            time.sleep(0.01)
-        self.fail(f"timed out waiting for {message}")
+        return waiting.wait_for(condition, message, timeout, interval=0.01)
 
     def next_frame(self):
         """Waits until the page has shown a frame of the game's after the last input."""
@@ -155,9 +148,9 @@ class PageTest(unittest.TestCase):
 class ThePageLoads(PageTest):
     def test_loads_its_own_files_only_and_logs_no_errors(self):
         time.sleep(0.3)
-        self.assertEqual(browser.console_errors(self.driver), [])
+        self.assertEqual(pages.console_errors(self.driver), [])
         own = self.address.rstrip("/")
-        outside = [u for u in browser.requested_urls(self.driver)
+        outside = [u for u in pages.requested_urls(self.driver)
                    if u.split(":")[0] in ("http", "https", "ws", "wss", "ftp")
                    and not u.startswith(own)]
         self.assertEqual(outside, [])
@@ -271,7 +264,7 @@ class TheSidePanelAndHelp(PageTest):
         ]
         for rest, keys, pause, chosen in cases:
             with self.subTest(rest=rest, pause=pause, chosen=chosen):
-                browser.open_game(self.driver, self.address)
+                pages.open_game(self.driver, self.address)
                 self.player.move_to(self.row_center("Meny", rest))
                 self.next_frame()
                 self.player.key("m", alt=True)
@@ -495,24 +488,25 @@ class AGame(PageTest):
         time.sleep(0.05)
         self.assertEqual(self.state()["interval"], 25, "not while the thumb is dragged")
         self.player.release((x + 60, y))
-        self.wait(lambda: speed_shown(self.driver) == FASTEST, message="1 ms")
-        self.assertEqual(self.state()["interval"], FASTEST)
+        self.wait(lambda: speed_shown(self.driver) == RIGHT_END_MS, message="1 ms")
+        self.assertEqual(self.state()["interval"], RIGHT_END_MS)
         # At 1 ms the lines really move about a thousand pixels a second.
         start = self.state()["ticks"]
         time.sleep(1.0)
         self.assertGreater(self.state()["ticks"] - start, 900)
         # The left arrow steps by one, towards 50.
         self.player.click_at(self.player.center("#HScroll1 .arrow.left"))
-        self.wait(lambda: speed_shown(self.driver) == FASTEST + 1, message="2 ms")
-        self.assertEqual(self.state()["interval"], FASTEST + 1)
+        self.wait(lambda: speed_shown(self.driver) == RIGHT_END_MS + 1, message="2 ms")
+        self.assertEqual(self.state()["interval"], RIGHT_END_MS + 1)
         self.driver.execute_script("document.getElementById('HScroll1').focus()")
         self.player.key("Home")
-        self.wait(lambda: speed_shown(self.driver) == SLOWEST, message="50 ms")
-        self.assertEqual(self.state()["interval"], SLOWEST)
+        self.wait(lambda: speed_shown(self.driver) == LEFT_END_MS, message="50 ms")
+        self.assertEqual(self.state()["interval"], LEFT_END_MS)
         # The wheel turned down steps it towards the right end, a notch a step as the desktop's
         # bar takes it, and turned up back towards the left.
         middle = self.player.center("#HScroll1 .track")
-        for notches, expected in ((1, SLOWEST - 1), (2, SLOWEST - 3), (-1, SLOWEST - 2)):
+        for notches, expected in ((1, LEFT_END_MS - 1), (2, LEFT_END_MS - 3),
+                                  (-1, LEFT_END_MS - 2)):
             for _ in range(abs(notches)):
                 self.player.wheel(middle, 0, 100 if notches > 0 else -100)
             self.wait(lambda: speed_shown(self.driver) == expected, message=f"{expected} ms")
@@ -603,7 +597,7 @@ class ThePagePaints(PageTest):
     def stray_pixels(self):
         return self.driver.execute_async_script(
             "const done = arguments[arguments.length - 1];"
-            f"({browser.STRAY_PIXELS})().then(done);")
+            f"({pages.STRAY_PIXELS})().then(done);")
 
     def test_the_page_paints_the_game_and_it_plays_on(self):
         self.player.choose(*MENU_301)
@@ -637,7 +631,7 @@ class WhileTheTabIsAway(PageTest):
     def setUpClass(cls):
         super().setUpClass()
         cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
-                                   {"source": browser.FRAME_COUNTER})
+                                   {"source": pages.FRAME_COUNTER})
 
     def test_no_frames_run_and_coming_back_catches_up_no_more_than_a_tenth_of_a_second(self):
         self.set_speed(FASTEST)
@@ -705,7 +699,7 @@ class OneFrameLoop(PageTest):
     def setUpClass(cls):
         super().setUpClass()
         cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
-                                   {"source": browser.FRAME_COUNTER})
+                                   {"source": pages.FRAME_COUNTER})
         cls.window = cls.driver.execute_cdp_cmd("Browser.getWindowForTarget", {})["windowId"]
 
     def visibility(self):
@@ -759,8 +753,8 @@ class OneFrameLoop(PageTest):
         # the display shows), and no display frame beyond those that paint.
         for interval in (25, SLOWEST, FASTEST):
             with self.subTest(interval=interval):
-                browser.open_game(self.driver, self.address)
-                self.player = browser.Player(self.driver)
+                pages.open_game(self.driver, self.address)
+                self.player = Player(self.driver)
                 self.player.choose(*MENU_301)
                 if interval != 25:
                     self.set_speed(interval)
@@ -788,7 +782,7 @@ class OneFrameLoop(PageTest):
                     self.fail(f"fewer paints than ticks in every second: {seconds}")
 
     def test_the_frame_rate_after_the_tab_comes_back_is_the_rate_before(self):
-        with browser.serve(ARGS.page, store=True) as (cached, _):
+        with static_server.serve(ARGS.page, store=True) as (cached, _):
             self.cached = cached
             ways = [
                 ("the window minimised and shown again", self.minimised, self.CYCLES),
@@ -802,9 +796,9 @@ class OneFrameLoop(PageTest):
             for name, away, cycles in ways:
                 with self.subTest(name):
                     # Only a page kept whole by the browser can come back from its cache.
-                    browser.open_game(self.driver, cached if away == self.left_for_another_page
-                                      else self.address)
-                    self.player = browser.Player(self.driver)
+                    pages.open_game(self.driver, cached if away == self.left_for_another_page
+                                    else self.address)
+                    self.player = Player(self.driver)
                     self.player.choose(*MENU_301)
                     self.wait(lambda: self.state()["ticks"] > 0, message="ticks")
                     before = self.rate()
@@ -940,62 +934,11 @@ class TheClientAreaLooksAsOnTheDesktop(PageTest):
         self.compare("panel", [MENU_301], region=(312, 0, CLIENT_WIDTH, CLIENT_HEIGHT))
 
 
-# The menu items' captions in the Qt window, access keys marked.
-@contextlib.contextmanager
-def stalling_server(directory, stalled):
-    """Serves `directory`, but sends only the first thousand bytes of `stalled` and then nothing,
-    until the event it yields is set; then it serves that file whole too."""
-    release = threading.Event()
-
-    class Handler(http.server.SimpleHTTPRequestHandler):
-        extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                          ".wasm": "application/wasm", ".js": "text/javascript"}
-
-        def __init__(self, *args, **kwargs):
-            super().__init__(*args, directory=directory, **kwargs)
-
-        def log_message(self, format, *args):  # the base class's names
-            pass
-
-        def end_headers(self):
-            self.send_header("Cache-Control", "no-store")
-            super().end_headers()
-
-        def do_GET(self):
-            if self.path.split("?")[0].lstrip("/") != stalled or release.is_set():
-                super().do_GET()
-                return
-            with open(os.path.join(directory, stalled), "rb") as f:
-                data = f.read()
-            self.send_response(200)
-            self.send_header("Content-Type", self.guess_type(stalled))
-            self.send_header("Content-Length", str(len(data)))
-            self.end_headers()
-            try:
-                self.wfile.write(data[:1000])
-                self.wfile.flush()
-            except OSError:
-                return  # the browser gave up first
-            release.wait(60)
-            self.close_connection = True
-
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    try:
-        yield f"http://127.0.0.1:{server.server_address[1]}/", release
-    finally:
-        release.set()
-        server.shutdown()
-        server.server_close()
-
-
 class BadConditions(unittest.TestCase):
     def load_notice(self, directory, scripts=True, before_load=None, wait=0.8):
         """The page's plain message, as the player reads it."""
-        with browser.serve(directory) as (address, _):
-            with browser.chromium() as driver:
+        with static_server.serve(directory) as (address, _):
+            with chromium() as driver:
                 if before_load:
                     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
                                            {"source": before_load})
@@ -1017,14 +960,14 @@ class BadConditions(unittest.TestCase):
         for name in ("krokvall.wasm", "krokvall.js", "krokvall.css",
                      "fonts/KrokvallSans-Bold.woff2"):
             with self.subTest(name):
-                served = browser.served_name(ARGS.page, name)
+                served = pages.served_name(ARGS.page, name)
                 text = self.load_notice(self.copy_without(served))
                 self.assertIn(os.path.basename(served), text)
                 self.assertIn("gick inte att ladda", text)
 
     def test_a_missing_page_script_is_named_after_a_while(self):
         # Without its script the page cannot tell; its style sheet shows the name after 6 s.
-        script = browser.served_name(ARGS.page, "js/main.js")
+        script = pages.served_name(ARGS.page, "js/main.js")
         text = self.load_notice(self.copy_without(script), wait=6.5)
         self.assertIn("main.js", text)
         self.assertIn("har inte laddats", text)
@@ -1036,25 +979,25 @@ class BadConditions(unittest.TestCase):
         results = {}
 
         def run(name):
-            served = browser.served_name(ARGS.page, name)
+            served = pages.served_name(ARGS.page, name)
             try:
-                with stalling_server(ARGS.page, served) as (address, release):
+                with static_server.stalling_server(ARGS.page, served) as (address, release):
                     # The load event waits for the stalled file, and without page_load "none"
                     # every command to the browser would wait for it too, until the server
                     # gives up.
-                    with browser.chromium(page_load="none") as driver:
+                    with chromium(page_load="none") as driver:
                         driver.get(address)
-                        text = browser.wait_for(
+                        text = pages.wait_for(
                             driver, "const t = document.body.innerText;"
                             "return t.includes(arguments[0]) && t", 16, os.path.basename(served))
-                        retry = browser.wait_for(
+                        retry = pages.wait_for(
                             driver, "const b = document.getElementById('notice-retry');"
                             "return b && !b.hidden && b.getClientRects().length > 0", 1)
                         release.set()
-                        player = browser.Player(driver)
+                        player = Player(driver)
                         player.click_at(player.center("#notice-retry"))
-                        browser.wait_for(driver, "return window.krokvall && "
-                                         "window.krokvall.ready", 10)
+                        pages.wait_for(driver, "return window.krokvall && "
+                                       "window.krokvall.ready", 10)
                         results[name] = (text, retry, None)
             except Exception as error:  # reported by the subtest below
                 results[name] = (None, None, error)
@@ -1074,7 +1017,7 @@ class BadConditions(unittest.TestCase):
                 self.assertTrue(retry)
 
     def test_opened_as_a_file_the_page_says_to_serve_it_over_http(self):
-        with browser.chromium() as driver:
+        with chromium() as driver:
             driver.get("file://" + os.path.abspath(os.path.join(ARGS.page, "index.html")))
             time.sleep(6.5)  # past the time after which the style sheet blames the script
             text = driver.find_element("tag name", "body").text
@@ -1101,7 +1044,7 @@ def main():
     parser.add_argument("--qt-grab")
     parser.add_argument("--screenshots")
     ARGS, rest = parser.parse_known_args()
-    browser.require_page(ARGS.page)
+    pages.require_page(ARGS.page)
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 

@@ -19,19 +19,18 @@ import time
 import unittest
 from fractions import Fraction
 
-sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
-                os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)]
 
-import browser  # noqa: E402
-import png  # noqa: E402
-from game_facts import client_size, smallest_scale  # noqa: E402
+from support import pages, png, static_server, waiting
+from support.chromium import chromium
+from support.facts import client_size, smallest_scale, speed_limits
+from support.player import Player
 
 ARGS = None
 
 CLIENT_WIDTH, CLIENT_HEIGHT = client_size()
 MENU_BAR_HEIGHT = 21
 WINDOW_HEIGHT = MENU_BAR_HEIGHT + CLIENT_HEIGHT
-FASTEST = 1  # ms between ticks at the speed bar's right end
+_, FASTEST = speed_limits()  # ms between ticks at the speed bar's right end
 
 # Viewports in CSS pixels, at device pixel ratios, and the device pixels to a client pixel that
 # the page is to choose there: the largest whole number at which the window fits, or where not
@@ -104,10 +103,10 @@ class ScreenTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls._stack = []
-        server = browser.serve(ARGS.page)
+        server = static_server.serve(ARGS.page)
         cls.address, _ = server.__enter__()
         cls._stack.append(server)
-        chrome = browser.chromium(width=800, height=600)
+        chrome = chromium(width=800, height=600)
         cls.driver = chrome.__enter__()
         cls._stack.append(chrome)
 
@@ -118,16 +117,16 @@ class ScreenTest(unittest.TestCase):
 
     def open(self, size=None, ratio=None):
         set_screen(self.driver, *(size or self.size), ratio or self.ratio)
-        browser.open_game(self.driver, self.address)
+        pages.open_game(self.driver, self.address)
         self.next_frames()
 
     def next_frames(self, count=2):
         """Waits until the page has shown `count` more frames."""
-        browser.Player(self.driver).frames(count)
+        Player(self.driver).frames(count)
 
     def screenshot(self, name):
         if ARGS.screenshots:
-            browser.Player(self.driver).screenshot(os.path.join(ARGS.screenshots, name))
+            Player(self.driver).screenshot(os.path.join(ARGS.screenshots, name))
 
 
 class TheWindowFitsTheScreen(ScreenTest):
@@ -305,13 +304,13 @@ class ThePointerReachesThePixelItIsOn(ScreenTest):
         for size, ratio, scale in SCALED:
             with self.subTest(size=size, ratio=ratio):
                 self.open(size, ratio)
-                player = browser.Player(self.driver, pixels=scale)
+                player = Player(self.driver, pixels=scale)
                 for x, y in BOARD_PIXELS:
                     expected = (shown_pixel(x, scale), shown_pixel(y, scale))
                     if scale >= 1:
                         self.assertEqual(expected, (x, y))
                     player.move(x, y)
-                    numbers = browser.state(self.driver)
+                    numbers = pages.state(self.driver)
                     self.assertEqual((numbers["mouseX"], numbers["mouseY"]), expected, (x, y))
 
     def test_a_finger_on_a_pixel_reaches_the_game_at_that_pixel_and_a_tap_throws(self):
@@ -321,12 +320,12 @@ class ThePointerReachesThePixelItIsOn(ScreenTest):
             for size, ratio, scale in SCALED[2:]:
                 with self.subTest(size=size, ratio=ratio):
                     self.open(size, ratio)
-                    player = browser.Player(self.driver, pixels=scale)
+                    player = Player(self.driver, pixels=scale)
                     player.choose("Meny", "Kör 301-an")
                     for x, y in ((150, 150), (37, 201), (250, 250)):
                         player.touch("touchStart", [(x, y)])
                         try:
-                            numbers = browser.state(self.driver)
+                            numbers = pages.state(self.driver)
                         finally:
                             player.touch("touchEnd", [])
                         self.assertEqual((numbers["mouseX"], numbers["mouseY"]),
@@ -345,12 +344,12 @@ class ThePointerReachesThePixelItIsOn(ScreenTest):
         for size, ratio, scale in SCALED[:4]:
             with self.subTest(size=size, ratio=ratio):
                 self.open(size, ratio)
-                player = browser.Player(self.driver, pixels=scale)
+                player = Player(self.driver, pixels=scale)
                 player.choose("Meny", 'Kör "klockan"')
                 for x, y, throws in ((141, 10, 0), (159, 10, 0), (150, 19, 0), (140, 10, 1),
                                      (160, 10, 2), (150, 20, 3)):
                     player.click(x, y)
-                    self.assertEqual(browser.state(self.driver)["dartsOnBoard"], throws, (x, y))
+                    self.assertEqual(pages.state(self.driver)["dartsOnBoard"], throws, (x, y))
 
 
 class TheLinesLeaveNoTrail(ScreenTest):
@@ -362,14 +361,11 @@ class TheLinesLeaveNoTrail(ScreenTest):
     def stray_pixels(self):
         """Canvas pixels that a fresh paint of everything changes, right after a display frame
         of the page's own, and the first of them."""
-        return browser.Player(self.driver).after_frames(f"return ({browser.STRAY_PIXELS})();")
+        return Player(self.driver).after_frames(f"return ({pages.STRAY_PIXELS})();")
 
     def wait(self, condition, message, timeout=10):
-        deadline = time.monotonic() + timeout
-        while not condition(browser.state(self.driver)):
-            if time.monotonic() > deadline:
-                self.fail(f"timed out waiting for {message}")
-            time.sleep(0.005)
+        waiting.wait_for(lambda: condition(pages.state(self.driver)), message, timeout,
+                         interval=0.005)
 
     def check(self, when):
         stray, first = self.stray_pixels()
@@ -381,12 +377,12 @@ class TheLinesLeaveNoTrail(ScreenTest):
                                    ((360, 640), 3, 2), ((1366, 768), 1, 2)):
             with self.subTest(size=size, ratio=ratio):
                 self.open(size, ratio)
-                player = browser.Player(self.driver, pixels=scale)
+                player = Player(self.driver, pixels=scale)
                 player.choose("Meny", 'Kör "klockan"')
                 player.choose("Inställningar", "SpelNivå")
                 # Once the page shows the speed bar, its End key takes it to the fastest.
-                browser.wait_for(self.driver, "const bar = document.getElementById('HScroll1');"
-                                 "return bar.getClientRects().length > 0")
+                pages.wait_for(self.driver, "const bar = document.getElementById('HScroll1');"
+                               "return bar.getClientRects().length > 0")
                 self.driver.execute_script("document.getElementById('HScroll1').focus()")
                 player.key("End")
                 self.wait(lambda s: s["interval"] == FASTEST, "the fastest speed")
@@ -413,12 +409,12 @@ class TheLinesLeaveNoTrail(ScreenTest):
         """Two darts in turn where the lines stand, each shown before the next is thrown, and
         the canvas checked after each: the second marker inverts the first one back."""
         for throws in (1, 2):
-            before = browser.state(self.driver)["dartsOnBoard"]
+            before = pages.state(self.driver)["dartsOnBoard"]
             player.click(x, y)
             self.wait(lambda s, before=before: s["dartsOnBoard"] == before + 1, "the dart")
             self.next_frames()
             self.check(f"{when}, after dart {throws} of the two")
-        darts = browser.state(self.driver)["darts"]
+        darts = pages.state(self.driver)["darts"]
         shown = [d for d in darts if d["visible"]]
         self.assertEqual(shown[-1], shown[-2], f"{when}: the two darts lie in one place")
 
@@ -429,7 +425,7 @@ class TheLinesLeaveNoTrail(ScreenTest):
                                    ((1366, 768), 1, 2), ((360, 640), 3, 2)):
             with self.subTest(size=size, ratio=ratio):
                 self.open(size, ratio)
-                player = browser.Player(self.driver, pixels=scale)
+                player = Player(self.driver, pixels=scale)
                 # Before a game the timer is off, and each click throws where the lines rest.
                 self.throw_in_one_place(player, 200, 230, "before a game")
                 player.choose("Meny", 'Kör "klockan"')
@@ -441,7 +437,7 @@ class TheLinesLeaveNoTrail(ScreenTest):
                     self.throw_in_one_place(player, 200, 230, "in a game")
                 finally:
                     self.driver.execute_script("delete performance.now;")
-                aim = browser.state(self.driver)["aimX"]
+                aim = pages.state(self.driver)["aimX"]
                 self.wait(lambda s, aim=aim: s["aimX"] >= aim + 20, "the lines past the markers")
                 self.check("the lines past the markers")
                 # The third dart, then the click that gathers the three.
@@ -458,10 +454,10 @@ class TheSpeedBarFollowsThePointer(ScreenTest):
         for size, ratio, scale in (((1366, 768), 1, 2), ((360, 640), 3, 2), ((800, 600), 1, 1)):
             with self.subTest(size=size, ratio=ratio):
                 self.open(size, ratio)
-                player = browser.Player(self.driver, pixels=scale)
+                player = Player(self.driver, pixels=scale)
                 player.choose("Inställningar", "SpelNivå")
                 thumb = "document.querySelector('#HScroll1 .thumb').getBoundingClientRect()"
-                browser.wait_for(self.driver, f"return {thumb}.width > 0")
+                pages.wait_for(self.driver, f"return {thumb}.width > 0")
                 left, top, width, height = self.driver.execute_script(
                     f"const r = {thumb}; return [r.left, r.top, r.width, r.height];")
                 track = self.driver.execute_script(
@@ -489,7 +485,7 @@ class ThePlayerMayZoomThePage(ScreenTest):
 
     def pinch(self, x, y):
         """Two fingers moving apart around (x, y); the page's zoom after it."""
-        player = browser.Player(self.driver)
+        player = Player(self.driver)
 
         def fingers(kind, spread):
             player.fingers(kind, [] if kind == "touchEnd" else [
@@ -536,7 +532,7 @@ class TheTextIsAsSharpAsOnTheDesktop(ScreenTest):
         return png.read_file(path)
 
     def grab_page(self):
-        return png.read(browser.Player(self.driver).client_png())
+        return png.read(Player(self.driver).client_png())
 
     def differing(self, web, qt, region):
         left, top, right, bottom = region
@@ -553,7 +549,7 @@ class TheTextIsAsSharpAsOnTheDesktop(ScreenTest):
             with self.subTest(width=width):
                 self.open((width, 600), 1)
                 web_board = self.grab_page()
-                browser.Player(self.driver, pixels=1).choose("Hjälp", "Hur gör man...?")
+                Player(self.driver, pixels=1).choose("Hjälp", "Hur gör man...?")
                 self.next_frames()
                 web_help = self.grab_page()
                 # The numbers around the board, and the help panel (Frame(0) at 37, 9).
@@ -573,7 +569,7 @@ def main():
     parser.add_argument("--qt-grab")
     parser.add_argument("--screenshots")
     ARGS, rest = parser.parse_known_args()
-    browser.require_page(ARGS.page)
+    pages.require_page(ARGS.page)
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 

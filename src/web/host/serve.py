@@ -6,7 +6,7 @@ files in a temporary folder that goes when it stops.
     serve.py ROOT [--address 127.0.0.1] [--port 8000]
 
 scripts/serve-web.sh (and so play-web.sh) serves the page so, and the tests and benchmarks serve
-it so on free ports (tests/web/nginx_host.py): the page is played and tested on the very site that
+it so on free ports (tests/support/nginx.py): the page is played and tested on the very site that
 hosts are given. Ctrl+C (or SIGTERM) stops it.
 """
 

@@ -2,122 +2,37 @@
 session.
 
 Both the end-to-end tests (tests/e2e) and the reliability tests (tests/reliability) use it: Xvfb
-on a display number that Xvfb picks itself (xvfb.py), the X tools run on that display (xdotool,
-xwininfo), screenshots read over a connection of the test's own (libX11's XGetImage, through
-ctypes) or, on screens it does not read, by ImageMagick's `import`, as RGB images (png.py),
-the game's process and window with a user's mouse and keys on it, waiting for a condition and
-ending a child process.
+on a display number that Xvfb picks itself (support.xvfb), the X tools run on that display
+(xdotool, xwininfo), screenshots read over a connection of the test's own (support.xlib) or, on
+screens it does not read, by ImageMagick's `import`, as RGB images (support.png), and the game's
+process and window with a user's mouse and keys on it.
 Only the Python standard library is used.
 
 Positions are pixels. "Client" positions are pixels of the game's client area, the
 CLIENT_WIDTH x CLIENT_HEIGHT pixels under the menu bar that the build writes down
-(game_facts.py); "screen" positions are pixels of the X screen.
+(support.facts); "screen" positions are pixels of the X screen.
 """
 
-import ctypes
 import os
 import subprocess
 import tempfile
 
-import waiting
-from game_facts import client_size
-from png import read_ppm
-from xvfb import Xvfb, XvfbError, die_with_parent
+from support import facts, waiting
+from support.waiting import Failure
+from support.png import read_ppm
+from support.processes import die_with_parent, end
+from support.xlib import ScreenPixels
+from support.xvfb import Xvfb, XvfbError
 
-# The game's window as the X server shows it.
-TITLE = "Krokvall av Lindeborr"
-BOX_TITLE = "Nä!"
-CLIENT_WIDTH, CLIENT_HEIGHT = client_size()  # pixels of the client area, below the menu bar
-
-
-class Failure(AssertionError):
-    """A check of a test failed."""
+# The game's window and its message boxes as the X server shows them, found by their captions.
+TITLE = facts.caption()
+BOX_TITLE = facts.box_title()
+CLIENT_WIDTH, CLIENT_HEIGHT = facts.client_size()  # pixels of the client area, below the menu bar
 
 
 def wait_for(condition, what, timeout=10.0, interval=0.05):
     """Waits until condition() returns something true, and returns it."""
-    return waiting.wait_for(condition, what, timeout, interval, failure=Failure)
-
-
-def end(process, timeout=5):
-    """Ends a child process: asks it to terminate, and kills it if it is still there after
-    `timeout` seconds."""
-    if process is not None and process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-
-
-class _XImage(ctypes.Structure):
-    """The head of libX11's XImage, up to the colour masks."""
-    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                ("format", ctypes.c_int), ("data", ctypes.c_void_p),
-                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
-                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
-                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
-                ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
-                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
-
-
-class ScreenPixels:
-    """The screen's pixels, read over one X connection of this process's own (XGetImage). A look
-    takes a few milliseconds, where starting ImageMagick's `import` for each takes a tenth of a
-    second or more: a test that times a throw by what it sees cannot wait that long. It reads
-    screens of 32 bits a pixel with 8 bits each of red, green and blue, as Xvfb's at depths 24
-    (and `read` answers None on any other, for `import` to read)."""
-
-    _Z_PIXMAP = 2
-    _ALL_PLANES = (1 << 64) - 1
-    _LSB_FIRST = 0
-
-    def __init__(self, display):
-        self._x11 = x11 = ctypes.CDLL("libX11.so.6")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XDefaultRootWindow.restype = ctypes.c_ulong
-        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        x11.XGetImage.restype = ctypes.POINTER(_XImage)
-        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-        x11.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self._display = x11.XOpenDisplay(display.encode())
-        if not self._display:
-            raise Failure(f"cannot open the X display {display} to read the screen")
-        self._root = x11.XDefaultRootWindow(self._display)
-
-    def close(self):
-        if self._display:
-            self._x11.XCloseDisplay(self._display)
-            self._display = None
-
-    def read(self, x, y, width, height):
-        """The rectangle's pixels as RGB bytes, row by row, or None on a screen of another
-        format."""
-        image = self._x11.XGetImage(self._display, self._root, x, y, width, height,
-                                    self._ALL_PLANES, self._Z_PIXMAP)
-        if not image:
-            raise Failure(f"XGetImage of {width}x{height}+{x}+{y} failed")
-        try:
-            head = image.contents
-            if (head.bits_per_pixel != 32 or head.byte_order != self._LSB_FIRST
-                    or (head.red_mask, head.green_mask, head.blue_mask)
-                    != (0xFF0000, 0x00FF00, 0x0000FF)):
-                return None
-            stride = head.bytes_per_line
-            raw = ctypes.string_at(head.data, stride * height)
-        finally:
-            self._x11.XDestroyImage(image)
-        if stride != 4 * width:
-            raw = b"".join(raw[row * stride:row * stride + 4 * width] for row in range(height))
-        pixels = bytearray(3 * width * height)
-        pixels[0::3] = raw[2::4]  # blue, green, red and a pad byte a pixel
-        pixels[1::3] = raw[1::4]
-        pixels[2::3] = raw[0::4]
-        return bytes(pixels)
+    return waiting.wait_for(condition, what, timeout, interval)
 
 
 class XTestKeys:
@@ -275,9 +190,37 @@ class XServer:
         return image
 
 
+# Keys by their DOM names, as the page's driver takes them, and the X keysyms xdotool types.
+KEYSYMS = {"Enter": "Return", "Escape": "Escape", "Tab": "Tab", " ": "space",
+           "ArrowDown": "Down", "ArrowUp": "Up", "ArrowLeft": "Left", "ArrowRight": "Right",
+           "Home": "Home", "End": "End", "PageUp": "Prior", "PageDown": "Next"}
+
+
+def menu_keys(menu, item):
+    """The keys that choose the item shown as `item` from the menu titled `menu`, from a closed
+    menu bar, as the game's menus (support.facts) take them: Alt and the title's access key, then
+    the item's access key where no other item of the menu shares it, or else the down arrow to the
+    item (the menu opens on its first) and Enter."""
+    for title in facts.menus():
+        if title["shown"] != menu:
+            continue
+        rows = [row for row in title["items"] if not row["separator"]]
+        for index, row in enumerate(rows):
+            if row["shown"] != item:
+                continue
+            opening = "alt+" + title["accessKey"].lower()
+            key = row["accessKey"].lower()
+            if key and [r["accessKey"].lower() for r in rows].count(key) == 1:
+                return [opening, key]
+            return [opening, *["Down"] * index, "Return"]
+    raise KeyError(f"no menu item {menu!r} > {item!r}")
+
+
 class Game:
     """The game program running on an X server: its process, its window, and a user's mouse and
-    keys on it."""
+    keys on it. The desktop's driver, with the verbs of the page's (support.player.Player):
+    choose(menu, item), click(x, y) on a client point, key(key), read_out(caption) and
+    answer_box()."""
 
     def __init__(self, server, program, keep_stderr=False, args=()):
         self.server = server
@@ -336,6 +279,10 @@ class Game:
         self.server.xdotool("mousemove", int(x), int(y), "click", "--repeat", repeat, "--delay",
                             delay_ms, 1)
 
+    def click(self, client_x, client_y):
+        """Moves the mouse to a client point and clicks the left button there."""
+        self.click_at(client_x, client_y)
+
     def click_on_screen(self, x, y):
         self.server.xdotool("mousemove", x, y, "click", 1)
 
@@ -359,18 +306,39 @@ class Game:
         """Types keys into the focused window."""
         self.server.xdotool("key", "--delay", delay_ms, *keys)
 
+    def key(self, key, alt=False):
+        """Presses and releases a key, by its DOM name ("Enter", " ", "ArrowLeft", "h") as the
+        page's driver takes it, with Alt held if asked."""
+        keysym = KEYSYMS.get(key, key)
+        self.keys(f"alt+{keysym}" if alt else keysym)
+
     def menu(self, *keys):
         """A menu choice by its access keys, e.g. menu("alt+h", "h"), from a closed menu."""
         self.keys("Escape", *keys, delay_ms=15)
 
-    def choose_game(self, index):
-        """mnuNytt(index): the menu opens on its first item, round the clock."""
-        self.menu("alt+m", *["Down"] * index, "Return")
+    def choose(self, menu, item):
+        """Chooses a menu item by the captions shown, with the keys a player types for it."""
+        self.menu(*menu_keys(menu, item))
+
+    def choose_game(self, mode):
+        """Starts the game of this mode (support.facts.mode), whose item in the game menu has its
+        index."""
+        self.choose(facts.menus()[0]["shown"], facts.menu_item(f"mnuNytt({mode})"))
 
     # --- What the screen shows ---
 
     def message_boxes(self):
         return self.server.windows(BOX_TITLE)
+
+    def answer_box(self):
+        """Answers the open box with Enter, as a player does; returns whether one was open."""
+        return self.answer_boxes() > 0
+
+    def read_out(self, caption):
+        """The text of the side panel's read-out in the frame `caption`, as a screen reader reads
+        it (the game started with the accessibility bus), or None while the frame is hidden."""
+        shown, text = self.reader.frame(caption)
+        return text if shown else None
 
     def answer_boxes(self):
         """Answers every "Nä!" box shown with Enter; returns how many there were."""

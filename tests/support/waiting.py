@@ -1,6 +1,6 @@
-"""Waiting for a condition that a test sees, for the tests and helpers that wait for one: the X11
-session (x11session.py) and the page in other browser engines (web/engines_test.py), which cannot
-read the build's facts that x11session reads when it is imported.
+"""Waiting for a condition that a test sees, for every test and helper that waits for one: the X11
+session (support.x11), the page's (support.page) and the page in other browser engines
+(web/engines_test.py), which cannot read the build's facts.
 
 Only the Python standard library is used.
 """
@@ -8,7 +8,11 @@ Only the Python standard library is used.
 import time
 
 
-def wait_for(condition, what, timeout=10.0, interval=0.05, failure=AssertionError):
+class Failure(AssertionError):
+    """A check of a test failed."""
+
+
+def wait_for(condition, what, timeout=10.0, interval=0.05, failure=Failure):
     """Waits until condition() returns something true, and returns it; raises `failure` when
     `timeout` seconds have passed without."""
     deadline = time.monotonic() + timeout

@@ -1,20 +1,20 @@
 """A private X display for driving the real game window under a window manager: Xvfb with the
 openbox window manager, the game started on it, the wmctrl helpers and the areas of the screen
 that the reliability tests look at. The X server, the game and its mouse, keys and screenshots
-are those of tests/x11session.py, which the end-to-end tests share.
+are those of support.x11, which the end-to-end tests share.
 
 Only the Python standard library is used; the X tools are Debian packages (xvfb, openbox,
 xdotool, wmctrl, x11-utils, imagemagick for `import`), which tools.window_manager checks.
 """
 
-import os
 import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from x11session import (  # noqa: E402,F401 - one folder up; soak.py and shutdown.py use them
-    BOX_TITLE, CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Failure, Game, XServer, end, wait_for)
+from support import facts
+from support.processes import end
+from support.x11 import (  # noqa: F401 - soak.py and shutdown.py read them here
+    BOX_TITLE, CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Failure, Game, XServer, wait_for)
 
 
 class Display(XServer):
@@ -62,11 +62,11 @@ class Display(XServer):
         return game
 
 
-# Areas of the client area that tell what the window shows.
+# Areas of the client area that tell what the window shows, where the game places its controls.
 HELP_GAP = (60, 99, 240, 10)  # inside the help panel, between two lines of its text
-KVAR = (337, 8, 65, 50)  # Frame(1) "Kvar"
-ANTAL_KAST = (327, 155, 88, 48)  # Frame(4) "Antal kast"
-SPEED_BAR = (332, 277, 86, 18)  # HScroll1
+KVAR = facts.frame_place("Kvar")
+ANTAL_KAST = facts.frame_place("Antal kast")
+SPEED_BAR = facts.speed_bar_place()
 
 
 def help_shown(game):
@@ -97,7 +97,7 @@ def settled_region(game, area):
 def set_fastest_speed(game):
     """Shows the speed bar ("&SpelNivå") and drags its thumb to the right end, the 1 ms interval.
     The value changes when the thumb is released."""
-    game.menu("alt+i", "s")
+    game.choose("Inställningar", "SpelNivå")
     wait_for(lambda: frame_shown(game, SPEED_BAR), "the speed bar to be shown", timeout=5)
     before = settled_region(game, SPEED_BAR)
     x, y, width, height = SPEED_BAR
