@@ -393,7 +393,8 @@ val Menus() {
   for (const Menu& menu : krokvall::Menus()) {
     MenuModel model{.title = MenuItemModelOf("", Game().TitleOf(menu), false)};
     for (const MenuEntry& entry : menu.entries) {
-      model.items.call<void>("push", MenuItemModelOf(entry.id, Game().ItemOf(entry), entry.toggles));
+      model.items.call<void>("push",
+                             MenuItemModelOf(entry.id, Game().ItemOf(entry), entry.toggles));
     }
     menus.call<void>("push", model);
   }

@@ -13,6 +13,7 @@ CLIENT_WIDTH x CLIENT_HEIGHT pixels under the menu bar that the build writes dow
 (support.facts); "screen" positions are pixels of the X screen.
 """
 
+import ctypes
 import os
 import subprocess
 import tempfile
