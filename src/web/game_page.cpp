@@ -29,6 +29,7 @@
 
 #include "board/scale.h"
 #include "controls/text_place.h"
+#include "presentation/presentation.h"
 #include "running/running_game.h"
 #include "web/css_color.h"
 #include "window/changes.h"
@@ -147,30 +148,16 @@ struct MenuModel {
   val items = val::array();  // MenuItemModel
 };
 
-struct SizeModel {
-  int width, height;
-};
-
-struct SystemColorsModel {
-  std::string buttonFace, buttonShadow;
-};
-
-// The client area as assistive technology hears it: its name and how it tells of its keys.
-struct GameAreaModel {
-  std::string name, description;
-};
-
-struct MessageModel {
-  std::string title, prompt;
-};
-
 // What changed, each part only when it changed (or everything, for the load): a part left
 // undefined did not change.
 struct Report {
-  val client = val::undefined();        // SizeModel, of the client area: with the load's report
-  val systemColors = val::undefined();  // SystemColorsModel: with the load's report
-  val gameArea = val::undefined();      // GameAreaModel: with the load's report
-  val caption = val::undefined();       // the window's caption, with its back colour
+  // With the load's report: the client area's width and height; the system colours as the page
+  // shows them (buttonFace, buttonShadow); the client area as assistive technology hears it, its
+  // name and how it tells of its keys (name, description).
+  val client = val::undefined();
+  val systemColors = val::undefined();
+  val gameArea = val::undefined();
+  val caption = val::undefined();  // the window's caption, with its back colour
   val backColor = val::undefined();
   val board = val::undefined();  // the drawn elements of the board, when it is drawn afresh
   // What lies above the board, when it changed: the device pixels to invert (InvertedView), or,
@@ -181,7 +168,7 @@ struct Report {
   val scrollBar = val::undefined();   // ScrollBarModel
   val menus = val::undefined();       // MenuModel, from left to right
   val outcomes = val::undefined();    // what each dart thrown came to, in the side panel's words
-  val message = val::undefined();     // MessageModel: a box to open
+  val message = val::undefined();     // a box to open: its title and the lines of its text
   bool closed = false;                // the window closed
   double wakeAt = -1;                 // WakeAt
 };
@@ -240,9 +227,11 @@ using DrawnCopy = std::variant<ctl::Label, ctl::Shape, ctl::Line>;
 
 // The page's one running game, the device pixels of the overlay as the last scene gave them
 // (left, top, width and height of each rectangle), the elements they came from, and the words of
-// the darts thrown since the last frame, which its report tells.
+// the darts thrown since the last frame, which its report tells, and the reader of the mouse's
+// buttons on the board.
 struct Page {
   RunningGame game;
+  presentation::ClickReader clicks;
   std::vector<FontAscent> ascents;  // as the page measured them, once
   std::vector<std::int32_t> inverted;
   std::vector<DrawnCopy> overlay;
@@ -513,7 +502,11 @@ Report ReportOf(const Scene& scene, bool everything) {
     }
   }
   if (scene.message) {
-    report.message = val(MessageModel{scene.message->title, scene.message->prompt});
+    val lines = val::array();
+    for (const std::string& line : presentation::MessageLines(scene.message->prompt)) {
+      lines.call<void>("push", val(line));
+    }
+    report.message = Object({{"title", val(scene.message->title)}, {"lines", lines}});
   }
   report.closed = changes.closed;
   report.wakeAt = WakeAt(scene);
@@ -537,10 +530,11 @@ Report Load(double scale, const val& ascents) {
   Game().SetDeviceMapping({.scale = scale});
   Game().Load(Now());
   Report report = ReportOf(Game().Step(Now()), true);
-  report.client = val(SizeModel{kClientWidth, kClientHeight});
-  report.gameArea = val(GameAreaModel{kGameAreaName, kGameAreaDescription});
-  report.systemColors = val(
-      SystemColorsModel{CssColor(ctl::Color::ButtonFace()), CssColor(ctl::Color::ButtonShadow())});
+  report.client = Object({{"width", val(kClientWidth)}, {"height", val(kClientHeight)}});
+  report.gameArea = Object({{"name", val(std::string(kGameAreaName))},
+                            {"description", val(std::string(kGameAreaDescription))}});
+  report.systemColors = Object({{"buttonFace", val(CssColor(ctl::Color::ButtonFace()))},
+                                {"buttonShadow", val(CssColor(ctl::Color::ButtonShadow()))}});
   return report;
 }
 
@@ -582,18 +576,89 @@ val OverlayElements() {
 void PointerMove(float x, float y) {
   Game().PointerMove(Now(), x, y);
 }
+// A tap of a finger, which the page reads as a click.
 void Click(float x, float y) {
   Heard(Game().PointerClick(Now(), x, y));
 }
-void DoubleClick(float x, float y) {
-  Heard(Game().PointerDoubleClick(Now(), x, y));
+
+// MouseEvent.button: the main button, the auxiliary (middle) one and the secondary one.
+constexpr int kMainButton = 0;
+constexpr int kAuxiliaryButton = 1;
+constexpr int kSecondaryButton = 2;
+
+presentation::PointerButton ButtonOf(int button) {
+  using presentation::PointerButton;
+  switch (button) {
+    case kMainButton:
+      return PointerButton::Left;
+    case kAuxiliaryButton:
+      return PointerButton::Middle;
+    case kSecondaryButton:
+      return PointerButton::Right;
+    default:
+      return PointerButton::Other;
+  }
 }
-// A key that went down, as the page named it; returns whether the game took it, which then does
-// nothing else in the page.
-bool KeyDown(Key key, bool autoRepeat, KeyboardFocus focus) {
-  const KeyOutcomes pressed = Game().KeyDown(Now(), {key, autoRepeat, focus});
-  Heard(pressed.outcomes);
-  return pressed.taken;
+
+// What a press or a release is to the window, landed where it is.
+void Land(presentation::Click click, float x, float y) {
+  if (click == presentation::Click::Click) {
+    Heard(Game().PointerClick(Now(), x, y));
+  } else if (click == presentation::Click::DoubleClick) {
+    Heard(Game().PointerDoubleClick(Now(), x, y));
+  }
+}
+
+// A button of the mouse that went down on the board, with the browser's count of quick presses
+// (MouseEvent.detail), and one that went up anywhere, each at its place in the client area: one
+// call each, which throws what the press or the release is to the window.
+void PointerPress(int button, int clickCount, float x, float y) {
+  Land(ThePage().clicks.Press(ButtonOf(button), clickCount), x, y);
+}
+void PointerRelease(int button, float x, float y) {
+  Land(ThePage().clicks.Release(ButtonOf(button)), x, y);
+}
+
+// What the page does with a key once the game has had it.
+enum class KeyAnswer {
+  Ignored,     // not the game's: the browser does with it what it does
+  Kept,        // the game's, or the speed bar's: it scrolls nothing
+  ToTheBoard,  // it took the keyboard back to the game area, and does nothing else
+};
+
+// A key as KeyboardEvent.key names it.
+Key KeyNamed(std::string_view name) {
+  static constexpr std::pair<std::string_view, Key> kNames[] = {
+      {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up},
+      {"ArrowDown", Key::Down}, {" ", Key::Space},
+  };
+  for (const auto& [named, key] : kNames) {
+    if (name == named) {
+      return key;
+    }
+  }
+  return Key::Other;
+}
+
+presentation::FocusKey FocusKeyNamed(std::string_view name) {
+  return name == "Escape" ? presentation::FocusKey::Escape
+         : name == "Tab"  ? presentation::FocusKey::Tab
+                          : presentation::FocusKey::Other;
+}
+
+// A key that went down, by its KeyboardEvent.key, while `focus` had the keyboard: one call.
+KeyAnswer KeyDown(const std::string& name, bool autoRepeat, KeyboardFocus focus) {
+  if (presentation::FocusAfterKey(FocusKeyNamed(name), focus) != focus) {
+    return KeyAnswer::ToTheBoard;
+  }
+  const Key key = KeyNamed(name);
+  if (key == Key::Other) {
+    return KeyAnswer::Ignored;
+  }
+  Heard(Game().KeyDown(Now(), {key, autoRepeat, focus}).outcomes);
+  // Taken or kept by the speed bar, an arrow or Space never scrolls the page.
+  return focus == KeyboardFocus::GameArea || focus == KeyboardFocus::SpeedBar ? KeyAnswer::Kept
+                                                                              : KeyAnswer::Ignored;
 }
 void ScrollBarMoved(int value) {
   Game().ScrollBarMoved(Now(), value);
@@ -660,7 +725,8 @@ EMSCRIPTEN_BINDINGS(krokvall) {
   function("overlayElements", &OverlayElements);
   function("pointerMove", &PointerMove);
   function("click", &Click);
-  function("doubleClick", &DoubleClick);
+  function("pointerPress", &PointerPress);
+  function("pointerRelease", &PointerRelease);
   function("keyDown", &KeyDown);
   function("scrollBarMoved", &ScrollBarMoved);
   function("menu", &ChooseMenu);
@@ -670,13 +736,10 @@ EMSCRIPTEN_BINDINGS(krokvall) {
   // The smallest scale at which the board shows, the desktop's smallest scale factor too.
   constant("smallestScale", board::kSmallestScale);
 
-  enum_<Key>("Key")
-      .value("Left", Key::Left)
-      .value("Right", Key::Right)
-      .value("Up", Key::Up)
-      .value("Down", Key::Down)
-      .value("Space", Key::Space)
-      .value("Other", Key::Other);
+  enum_<KeyAnswer>("KeyAnswer")
+      .value("Ignored", KeyAnswer::Ignored)
+      .value("Kept", KeyAnswer::Kept)
+      .value("ToTheBoard", KeyAnswer::ToTheBoard);
   enum_<KeyboardFocus>("KeyboardFocus")
       .value("GameArea", KeyboardFocus::GameArea)
       .value("SpeedBar", KeyboardFocus::SpeedBar)
@@ -699,18 +762,6 @@ EMSCRIPTEN_BINDINGS(krokvall) {
       .field("message", &Report::message)
       .field("closed", &Report::closed)
       .field("wakeAt", &Report::wakeAt);
-  value_object<SizeModel>("SizeModel")
-      .field("width", &SizeModel::width)
-      .field("height", &SizeModel::height);
-  value_object<SystemColorsModel>("SystemColorsModel")
-      .field("buttonFace", &SystemColorsModel::buttonFace)
-      .field("buttonShadow", &SystemColorsModel::buttonShadow);
-  value_object<GameAreaModel>("GameAreaModel")
-      .field("name", &GameAreaModel::name)
-      .field("description", &GameAreaModel::description);
-  value_object<MessageModel>("MessageModel")
-      .field("title", &MessageModel::title)
-      .field("prompt", &MessageModel::prompt);
   value_object<LabelElement>("LabelElement")
       .field("kind", &LabelElement::kind)
       .field("caption", &LabelElement::caption)

@@ -848,7 +848,7 @@ class OneCallEach(PageTest):
         self.assertEqual(made.count("frame"), frames_after - frames, made)
         return [name for name in made if name not in ("frame", "state")]
 
-    def test_a_frame_a_key_and_a_click_are_one_call_each(self):
+    def test_a_frame_a_key_and_a_mouse_button_are_one_call_each(self):
         self.player.choose(*MENU_301)
         self.wait(lambda: self.state()["ticks"] > 5, message="ticks")
         self.player.move(20, 20)
@@ -857,7 +857,10 @@ class OneCallEach(PageTest):
         # The aiming lines move on every frame: each is one call, with when to wake in its answer.
         self.assertEqual(self.calls_between(lambda: time.sleep(0.5)), [])
         self.assertEqual(self.calls_between(lambda: self.player.key("ArrowLeft")), ["keyDown"])
-        self.assertEqual(self.calls_between(lambda: self.player.click(20, 20)), ["click"])
+        # A click is a press and a release, one call each, the one that is the window's click
+        # throwing it.
+        self.assertEqual(self.calls_between(lambda: self.player.click(20, 20)),
+                         ["pointerPress", "pointerRelease"])
 
     def test_a_throw_sends_only_the_read_outs_it_changed(self):
         # Round the clock asks no questions: a throw changes "Antal kast" and "Utfall" ("Träffa"

@@ -78,6 +78,12 @@ COMMENT_LINE = re.compile(rb"^[ \t]*//.*\n", re.M)
 # nothing of a module's added.
 BUNDLE = ("--bundle", "--format=esm", "--minify", "--target=es2022", "--charset=utf8",
           "--log-level=error")
+# The game's glue, as emscripten writes it: a classic script, which esbuild minifies once more
+# (emscripten's own pass keeps every local name; shortened, the glue comes to three quarters of
+# its size on the wire). Its one global, createKrokvall, and every name it looks up by string
+# stay as they are.
+GLUE = "krokvall.js"
+MINIFY = ("--minify", "--target=es2022", "--charset=utf8", "--log-level=error")
 
 
 def without_comment_lines(content):
@@ -100,6 +106,20 @@ def run_tool(program, package, arguments, failed, cwd=None):
 def bundled(stage, name):
     return run_tool("esbuild", "esbuild", [*BUNDLE, name], f"esbuild could not bundle {name}",
                     cwd=stage)
+
+
+def minified(stage, name):
+    return run_tool("esbuild", "esbuild", [*MINIFY, name], f"esbuild could not minify {name}",
+                    cwd=stage)
+
+
+def as_served(stage, name):
+    """A file of the page as it is served: the page's own scripts bundled, the glue minified."""
+    if OWN_SCRIPTS.match(name):
+        return bundled(stage, name)
+    if name == GLUE:
+        return minified(stage, name)
+    return (stage / name).read_bytes()
 
 
 def shown_characters(texts_file, sources):
@@ -202,8 +222,7 @@ def renamed(content, pattern, served):
 def serve_names(stage, files, hashed):
     """Each file's content as served and the name it is served by. A hashed file that names
     another is hashed after that one, with the other's new name in it."""
-    contents = {name: (bundled(stage, name) if OWN_SCRIPTS.match(name)
-                       else (stage / name).read_bytes()) for name in files}
+    contents = {name: as_served(stage, name) for name in files}
     served = {name: name for name in files}
     pending = set(hashed)
     pattern = reference(hashed)

@@ -4,24 +4,24 @@
 // shows (a double click) are two lines, where one text put in the other's place would be heard
 // once; and the same words twice are two lines, heard twice.
 
-// The lines the region keeps are the game's to count: a line that goes is not read again, but a
-// line must stay until the browser has told the screen reader of it, which a busy browser may do
-// frames later.
+// How many lines the region keeps is the game's to say, the same on the desktop: a line that goes
+// is not read again, but a line must stay until the browser has told the screen reader of it,
+// which a busy browser may do frames later.
 export class Announcer {
   #region;
-  #toDrop;
+  #kept;
 
-  // `toDrop(kept)` is the game's: how many of the oldest lines go once `kept` are there.
-  constructor(region, { toDrop }) {
+  // `kept` is the game's: how many of the latest lines stay, the oldest going first.
+  constructor(region, { kept }) {
     this.#region = region;
-    this.#toDrop = toDrop;
+    this.#kept = kept;
   }
 
   say(text) {
     const line = document.createElement("div");
     line.textContent = text;
     this.#region.appendChild(line);
-    for (let n = this.#toDrop(this.#region.childElementCount); n > 0; n--) {
+    while (this.#region.childElementCount > this.#kept) {
       this.#region.firstElementChild.remove();
     }
   }

@@ -82,12 +82,19 @@ export class GroupBoxes {
     root.setAttribute("aria-label", model.caption);
     const font = cssFont(model);
     const line = lineHeight(model);
-    const edges = this.#edges(
+    // The game's answer is kept while the box's measures stay, so that a read-out that changes
+    // costs no call into the game.
+    const measures = [
       model.width,
       model.height,
       line,
       model.caption === "" ? 0 : measure(font, model.caption).width,
-    );
+    ];
+    if (box.measures?.join() !== measures.join()) {
+      box.measures = measures;
+      box.edges = this.#edges(...measures);
+    }
+    const { edges } = box;
     setRect(dark, edges.dark);
     setRect(light, edges.light);
     caption.textContent = model.caption;

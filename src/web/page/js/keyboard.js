@@ -4,11 +4,10 @@
 // keeps the arrows while it has the focus, and the game names the keys that give them back to the
 // board.
 
-// `game` is the game's: `keyNamed(name)` names a key by its KeyboardEvent.key, Key.Other for a
-// key the game has no use for; `focusAfterKey(name, focus)` says who has the keyboard after that
-// key, which the page then gives the board, the only place a key moves it to; `keyDown(key,
-// repeat, focus)` forwards a key, with who has the keyboard (a `Focus`); a key held with Alt,
-// Ctrl or the system key is the browser's. `menus` and `messageBox` say whether they are open;
+// `game` is the game's: `keyDown(name, repeat, focus)` forwards a key by its KeyboardEvent.key,
+// with who has the keyboard (a `Focus`), in one call, and answers what the page does with it (a
+// `KeyAnswer`): nothing, keep it from scrolling the page, or give the keyboard back to the board,
+// the only place a key moves it to; a key held with Alt, Ctrl or the system key is the browser's. `menus` and `messageBox` say whether they are open;
 // `board` is the game area's canvas, which takes the focus, `speedBar` the bar and `gameWindow`
 // the game's window.
 export function bindKeyboard(board, speedBar, { gameWindow, game, menus, messageBox }) {
@@ -21,7 +20,7 @@ export function bindKeyboard(board, speedBar, { gameWindow, game, menus, message
     }
   });
 
-  const { Key, Focus } = game;
+  const { KeyAnswer, Focus } = game;
   const who = () => {
     if (messageBox.isOpen) {
       return Focus.MessageBox;
@@ -44,19 +43,15 @@ export function bindKeyboard(board, speedBar, { gameWindow, game, menus, message
       return;
     }
     const focus = who();
-    if (focus !== null && game.focusAfterKey(event.key, focus) !== focus) {
+    if (focus === null) {
+      return;
+    }
+    const answer = game.keyDown(event.key, event.repeat, focus);
+    if (answer !== KeyAnswer.Ignored) {
       event.preventDefault();
+    }
+    if (answer === KeyAnswer.ToTheBoard) {
       board.focus({ preventScroll: true });
-      return;
-    }
-    const key = focus === null ? Key.Other : game.keyNamed(event.key);
-    if (key === Key.Other) {
-      return;
-    }
-    game.keyDown(key, event.repeat, focus);
-    // Taken or kept by the speed bar, an arrow or Space never scrolls the page.
-    if (focus === Focus.GameArea || focus === Focus.SpeedBar) {
-      event.preventDefault();
     }
   });
 }

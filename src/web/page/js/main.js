@@ -24,17 +24,6 @@ window.addEventListener("error", (event) => recordError(event.message));
 
 // The keys the game answers, by the keydown event's name (KeyboardEvent.key); every other key is
 // Other, which the page leaves to the browser.
-function keyNamer(Key) {
-  const keys = new Map([
-    ["ArrowLeft", Key.Left],
-    ["ArrowRight", Key.Right],
-    ["ArrowUp", Key.Up],
-    ["ArrowDown", Key.Down],
-    [" ", Key.Space],
-  ]);
-  return (name) => keys.get(name) ?? Key.Other;
-}
-
 // `game` is the game's module, whose calls game_page.cpp binds.
 function openWindow(game) {
   const byId = (id) => document.getElementById(id);
@@ -67,12 +56,12 @@ function openWindow(game) {
   const input =
     (call) =>
     (...args) => {
-      call(...args);
+      const answer = call(...args);
       loop.request();
+      return answer;
     };
   const messageBox = new MessageBox(byId("messagebox"), {
     answered: input(() => game.messageAnswered()),
-    lines: (text) => game.messageLines(text),
   });
   const blocked = () => messageBox.isOpen || loop.stopped;
   const speedBar = new SpeedBar(byId("controls"), {
@@ -84,11 +73,9 @@ function openWindow(game) {
   bindPointer(board, byId("client"), {
     game: {
       move: input((points) => points.forEach(([x, y]) => game.pointerMove(x, y))),
-      Click: game.Click,
-      press: (button, count) => game.pointerPress(button, count),
-      release: (button) => game.pointerRelease(button),
+      press: input((button, count, x, y) => game.pointerPress(button, count, x, y)),
+      release: input((button, x, y) => game.pointerRelease(button, x, y)),
       click: input((x, y) => game.click(x, y)),
-      doubleClick: input((x, y) => game.doubleClick(x, y)),
     },
     menus,
     clientPoint: (event) => placement.clientPoint(event),
@@ -96,11 +83,9 @@ function openWindow(game) {
   bindKeyboard(board, byId("HScroll1"), {
     gameWindow: byId("window"),
     game: {
-      Key: game.Key,
+      KeyAnswer: game.KeyAnswer,
       Focus: game.KeyboardFocus,
-      keyNamed: keyNamer(game.Key),
-      focusAfterKey: (name, focus) => game.focusAfterKey(name, focus),
-      keyDown: input((key, repeat, focus) => game.keyDown(key, repeat, focus)),
+      keyDown: input((name, repeat, focus) => game.keyDown(name, repeat, focus)),
     },
     menus,
     messageBox,
@@ -110,7 +95,7 @@ function openWindow(game) {
       game.groupBoxEdges(width, height, lineHeight, captionAdvance),
   });
   const announcer = new Announcer(byId("announcer"), {
-    toDrop: (kept) => game.announcementsToDrop(kept),
+    kept: game.keptAnnouncements,
   });
   view = reportDispatcher({
     board,

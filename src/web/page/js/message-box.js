@@ -6,14 +6,11 @@ export class MessageBox {
   #title;
   #prompt;
   #ok;
-  #lines;
   #open = false;
 
-  // `answered()` tells the game that the box was closed; `lines(text)` is the game's: the lines
-  // of a box's text.
-  constructor(box, { answered, lines }) {
+  // `answered()` tells the game that the box was closed.
+  constructor(box, { answered }) {
     this.#box = box;
-    this.#lines = lines;
     this.#title = box.querySelector("#messagebox-title");
     this.#prompt = box.querySelector("#messagebox-prompt");
     this.#ok = box.querySelector("#messagebox-ok");
@@ -40,9 +37,10 @@ export class MessageBox {
     return this.#open;
   }
 
+  // `message` is the game's: its title and the lines of its text, as the game split it.
   show(message) {
     this.#title.textContent = message.title;
-    this.#prompt.textContent = this.#lines(message.prompt).join("\n");
+    this.#prompt.textContent = message.lines.join("\n");
     this.#open = true;
     this.#box.showModal();
     this.#ok.focus();

@@ -8,9 +8,9 @@ const kTapSlop = 10; // CSS pixels a finger may move and still tap
 const kTouchClickDelay = 800; // ms after a touch in which the browser's mouse events are the touch's
 
 // `game` takes the input in client-area pixels: move(points), the moves since the last event as
-// [x, y] pairs; press(button, count) and release(button), a button of the mouse by its
-// MouseEvent.button, which say what that is to the window (one of `Click`); click(x, y) and
-// doubleClick(x, y).
+// [x, y] pairs; press(button, count, x, y) and release(button, x, y), a button of the mouse by its
+// MouseEvent.button (with the browser's count of quick presses, MouseEvent.detail), each one call
+// that throws what the press or the release is to the window there; click(x, y), a tap.
 // `menus` is the menu bar: while a menu is open the pointer only closes it.
 // `clientPoint(event)` is the client area's pixel under the pointer (see screen.js).
 export function bindPointer(canvas, client, { game, menus, clientPoint }) {
@@ -73,22 +73,15 @@ export function bindPointer(canvas, client, { game, menus, clientPoint }) {
     );
   }
   const fromTouch = () => performance.now() - lastTouch < kTouchClickDelay;
-  const land = (click, event) => {
-    const [x, y] = clientPoint(pointerAt ?? event);
-    if (click === game.Click.Click) {
-      game.click(x, y);
-    } else if (click === game.Click.DoubleClick) {
-      game.doubleClick(x, y);
-    }
-  };
+  const at = (event) => clientPoint(pointerAt ?? event);
   canvas.addEventListener("mousedown", (event) => {
     if (!swallowClick && !fromTouch()) {
-      land(game.press(event.button, event.detail), event);
+      game.press(event.button, event.detail, ...at(event));
     }
   });
   document.addEventListener("mouseup", (event) => {
     if (!fromTouch()) {
-      land(game.release(event.button), event);
+      game.release(event.button, ...at(event));
     }
   });
   client.addEventListener("contextmenu", (event) => event.preventDefault());
