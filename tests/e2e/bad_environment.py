@@ -29,7 +29,8 @@ import unittest
 
 from support import png
 from support.facts import mode
-from support.x11 import CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Game, XServer, wait_for
+from support.x11 import (CLIENT_HEIGHT, CLIENT_WIDTH, TITLE, Game, OnAnXServer, XServer,
+                         wait_for)
 
 BINARY = None
 REFUSED = 1  # the exit code of a refused start
@@ -82,19 +83,6 @@ def unused_x_display():
            os.path.exists(f"/tmp/.X{number}-lock")):
         number += 1
     return f":{number}"
-
-
-class OnAnXServer(unittest.TestCase):
-    """Tests that start the game on an X server of their own, one for the whole class."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = XServer()
-        cls.server.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
 
 
 class ABadScaleFactor(OnAnXServer):

@@ -15,7 +15,7 @@ import sys
 import unittest
 
 from support.processes import end
-from support.x11 import TITLE, XServer, wait_for
+from support.x11 import TITLE, OnAnXServer, wait_for
 
 BINARY = None
 MAN_PAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
@@ -43,16 +43,7 @@ def dark_columns(image):
             if any(sum(image.pixel(x, y)) < 3 * 100 for y in range(image.height))]
 
 
-class QtsOptions(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = XServer()
-        cls.server.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-
+class QtsOptions(OnAnXServer):
     def run_with(self, args, title=TITLE, env=None):
         """Runs the game with `args` until its window shows; returns the window's geometry and
         what the game told on stderr, once it is ended."""

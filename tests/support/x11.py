@@ -17,6 +17,7 @@ import ctypes
 import os
 import subprocess
 import tempfile
+import unittest
 
 from support import facts, waiting
 from support.waiting import Failure
@@ -215,6 +216,19 @@ def menu_keys(menu, item):
                 return [opening, key]
             return [opening, *["Down"] * index, "Return"]
     raise KeyError(f"no menu item {menu!r} > {item!r}")
+
+
+class OnAnXServer(unittest.TestCase):
+    """Tests that start the game on an X server of their own, one for the whole class."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = XServer()
+        cls.server.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
 
 
 class Game:
