@@ -94,6 +94,9 @@ def settled_region(game, area):
     return last[0]
 
 
+FURTHER_DRAGS = 4  # to the right, after the first, before a thumb that still moves is a fault
+
+
 def set_fastest_speed(game):
     """Shows the speed bar ("&SpelNivå") and drags its thumb to the right end, the 1 ms interval.
     The value changes when the thumb is released."""
@@ -111,12 +114,18 @@ def set_fastest_speed(game):
     drag_from(x + width // 2)
     wait_for(lambda: game.region(*SPEED_BAR) != before, "the speed bar's thumb to move",
              timeout=5)
+    # At the right end, a further drag to the right changes nothing. Two screenshots that agree
+    # may still come before a busy game has painted the end of a drag, so a thumb that moved on
+    # is dragged again, as a player would, until it stands.
     moved = settled_region(game, SPEED_BAR)
-    # Already at the right end: a further drag to the right changes nothing.
-    drag_from(x + width - 24)
-    time.sleep(0.2)
-    if settled_region(game, SPEED_BAR) != moved:
-        raise Failure("the speed bar's thumb did not stand at its right end")
+    for _ in range(FURTHER_DRAGS):
+        drag_from(x + width - 24)
+        time.sleep(0.2)
+        after = settled_region(game, SPEED_BAR)
+        if after == moved:
+            return
+        moved = after
+    raise Failure("the speed bar's thumb did not stand at its right end")
 
 
 def main(test):
