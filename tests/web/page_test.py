@@ -694,6 +694,7 @@ class OneFrameLoop(PageTest):
     its frame rate after is its rate before."""
 
     CYCLES = 20
+    SAMPLES = 3  # seconds in which the rate after is looked for
 
     @classmethod
     def setUpClass(cls):
@@ -743,10 +744,13 @@ class OneFrameLoop(PageTest):
             "return !!(window.krokvall && window.krokvall.ready)"), message="the game back")
 
     def rate(self):
-        """The game's display frames in a second."""
-        before = self.driver.execute_script("return window.krokvall.frames")
+        """The game's display frames in a second, by the page's own clock (a busy machine may
+        answer a script late, which would count the frames of more than the second slept)."""
+        count = "return [window.krokvall.frames, performance.now()];"
+        frames, at = self.driver.execute_script(count)
         time.sleep(1.0)
-        return self.driver.execute_script("return window.krokvall.frames") - before
+        frames_after, at_after = self.driver.execute_script(count)
+        return round((frames_after - frames) * 1000 / (at_after - at))
 
     def test_a_frame_is_asked_for_only_when_a_tick_is_due(self):
         # At each speed, in one second: the ticks the timer gives, a paint for each (as many as
@@ -760,7 +764,7 @@ class OneFrameLoop(PageTest):
                     self.set_speed(interval)
                 self.wait(lambda: self.state()["ticks"] > 0, message="ticks")
                 count = ("const k = window.krokvall; return [k.frames, k.state().ticks, "
-                         "k.paints];")
+                         "k.paints, performance.now()];")
                 # A busy machine may give the page fewer display frames than ticks in a second,
                 # and each frame then runs the ticks that fell due; so a paint for each tick is
                 # asked of the best of a few seconds, and the rest of every one of them.
@@ -768,12 +772,14 @@ class OneFrameLoop(PageTest):
                 for _ in range(3):
                     before = self.driver.execute_script(count)
                     time.sleep(1.0)
-                    frames, ticks, paints = (b - a for a, b in zip(
+                    frames, ticks, paints, elapsed = (b - a for a, b in zip(
                         before, self.driver.execute_script(count)))
                     print(f"\n    at {interval} ms: {frames} frames, {ticks} ticks, {paints} "
-                          "paints in a second", file=sys.stderr)
-                    self.assertAlmostEqual(ticks, 1000 / interval,
-                                           delta=1000 / interval / 10 + 2)
+                          f"paints in {elapsed:.0f} ms", file=sys.stderr)
+                    # The ticks of the time that passed on the page's clock between the two
+                    # counts, which a busy machine may make longer than the second slept.
+                    self.assertAlmostEqual(ticks, elapsed / interval,
+                                           delta=elapsed / interval / 10 + 2)
                     self.assertLessEqual(frames, paints + 2, "frames that painted nothing")
                     seconds.append((paints, ticks))
                     if paints >= min(ticks, 60) * 0.9:
@@ -804,12 +810,20 @@ class OneFrameLoop(PageTest):
                     before = self.rate()
                     for _ in range(cycles):
                         away()
-                    after = self.rate()
+                    # A busy machine may give the page fewer display frames in one second than
+                    # in another: the rate after is asked of the closest of a few seconds. A
+                    # second loop would double every one of them, a stopped one empty them all.
+                    afters = []
+                    for _ in range(self.SAMPLES):
+                        afters.append(self.rate())
+                        if abs(afters[-1] - before) <= 2 + before / 10:
+                            break
                     print(f"\n    {name}, {cycles} times: {before} frames a second before, "
-                          f"{after} after", file=sys.stderr)
+                          f"{afters} after", file=sys.stderr)
                     self.assertLessEqual(self.driver.execute_script(
                         "return window.frameCount.mostPending"), 1,
                         "two frame requests were pending at once")
+                    after = min(afters, key=lambda rate: abs(rate - before))
                     self.assertAlmostEqual(after, before, delta=2 + before / 10)
 
 
