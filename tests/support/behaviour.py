@@ -74,7 +74,8 @@ def _speed_bar_points():
 def cases():
     """The table, in the order the runners take it. Each case ends on what it leaves shown: where
     nothing may happen, a throw on the board comes last, so the count read shows both that the
-    throw came through and that nothing before it threw."""
+    throw came through and that nothing before it threw. No case's reads are the start's, which a
+    read taken before the case's input has shown would match."""
     return (
         Case("a click on a board number throws nothing",
              (*(click(x, y) for x, y in BOARD_NUMBERS), _throw()),
