@@ -197,6 +197,9 @@ KEYSYMS = {"Enter": "Return", "Escape": "Escape", "Tab": "Tab", " ": "space",
            "ArrowDown": "Down", "ArrowUp": "Up", "ArrowLeft": "Left", "ArrowRight": "Right",
            "Home": "Home", "End": "End", "PageUp": "Prior", "PageDown": "Next"}
 
+# The mouse buttons by the names the page's driver gives them, as X numbers them.
+BUTTONS = {"left": 1, "middle": 2, "right": 3}
+
 
 def menu_keys(menu, item):
     """The keys that choose the item shown as `item` from the menu titled `menu`, from a closed
@@ -287,16 +290,17 @@ class Game:
     def move_to(self, client_x, client_y):
         self.server.xdotool("mousemove", *self.screen_point(client_x, client_y))
 
-    def click_at(self, client_x, client_y, repeat=1, delay_ms=100):
-        """Moves the mouse there (at once, without a path) and clicks the left button `repeat`
+    def click_at(self, client_x, client_y, repeat=1, delay_ms=100, button="left"):
+        """Moves the mouse there (at once, without a path) and clicks the button `repeat`
         times, `delay_ms` apart."""
         x, y = self.screen_point(client_x, client_y)
         self.server.xdotool("mousemove", int(x), int(y), "click", "--repeat", repeat, "--delay",
-                            delay_ms, 1)
+                            delay_ms, BUTTONS[button])
 
-    def click(self, client_x, client_y):
-        """Moves the mouse to a client point and clicks the left button there."""
-        self.click_at(client_x, client_y)
+    def click(self, client_x, client_y, button="left"):
+        """Moves the mouse to a client point and clicks a button there ("left", "middle",
+        "right", as the page's driver names them)."""
+        self.click_at(client_x, client_y, button=button)
 
     def click_on_screen(self, x, y):
         self.server.xdotool("mousemove", x, y, "click", 1)
