@@ -321,6 +321,36 @@ class WithTheKeyboard(PageTest):
                 self.wait(lambda: self.state()["stepX"] == 1, message="the arrow steering")
                 self.assertEqual(speed_shown(self.driver), value + 1)
 
+    def test_a_menu_opened_by_the_mouse_takes_the_keys_from_the_focused_speed_bar(self):
+        # The mouse opens a menu and leaves the keyboard where it was, here with the speed bar:
+        # the open menu has every key all the same, as the desktop's does, and the bar none. The
+        # menu takes the keys it answers; the others do nothing while it is open.
+        self.player.choose(*MENU_LEVEL)
+        self.wait(lambda: shown(self.driver, "#HScroll1"), message="the speed bar")
+        self.player.key("Tab")
+        self.wait(lambda: self.focused() == "HScroll1", message="the bar's focus")
+        value = speed_shown(self.driver)
+        open_menu = "#menubar .menu-title.open"
+        # Each key with the menu it leaves open: the arrows step to the next menu and back, or
+        # into the menu's items.
+        for key, menu in (("ArrowLeft", "Hjälp"), ("ArrowRight", "Inställningar"),
+                          ("ArrowDown", "Meny"), ("ArrowUp", "Meny"), ("Home", "Meny"),
+                          ("End", "Meny"), ("PageDown", "Meny")):
+            with self.subTest(key=key):
+                self.player.click_at(self.player.title("Meny"))
+                self.wait(lambda: shown(self.driver, open_menu), message="the menu")
+                self.assertEqual(self.focused(), "HScroll1", "the mouse moved the keyboard")
+                self.player.key(key)
+                self.next_frame()
+                self.assertEqual(self.driver.execute_script(
+                    f"return document.querySelector({open_menu!r}).dataset.menu"), menu)
+                self.assertEqual(speed_shown(self.driver), value, f"{key} moved the bar")
+                self.player.key("Escape")
+                self.wait(lambda: not shown(self.driver, open_menu), message="the menu to close")
+                self.assertEqual(self.focused(), "HScroll1", "the keyboard went back to the bar")
+        self.player.key("ArrowLeft")
+        self.wait(lambda: speed_shown(self.driver) == value + 1, message="the bar slower")
+
 
 if __name__ == "__main__":
     page.main()

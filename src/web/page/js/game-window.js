@@ -1,5 +1,5 @@
 // The dispatcher of the game's reports: each part of a report goes to the part of the page that
-// shows it.
+// shows it; a display frame's answer, a report or only when to wake, is shown and painted.
 
 export function reportDispatcher({
   board,
@@ -13,6 +13,17 @@ export function reportDispatcher({
   ended,
 }) {
   return {
+    // What the game answered a display frame: its report, or, when nothing changed, only when to
+    // wake (a number). Shown and painted; when to wake.
+    frame(answer) {
+      let wakeAt = answer;
+      if (typeof answer !== "number") {
+        this.show(answer);
+        wakeAt = answer.wakeAt;
+      }
+      painter.paintIfDue();
+      return wakeAt;
+    },
     show(report) {
       if (report.client) {
         painter.setSize(report.client);

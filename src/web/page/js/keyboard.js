@@ -7,9 +7,10 @@
 // `game` is the game's: `keyDown(name, repeat, focus)` forwards a key by its KeyboardEvent.key,
 // with who has the keyboard (a `Focus`), in one call, and answers what the page does with it (a
 // `KeyAnswer`): nothing, keep it from scrolling the page, or give the keyboard back to the board,
-// the only place a key moves it to; a key held with Alt, Ctrl or the system key is the browser's. `menus` and `messageBox` say whether they are open;
-// `board` is the game area's canvas, which takes the focus, `speedBar` the bar and `gameWindow`
-// the game's window.
+// the only place a key moves it to; a key held with Alt, Ctrl or the system key is the browser's.
+// `menus` are offered each key first (`takeKey`) and say whether they are open, as `messageBox`
+// does; `board` is the game area's canvas, which takes the focus, `speedBar` the bar and
+// `gameWindow` the game's window.
 export function bindKeyboard(board, speedBar, { gameWindow, game, menus, messageBox }) {
   board.tabIndex = 0;
   // A click on the menu bar, a frame or a label takes nobody the keyboard, as on the desktop:
@@ -38,20 +39,33 @@ export function bindKeyboard(board, speedBar, { gameWindow, game, menus, message
       : null;
   };
 
-  document.addEventListener("keydown", (event) => {
-    if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) {
-      return;
-    }
-    const focus = who();
-    if (focus === null) {
-      return;
-    }
-    const answer = game.keyDown(event.key, event.repeat, focus);
-    if (answer !== KeyAnswer.Ignored) {
-      event.preventDefault();
-    }
-    if (answer === KeyAnswer.ToTheBoard) {
-      board.focus({ preventScroll: true });
-    }
-  });
+  // The page's one listener of the keys, in the capture phase, so that it has each key before
+  // any part of the page does and decides from the key and the page's state alone: the menus
+  // first, and a key they have goes no further (not to the speed bar behind an open menu); every
+  // other key is the game's, with who has the keyboard, and the speed bar's own keys reach it
+  // after.
+  document.addEventListener(
+    "keydown",
+    (event) => {
+      if (menus.takeKey(event)) {
+        event.stopPropagation();
+        return;
+      }
+      if (event.altKey || event.ctrlKey || event.metaKey) {
+        return;
+      }
+      const focus = who();
+      if (focus === null) {
+        return;
+      }
+      const answer = game.keyDown(event.key, event.repeat, focus);
+      if (answer !== KeyAnswer.Ignored) {
+        event.preventDefault();
+      }
+      if (answer === KeyAnswer.ToTheBoard) {
+        board.focus({ preventScroll: true });
+      }
+    },
+    true,
+  );
 }

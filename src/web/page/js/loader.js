@@ -15,6 +15,13 @@ export function showNotice(text) {
   document.getElementById("window").hidden = true;
 }
 
+// The window in place of the notice, once the game runs.
+export function showWindow() {
+  scriptRuns();
+  document.getElementById("notice").hidden = true;
+  document.getElementById("window").hidden = false;
+}
+
 // The script runs: no more the style sheet's message that it has not.
 function scriptRuns() {
   document.querySelector("#notice .late")?.remove();

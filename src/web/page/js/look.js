@@ -16,6 +16,12 @@ export function measure(font, text = "Hg") {
   return measureContext.measureText(text);
 }
 
+// The fonts of the game's labels (`{ px, bold }` each), each with its ascent in the page's font
+// (`ascent`), as the game takes them to place the labels' text.
+export function withAscents(fonts) {
+  return fonts.map((font) => ({ ...font, ascent: measure(cssFont(font)).fontBoundingBoxAscent }));
+}
+
 // The height of a line of text, as the desktop's font engine gives it: ascent and descent, each
 // rounded to whole pixels.
 const lineHeights = new Map();

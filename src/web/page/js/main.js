@@ -10,37 +10,22 @@ import { Menus } from "./menus.js";
 import { MessageBox } from "./message-box.js";
 import { Announcer } from "./announcer.js";
 import { bindKeyboard } from "./keyboard.js";
-import { errors, gameEnded, loadGame, recordError } from "./loader.js";
-import { cssFont, measure } from "./look.js";
+import { gameEnded, loadGame, showWindow } from "./loader.js";
+import { withAscents } from "./look.js";
 import { Painter } from "./painting.js";
 import { bindPointer } from "./pointer.js";
 import { WindowPlacement } from "./screen.js";
 import { SpeedBar } from "./speed-bar.js";
+import { showToTests, windowReady } from "./test-interface.js";
 
-// For the tests and the benchmark: whether the game runs, its numbers, and the page's counters.
-const page = { ready: false, closed: false, errors, frames: 0, paints: 0, firstFrameAt: null };
-window.krokvall = page;
-window.addEventListener("error", (event) => recordError(event.message));
-
-// The keys the game answers, by the keydown event's name (KeyboardEvent.key); every other key is
-// Other, which the page leaves to the browser.
-// `game` is the game's module, whose calls game_page.cpp binds.
+// `game` is the game's module, whose calls bindings.cpp binds.
 function openWindow(game) {
   const byId = (id) => document.getElementById(id);
   const board = byId("board");
   const painter = new Painter(board);
   let view = null;
   // A frame is one call into the game: its scene, or, when nothing changed, only when to wake.
-  const loop = new FrameLoop(() => {
-    const report = game.frame();
-    let wakeAt = report;
-    if (typeof report !== "number") {
-      view.show(report);
-      wakeAt = report.wakeAt;
-    }
-    painter.paintIfDue();
-    return wakeAt;
-  });
+  const loop = new FrameLoop(() => view.frame(game.frame()));
   // The window is placed once it is shown and laid out, and again whenever the screen changes.
   const placement = new WindowPlacement(
     byId("window"),
@@ -109,39 +94,15 @@ function openWindow(game) {
     ended: gameEnded,
   });
 
-  Object.defineProperties(page, {
-    closed: { get: () => loop.stopped },
-    frames: { get: () => loop.frames },
-    paints: { get: () => painter.paints },
-    firstFrameAt: { get: () => painter.firstPaintAt },
-  });
-  page.bridge = game;
-  page.state = () => {
-    const numbers = game.state();
-    loop.request();
-    return numbers;
-  };
-  page.board = () => painter.boardElements;
-  page.overlay = () => game.overlayElements();
-
-  // What the player sees, each a promise as a test awaits it: the canvas's pixels, and the
-  // canvas painted afresh.
-  page.pixels = async () => painter.pixels();
-  page.repaint = async () => {
-    painter.repaint();
-  };
+  showToTests({ game, loop, painter });
 
   // The page's font as the game's labels are drawn in it, measured once.
-  const ascents = game
-    .labelFonts()
-    .map((font) => ({ ...font, ascent: measure(cssFont(font)).fontBoundingBoxAscent }));
-  view.show(game.load(1, ascents));
-  byId("notice").hidden = true;
-  byId("window").hidden = false;
+  view.show(game.load(1, withAscents(game.labelFonts())));
+  showWindow();
   placement.fit();
   // The board has the keyboard from the start, as the desktop window's game area does.
   board.focus({ preventScroll: true });
-  page.ready = true;
+  windowReady();
   loop.request();
 }
 

@@ -48,7 +48,6 @@ export class Menus {
     this.#bar = bar;
     this.#choose = choose;
     this.#blocked = blocked;
-    document.addEventListener("keydown", (event) => this.#onKey(event));
     // The desktop's menu bar has no menu of the browser's.
     bar.addEventListener("contextmenu", (event) => event.preventDefault());
   }
@@ -230,23 +229,33 @@ export class Menus {
     return this.#model[menuIndex].items.find((item) => item.id === row.dataset.id);
   }
 
-  #onKey(event) {
+  // A key that went down, which the keyboard's one listener (keyboard.js) offers the menus before
+  // anything else of the page sees it: true when the menus have it. Alt and a title's access key
+  // opens that menu, and an open menu has every key, as the desktop's does, whoever has the focus
+  // behind it (the mouse opens a menu without moving the focus); it acts on the keys it answers.
+  takeKey(event) {
     if (this.#blocked()) {
-      return;
+      return false;
     }
     const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
-    // Alt and a title's access key opens that menu.
     if (event.altKey && !event.ctrlKey && !event.metaKey) {
       const index = this.#model.findIndex((menu) => pressedKey(menu.title) === key);
       if (index >= 0) {
         event.preventDefault();
         this.#openMenu(index, true);
+        return true;
       }
-      return;
+      return this.isOpen;
     }
-    if (this.#open < 0) {
-      return;
+    if (!this.isOpen) {
+      return false;
     }
+    this.#menuKey(event, key);
+    return true;
+  }
+
+  // A key in the open menu.
+  #menuKey(event, key) {
     const open = this.#open;
     const menu = this.#menus[open];
     const count = menu.items.length;
