@@ -76,6 +76,18 @@ class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 
 @contextlib.contextmanager
+def _running(server):
+    """Runs `server` on a thread of its own; yields its base address, and closes its socket once
+    the caller has stopped it."""
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield f"http://127.0.0.1:{server.server_address[1]}/"
+    finally:
+        server.server_close()
+
+
+@contextlib.contextmanager
 def serve(directory, store=False):
     """Serves `directory` on 127.0.0.1 at a free port; yields (base address, paths requested).
     With `store` the browser may keep what it loads, and so keep a page left by the back button
@@ -85,14 +97,12 @@ def serve(directory, store=False):
         type("Handler", (_QuietHandler,), {"requests": requests, "store": store}),
         directory=directory)
     server = _Server(("127.0.0.1", 0), handler)
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    try:
-        yield f"http://127.0.0.1:{server.server_address[1]}/", requests
-    finally:
-        server.shutdown()
-        server.server_close()
-        server.close_connections()
+    with _running(server) as address:
+        try:
+            yield address, requests
+        finally:
+            server.shutdown()
+            server.close_connections()
 
 
 @contextlib.contextmanager
@@ -125,14 +135,12 @@ def stalling_server(directory, stalled):
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    try:
-        yield f"http://127.0.0.1:{server.server_address[1]}/", release
-    finally:
-        release.set()
-        server.shutdown()
-        server.server_close()
+    with _running(server) as address:
+        try:
+            yield address, release
+        finally:
+            release.set()
+            server.shutdown()
 
 
 def free_port():
